@@ -1,0 +1,73 @@
+// Drives the real windows of the layer the way a person would, for tests. Everything
+// here runs on the user-interface thread.
+#pragma once
+
+#include <QImage>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "afxwin.h"
+
+namespace vt {
+
+// Delivers queued messages, timers and posted events for ms milliseconds.
+void PumpFor(int ms);
+// Pumps until cond() holds; false when timeoutMs passed first.
+bool PumpUntil(const std::function<bool()>& cond, int timeoutMs = 5000);
+
+// Runs dlg.DoModal(); once the dialog is up, calls whileOpen(dialog window) inside its
+// modal loop. If whileOpen returns with the dialog still open, it is sent WM_CLOSE and
+// then, if still open, ended with IDCANCEL. Returns what DoModal returned.
+INT_PTR RunModal(CDialog& dlg, const std::function<void(HWND)>& whileOpen);
+
+// Controls by id, as a person uses them.
+void Click(HWND hDlg, int nID);                 // a mouse click on the control
+void PressKey(HWND hWnd, int qtKey, int qtModifiers = 0);  // to the focused child of hWnd
+void UserSelect(HWND hList, const std::vector<int>& indexes);  // click, then Ctrl+click the rest
+bool IsEnabled(HWND hDlg, int nID);
+bool IsShown(HWND hDlg, int nID);
+RECT ControlRect(HWND hDlg, int nID);           // in the dialog's client pixels
+std::vector<std::string> ListItems(HWND hList);
+std::vector<int> ListSelection(HWND hList);
+int FocusedControlId(HWND hDlg);                // 0 when no child has the focus
+
+// Files dropped on a window as a file manager drops them (URLs of local files).
+void DropFiles(HWND hWnd, const std::vector<std::string>& paths);
+
+// Pixels of a window's client area as they are painted now.
+QImage Grab(HWND hWnd);
+// Pixels of the bitmap that an HBITMAP names.
+QImage BitmapPixels(HBITMAP hBitmap);
+
+// Message boxes. Each box that opens is recorded; onOpen (if set) runs inside the box's
+// own modal loop, then the box is dismissed with OK.
+struct MessageBoxRecord {
+    std::string text;
+    std::string caption;
+    UINT type;
+};
+void OnMessageBox(const std::function<void(const MessageBoxRecord&)>& onOpen);
+const std::vector<MessageBoxRecord>& MessageBoxes();
+void ClearMessageBoxes();
+
+// A bare window of the layer that records every message it is sent or posted.
+class MessageRecorder : public CWnd {
+public:
+    MessageRecorder();
+    ~MessageRecorder() override;
+
+    struct Message {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    std::vector<Message> m_messages;
+    int Count(UINT message) const;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+}

@@ -1,0 +1,25 @@
+//{{NO_DEPENDENCIES}}
+// Ids of Vorn.rc's resources and controls.
+#pragma once
+
+#define IDM_ABOUTBOX 0x0010
+#define IDD_ABOUTBOX 100
+#define IDS_ABOUTBOX 101
+#define IDD_PLAYER_DIALOG 102
+#define IDR_MAINFRAME 128
+#define IDB_BANNER 130
+#define IDD_OPTION_DIALOG 132
+#define IDC_PLAY 1000
+#define IDC_STOP 1001
+#define IDC_NEXT 1002
+#define IDC_PRE 1003
+#define IDC_ICON 1004
+#define IDC_LIST_NAME 1005
+#define IDC_SETTINGS 1006
+#define IDC_LIST_PATH 1008
+#define IDC_BANNER 1009
+#define IDC_LIST_QUEUE 1010
+#define IDC_CHECK_AUTOPLAY 1014
+#define IDC_CHECK_MINIMIZE 1015
+#define IDC_DELETE 1015
+#define IDC_CHECK_RANDOM 1016
