@@ -1,0 +1,25 @@
+// Windows face names mapped to the installed Japanese faces, and fonts sized as GDI
+// sizes them.
+#pragma once
+
+#include <QFont>
+
+#include <string>
+
+namespace qtfonts {
+
+// "ＭＳ ゴシック" to IPAGothic, "ＭＳ Ｐゴシック" to IPAPGothic, the Mincho names likewise.
+// Called once when the application object starts, before any font is made.
+void InstallSubstitutions();
+
+// A point size in tenths of a point at a resolution, as a pixel height: 90 at 96 dpi
+// gives 12 pixels.
+int PixelHeight(int nTenthsOfPoint, int nDpi);
+
+// The font for a face name as written in the resources (UTF-8), at a pixel height.
+QFont FontForFace(const std::string& utf8Face, int nPixelHeight);
+
+// The display's resolution in dots per inch (96 on the offscreen platform).
+int ScreenDpi();
+
+}
