@@ -279,3 +279,11 @@ HMENU GetSystemMenu(HWND hWnd, BOOL bRevert);
 #define LoadString LoadStringA
 #define LoadIcon LoadIconA
 #define AppendMenu AppendMenuA
+
+#define GWL_STYLE (-16)
+#define GWL_EXSTYLE (-20)
+#define GWL_ID (-12)
+LONG GetWindowLongA(HWND hWnd, int nIndex);
+LONG SetWindowLongA(HWND hWnd, int nIndex, LONG dwNewLong);
+#define GetWindowLong GetWindowLongA
+#define SetWindowLong SetWindowLongA
