@@ -18,12 +18,6 @@ struct BITMAP {
     LPVOID bmBits;
 };
 
-struct PAINTSTRUCT {
-    HDC hdc;
-    BOOL fErase;
-    RECT rcPaint;
-};
-
 class CGdiObject : public CObject {
 public:
     CGdiObject() = default;

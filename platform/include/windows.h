@@ -51,6 +51,7 @@ typedef HICON HCURSOR;
 typedef void* HGDIOBJ;
 
 struct RECT { LONG left, top, right, bottom; };
+struct PAINTSTRUCT { HDC hdc; BOOL fErase; RECT rcPaint; };
 struct POINT { LONG x, y; };
 struct SIZE { LONG cx, cy; };
 typedef RECT* LPRECT;
@@ -234,6 +235,33 @@ typedef const RECT* LPCRECT;
 
 // File attributes.
 #define FILE_ATTRIBUTE_READONLY 0x01
+
+// Control messages.
+#define WM_GETTEXTLENGTH 0x000E
+#define BM_GETCHECK 0x00F0
+#define BM_SETCHECK 0x00F1
+#define BM_GETSTATE 0x00F2
+#define BM_CLICK 0x00F5
+#define BST_UNCHECKED 0
+#define BST_CHECKED 1
+#define STM_SETICON 0x0170
+#define STM_SETIMAGE 0x0172
+#define STM_GETIMAGE 0x0173
+#define IMAGE_BITMAP 0
+#define IMAGE_ICON 1
+#define LB_ADDSTRING 0x0180
+#define LB_DELETESTRING 0x0182
+#define LB_RESETCONTENT 0x0184
+#define LB_SETSEL 0x0185
+#define LB_GETSEL 0x0187
+#define LB_GETTEXT 0x0189
+#define LB_GETTEXTLEN 0x018A
+#define LB_GETCOUNT 0x018B
+#define LB_GETSELCOUNT 0x0190
+
+// Painting: during WM_PAINT, BeginPaint hands out the device context of the paint.
+HDC BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint);
+BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
 
 // Functions of the user-interface service.
 LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
