@@ -1,0 +1,15 @@
+// Files dropped on a window from a file manager (the shell's drop handle).
+#pragma once
+
+#include "windows.h"
+
+// iFile 0xFFFFFFFF: the number of files. lpszFile NULL: the length of path iFile, without
+// the terminator. Else copies path iFile with its terminator and returns its length; a
+// path that does not fit cch is not cut: the answer is 0 and an empty string.
+UINT DragQueryFileA(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cch);
+// Frees the handle; a handle already freed is ignored.
+void DragFinish(HDROP hDrop);
+// Sets or clears WS_EX_ACCEPTFILES: only such windows are sent WM_DROPFILES.
+void DragAcceptFiles(HWND hWnd, BOOL fAccept);
+
+#define DragQueryFile DragQueryFileA
