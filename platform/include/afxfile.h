@@ -88,5 +88,6 @@ public:
 
 private:
     int m_fd { -1 };
+    UINT m_nOpenFlags { 0 };
     CString m_strFileName;
 };

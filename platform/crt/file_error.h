@@ -1,0 +1,12 @@
+// How the file calls turn an errno into the class library's CFileException.
+#pragma once
+
+#include "afxfile.h"
+
+namespace crt {
+
+int FileCauseFromErrno(int err);
+[[noreturn]] void ThrowFileException(int err, LPCTSTR lpszFileName);
+void FillFileException(CFileException* pError, int cause, int err, LPCTSTR lpszFileName);
+
+}
