@@ -6,6 +6,7 @@
 #include "afxtypes.h"
 #include "windows.h"
 
+class CDC;
 class CWnd;
 
 struct BITMAP {

@@ -26,6 +26,10 @@ int PixelHeight(int nTenthsOfPoint, int nDpi)
 
 QFont FontForFace(const std::string& utf8Face, int nPixelHeight)
 {
+    // Fonts made before the application object starts (tests, the layer's own) need
+    // the substitutions too; inserting them twice changes nothing.
+    static const bool bInstalled = (InstallSubstitutions(), true);
+    (void)bInstalled;
     QFont font(QString::fromStdString(utf8Face));
     font.setPixelSize(nPixelHeight > 0 ? nPixelHeight : 1);
     font.setStyleStrategy(QFont::PreferMatch);

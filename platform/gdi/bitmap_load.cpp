@@ -1,0 +1,19 @@
+#include "afxgdi.h"
+
+#include "wrappers.h"
+
+BOOL CBitmap::LoadBitmap(UINT nIDResource)
+{
+    return LoadBitmap(MAKEINTRESOURCE(nIDResource));
+}
+
+BOOL CBitmap::LoadBitmap(LPCTSTR lpszResourceName)
+{
+    if (m_hObject != nullptr || lpszResourceName == nullptr)
+        return FALSE;
+    HBITMAP hBitmap = gdi::LoadBitmap(lpszResourceName);
+    if (hBitmap == nullptr)
+        return FALSE;
+    gdi::AdoptHandle(this, hBitmap);
+    return TRUE;
+}

@@ -1,0 +1,131 @@
+#include "afxgdi.h"
+
+#include "wrappers.h"
+
+namespace gdi {
+
+static void ForgetPermanentDC(void* pWrapper)
+{
+    static_cast<CDC*>(pWrapper)->m_hDC = nullptr;
+}
+
+static void ForgetTemporaryDC(void* pWrapper)
+{
+    auto* pDC = static_cast<CDC*>(pWrapper);
+    pDC->m_hDC = nullptr;
+    delete pDC;
+}
+
+void AdoptDC(CDC* pDC, HDC hDC)
+{
+    pDC->m_hDC = hDC;
+    SetDCWrapper(hDC, pDC, ForgetPermanentDC);
+}
+
+void DisownDC(CDC* pDC)
+{
+    if (pDC->m_hDC != nullptr && DCWrapperOf(pDC->m_hDC) == pDC)
+        SetDCWrapper(pDC->m_hDC, nullptr, nullptr);
+    pDC->m_hDC = nullptr;
+}
+
+}
+
+CDC::~CDC()
+{
+    DeleteDC();
+}
+
+CDC* CDC::FromHandle(HDC hDC)
+{
+    if (hDC == nullptr)
+        return nullptr;
+    if (void* pWrapper = gdi::DCWrapperOf(hDC))
+        return static_cast<CDC*>(pWrapper);
+    auto* pTemporary = new CDC;
+    pTemporary->m_hDC = hDC;
+    gdi::SetDCWrapper(hDC, pTemporary, gdi::ForgetTemporaryDC);
+    return pTemporary;
+}
+
+BOOL CDC::Attach(HDC hDC)
+{
+    if (m_hDC != nullptr || hDC == nullptr)
+        return FALSE;
+    gdi::AdoptDC(this, hDC);
+    return TRUE;
+}
+
+HDC CDC::Detach()
+{
+    HDC hDC = m_hDC;
+    gdi::DisownDC(this);
+    return hDC;
+}
+
+// Only the display is a device here; the other arguments name nothing.
+BOOL CDC::CreateDC(LPCTSTR, LPCTSTR, LPCTSTR, const void*)
+{
+    if (m_hDC != nullptr)
+        return FALSE;
+    return Attach(gdi::CreateDisplayDC());
+}
+
+BOOL CDC::CreateCompatibleDC(CDC* pDC)
+{
+    if (m_hDC != nullptr)
+        return FALSE;
+    return Attach(gdi::CreateMemoryDC(pDC ? pDC->m_hDC : nullptr));
+}
+
+BOOL CDC::DeleteDC()
+{
+    if (m_hDC == nullptr)
+        return FALSE;
+    // Cleared first: deleting the DC may delete this object, if it is a temporary.
+    HDC hDC = m_hDC;
+    m_hDC = nullptr;
+    return gdi::DeleteDC(hDC);
+}
+
+CBitmap* CDC::SelectObject(CBitmap* pBitmap)
+{
+    HGDIOBJ hOld = gdi::SelectObject(m_hDC, pBitmap ? pBitmap->m_hObject : nullptr);
+    return CBitmap::FromHandle(static_cast<HBITMAP>(hOld));
+}
+
+CFont* CDC::SelectObject(CFont* pFont)
+{
+    HGDIOBJ hOld = gdi::SelectObject(m_hDC, pFont ? pFont->m_hObject : nullptr);
+    return CFont::FromHandle(static_cast<HFONT>(hOld));
+}
+
+CBrush* CDC::SelectObject(CBrush* pBrush)
+{
+    HGDIOBJ hOld = gdi::SelectObject(m_hDC, pBrush ? pBrush->m_hObject : nullptr);
+    return CBrush::FromHandle(static_cast<HBRUSH>(hOld));
+}
+
+CGdiObject* CDC::SelectObject(CGdiObject* pObject)
+{
+    HGDIOBJ hOld = gdi::SelectObject(m_hDC, pObject ? pObject->m_hObject : nullptr);
+    switch (gdi::KindOf(hOld)) {
+    case gdi::ObjectKind::Bitmap:
+        return CBitmap::FromHandle(static_cast<HBITMAP>(hOld));
+    case gdi::ObjectKind::Brush:
+        return CBrush::FromHandle(static_cast<HBRUSH>(hOld));
+    case gdi::ObjectKind::Font:
+        return CFont::FromHandle(static_cast<HFONT>(hOld));
+    case gdi::ObjectKind::None:
+        break;
+    }
+    return nullptr;
+}
+
+COLORREF CDC::SetBkColor(COLORREF crColor) { return gdi::SetBkColor(m_hDC, crColor); }
+COLORREF CDC::GetBkColor() const { return gdi::GetBkColor(m_hDC); }
+COLORREF CDC::SetTextColor(COLORREF crColor) { return gdi::SetTextColor(m_hDC, crColor); }
+COLORREF CDC::GetTextColor() const { return gdi::GetTextColor(m_hDC); }
+int CDC::SetBkMode(int nBkMode) { return gdi::SetBkMode(m_hDC, nBkMode); }
+int CDC::GetBkMode() const { return gdi::GetBkMode(m_hDC); }
+int CDC::GetDeviceCaps(int nIndex) const { return gdi::GetDeviceCaps(m_hDC, nIndex); }

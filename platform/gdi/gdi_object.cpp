@@ -1,0 +1,46 @@
+#include "afxgdi.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "wrappers.h"
+
+namespace gdi {
+
+static void ForgetPermanent(void* pWrapper)
+{
+    static_cast<CGdiObject*>(pWrapper)->m_hObject = nullptr;
+}
+
+void AdoptHandle(CGdiObject* pObject, HGDIOBJ hObject)
+{
+    pObject->m_hObject = hObject;
+    SetWrapper(hObject, pObject, ForgetPermanent);
+}
+
+}
+
+CGdiObject::~CGdiObject()
+{
+    DeleteObject();
+}
+
+BOOL CGdiObject::DeleteObject()
+{
+    if (m_hObject == nullptr)
+        return FALSE;
+    // Cleared first: deleting the handle may delete this object, if it is a temporary.
+    HGDIOBJ hObject = m_hObject;
+    m_hObject = nullptr;
+    return gdi::DeleteObject(hObject);
+}
+
+int CGdiObject::GetObject(int nCount, LPVOID lpObject) const
+{
+    BITMAP bm;
+    if (lpObject == nullptr || nCount <= 0 || !gdi::GetBitmapInfo(static_cast<HBITMAP>(m_hObject), &bm))
+        return 0;
+    size_t nCopied = std::min(size_t(nCount), sizeof bm);
+    std::memcpy(lpObject, &bm, nCopied);
+    return int(nCopied);
+}

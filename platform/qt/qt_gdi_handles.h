@@ -1,0 +1,95 @@
+// The objects behind the graphics handles, and the registry that knows which handles
+// are alive. Private to the qt_gdi_*.cpp files.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+
+#include "../gdi/gdi_backend.h"
+#include "qt_gdi.h"
+
+namespace qtgdi {
+
+// What a handle's class-library wrapper needs to be told when the handle dies.
+struct WrapperLink {
+    void* wrapper { nullptr };
+    gdi::ForgetWrapper forget { nullptr };
+    void Set(void* pWrapper, gdi::ForgetWrapper pForget) { wrapper = pWrapper; forget = pForget; }
+    // Tells the wrapper once; it may delete itself.
+    void Release();
+};
+
+struct GdiObject {
+    explicit GdiObject(gdi::ObjectKind k) : kind(k) { }
+    virtual ~GdiObject() = default;
+    const gdi::ObjectKind kind;
+    bool stock { false };
+    WrapperLink link;
+};
+
+enum class Surface { Display, Memory, Paint };
+
+}
+
+struct HBITMAP__ : qtgdi::GdiObject {
+    explicit HBITMAP__(QImage i) : GdiObject(gdi::ObjectKind::Bitmap), image(std::move(i)) { }
+    QImage image;
+    HDC selectedInto { nullptr };  // stock bitmaps are shared and never marked
+};
+
+struct HBRUSH__ : qtgdi::GdiObject {
+    explicit HBRUSH__(COLORREF c) : GdiObject(gdi::ObjectKind::Brush), color(c) { }
+    COLORREF color;
+};
+
+struct HFONT__ : qtgdi::GdiObject {
+    explicit HFONT__(QFont f) : GdiObject(gdi::ObjectKind::Font), font(std::move(f)) { }
+    QFont font;
+};
+
+struct HICON__ {
+    QImage image;
+};
+
+struct HDC__ {
+    qtgdi::Surface surface;
+    HBITMAP bitmap { nullptr };  // memory DCs only
+    HFONT font { nullptr };
+    HBRUSH brush { nullptr };
+    COLORREF textColor { 0x000000 };
+    COLORREF bkColor { 0xFFFFFF };
+    int bkMode { OPAQUE };
+    QPainter* painter { nullptr };  // paint DCs, while their window is painted
+    QSize paintSize;
+    qtgdi::WrapperLink link;
+};
+
+namespace qtgdi {
+
+// Live handles by value; null for a handle that is not alive or not of the kind.
+GdiObject* ObjectOf(HGDIOBJ hObject);
+HBITMAP__* BitmapOf(HGDIOBJ hObject);
+HBRUSH__* BrushOf(HGDIOBJ hObject);
+HFONT__* FontOf(HGDIOBJ hObject);
+HDC__* DCOf(HDC hDC);
+
+HICON__* IconOf(HICON hIcon);
+
+HGDIOBJ RegisterObject(std::unique_ptr<GdiObject> object);
+HICON RegisterIcon(QImage image);
+HDC RegisterDC(Surface surface);
+void UnregisterDC(HDC hDC);
+// Puts the defaults back into every DC that holds hObject.
+void DeselectEverywhere(HGDIOBJ hObject);
+
+HBITMAP StockBitmap();
+HFONT StockFont();
+HBRUSH StockBrush();
+
+QString FromAnsi(LPCTSTR lpsz, int nCount);
+QImage ImageFromResource(const rc::Image& image);
+
+}

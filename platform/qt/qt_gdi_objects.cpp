@@ -1,0 +1,105 @@
+#include "qt_fonts.h"
+#include "qt_gdi.h"
+#include "qt_gdi_handles.h"
+
+namespace qtgdi {
+
+QString FromAnsi(LPCTSTR lpsz, int nCount)
+{
+    // The code page of the program's text is the locale's, UTF-8 here.
+    return lpsz && nCount > 0 ? QString::fromLocal8Bit(lpsz, nCount) : QString();
+}
+
+const QImage* ImageOf(HBITMAP hBitmap)
+{
+    HBITMAP__* bitmap = BitmapOf(hBitmap);
+    return bitmap ? &bitmap->image : nullptr;
+}
+
+bool BrushColorOf(HBRUSH hBrush, COLORREF* pColor)
+{
+    return gdi::BrushColor(hBrush, pColor);
+}
+
+// Null for an image whose pixels do not fill its size.
+QImage ImageFromResource(const rc::Image& image)
+{
+    if (image.width <= 0 || image.height <= 0 || image.pixels.size() < size_t(image.width) * size_t(image.height))
+        return QImage();
+    QImage qimage(image.width, image.height, QImage::Format_RGB32);
+    for (int y = 0; y < image.height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(qimage.scanLine(y));
+        for (int x = 0; x < image.width; ++x)
+            line[x] = 0xFF000000u | image.pixels[size_t(y) * size_t(image.width) + size_t(x)];
+    }
+    return qimage;
+}
+
+// Icons are resources: each lives to the end of the run.
+HICON CreateIconFromImage(const rc::Image& image)
+{
+    QImage qimage = ImageFromResource(image);
+    return qimage.isNull() ? nullptr : RegisterIcon(std::move(qimage));
+}
+
+const QImage* ImageOfIcon(HICON hIcon)
+{
+    HICON__* icon = IconOf(hIcon);
+    return icon ? &icon->image : nullptr;
+}
+
+}
+
+namespace gdi {
+
+using namespace qtgdi;
+
+HBRUSH CreateSolidBrush(COLORREF crColor)
+{
+    return static_cast<HBRUSH>(RegisterObject(std::make_unique<HBRUSH__>(crColor & 0xFFFFFF)));
+}
+
+bool BrushColor(HBRUSH hBrush, COLORREF* pColor)
+{
+    HBRUSH__* brush = BrushOf(hBrush);
+    if (brush == nullptr || pColor == nullptr)
+        return false;
+    *pColor = brush->color;
+    return true;
+}
+
+HFONT CreatePointFont(int nTenthsOfPoint, int nDpi, LPCTSTR lpszFaceName)
+{
+    if (lpszFaceName == nullptr || nTenthsOfPoint <= 0 || nDpi <= 0)
+        return nullptr;
+    QFont font = qtfonts::FontForFace(lpszFaceName, qtfonts::PixelHeight(nTenthsOfPoint, nDpi));
+    return static_cast<HFONT>(RegisterObject(std::make_unique<HFONT__>(std::move(font))));
+}
+
+HBITMAP CreateBitmap(int nWidth, int nHeight)
+{
+    if (nWidth <= 0 || nHeight <= 0)
+        return nullptr;
+    QImage image(nWidth, nHeight, QImage::Format_RGB32);
+    if (image.isNull())
+        return nullptr;
+    image.fill(Qt::black);
+    return static_cast<HBITMAP>(RegisterObject(std::make_unique<HBITMAP__>(std::move(image))));
+}
+
+// Bitmaps are device bitmaps of the display: 32 bits a pixel, whatever they were loaded from.
+bool GetBitmapInfo(HBITMAP hBitmap, BITMAP* pBitmap)
+{
+    HBITMAP__* bitmap = BitmapOf(hBitmap);
+    if (bitmap == nullptr || pBitmap == nullptr)
+        return false;
+    *pBitmap = BITMAP {};
+    pBitmap->bmWidth = bitmap->image.width();
+    pBitmap->bmHeight = bitmap->image.height();
+    pBitmap->bmWidthBytes = LONG(bitmap->image.bytesPerLine());
+    pBitmap->bmPlanes = 1;
+    pBitmap->bmBitsPixel = 32;
+    return true;
+}
+
+}

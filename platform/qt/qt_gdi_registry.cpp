@@ -1,0 +1,229 @@
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "qt_fonts.h"
+#include "qt_gdi_handles.h"
+
+namespace qtgdi {
+
+namespace {
+
+struct Registry {
+    std::unordered_map<HGDIOBJ, std::unique_ptr<GdiObject>> objects;
+    std::unordered_map<HDC, std::unique_ptr<HDC__>> dcs;
+    std::unordered_map<HICON, std::unique_ptr<HICON__>> icons;
+};
+
+// Never destroyed: wrappers with static storage may still release handles at exit.
+Registry& TheRegistry()
+{
+    static Registry* registry = new Registry;
+    return *registry;
+}
+
+template <class Object>
+Object* OfKind(HGDIOBJ hObject, gdi::ObjectKind kind)
+{
+    GdiObject* object = ObjectOf(hObject);
+    return object && object->kind == kind ? static_cast<Object*>(object) : nullptr;
+}
+
+template <class Object>
+Object* MakeStock(std::unique_ptr<Object> object)
+{
+    object->stock = true;
+    Object* handle = object.get();
+    RegisterObject(std::move(object));
+    return handle;
+}
+
+}
+
+void WrapperLink::Release()
+{
+    gdi::ForgetWrapper pForget = forget;
+    void* pWrapper = wrapper;
+    Set(nullptr, nullptr);
+    if (pForget)
+        pForget(pWrapper);
+}
+
+GdiObject* ObjectOf(HGDIOBJ hObject)
+{
+    auto& objects = TheRegistry().objects;
+    auto it = objects.find(hObject);
+    return it == objects.end() ? nullptr : it->second.get();
+}
+
+HBITMAP__* BitmapOf(HGDIOBJ hObject) { return OfKind<HBITMAP__>(hObject, gdi::ObjectKind::Bitmap); }
+HBRUSH__* BrushOf(HGDIOBJ hObject) { return OfKind<HBRUSH__>(hObject, gdi::ObjectKind::Brush); }
+HFONT__* FontOf(HGDIOBJ hObject) { return OfKind<HFONT__>(hObject, gdi::ObjectKind::Font); }
+
+HDC__* DCOf(HDC hDC)
+{
+    auto& dcs = TheRegistry().dcs;
+    auto it = dcs.find(hDC);
+    return it == dcs.end() ? nullptr : it->second.get();
+}
+
+HICON__* IconOf(HICON hIcon)
+{
+    auto& icons = TheRegistry().icons;
+    auto it = icons.find(hIcon);
+    return it == icons.end() ? nullptr : it->second.get();
+}
+
+// The handle is the address of the derived object, as the handle types name them.
+HGDIOBJ RegisterObject(std::unique_ptr<GdiObject> object)
+{
+    HGDIOBJ handle = nullptr;
+    switch (object->kind) {
+    case gdi::ObjectKind::Bitmap:
+        handle = static_cast<HBITMAP>(object.get());
+        break;
+    case gdi::ObjectKind::Brush:
+        handle = static_cast<HBRUSH>(object.get());
+        break;
+    case gdi::ObjectKind::Font:
+        handle = static_cast<HFONT>(object.get());
+        break;
+    case gdi::ObjectKind::None:
+        return nullptr;
+    }
+    TheRegistry().objects.emplace(handle, std::move(object));
+    return handle;
+}
+
+HICON RegisterIcon(QImage image)
+{
+    auto icon = std::make_unique<HICON__>(HICON__ { std::move(image) });
+    HICON handle = icon.get();
+    TheRegistry().icons.emplace(handle, std::move(icon));
+    return handle;
+}
+
+HDC RegisterDC(Surface surface)
+{
+    auto dc = std::make_unique<HDC__>();
+    dc->surface = surface;
+    dc->bitmap = surface == Surface::Memory ? StockBitmap() : nullptr;
+    dc->font = StockFont();
+    dc->brush = StockBrush();
+    HDC handle = dc.get();
+    TheRegistry().dcs.emplace(handle, std::move(dc));
+    return handle;
+}
+
+void UnregisterDC(HDC hDC)
+{
+    auto& dcs = TheRegistry().dcs;
+    auto it = dcs.find(hDC);
+    if (it == dcs.end())
+        return;
+    std::unique_ptr<HDC__> dc = std::move(it->second);
+    dcs.erase(it);
+    if (HBITMAP__* bitmap = BitmapOf(dc->bitmap); bitmap && bitmap->selectedInto == hDC)
+        bitmap->selectedInto = nullptr;
+    dc->link.Release();
+}
+
+void DeselectEverywhere(HGDIOBJ hObject)
+{
+    for (auto& [handle, dc] : TheRegistry().dcs) {
+        if (dc->bitmap == hObject)
+            dc->bitmap = StockBitmap();
+        if (dc->font == hObject)
+            dc->font = StockFont();
+        if (dc->brush == hObject)
+            dc->brush = StockBrush();
+    }
+}
+
+HBITMAP StockBitmap()
+{
+    static HBITMAP stock = MakeStock(std::make_unique<HBITMAP__>(QImage(1, 1, QImage::Format_RGB32)));
+    return stock;
+}
+
+// A new DC's font, as the system font is on the platform: a Gothic face, 16 pixels.
+HFONT StockFont()
+{
+    static HFONT stock = MakeStock(std::make_unique<HFONT__>(qtfonts::FontForFace("ＭＳ ゴシック", 16)));
+    return stock;
+}
+
+HBRUSH StockBrush()
+{
+    static HBRUSH stock = MakeStock(std::make_unique<HBRUSH__>(0xFFFFFF));
+    return stock;
+}
+
+}
+
+namespace gdi {
+
+using namespace qtgdi;
+
+void SetWrapper(HGDIOBJ hObject, void* pWrapper, ForgetWrapper forget)
+{
+    if (GdiObject* object = ObjectOf(hObject))
+        object->link.Set(pWrapper, forget);
+}
+
+void* WrapperOf(HGDIOBJ hObject)
+{
+    GdiObject* object = ObjectOf(hObject);
+    return object ? object->link.wrapper : nullptr;
+}
+
+void SetDCWrapper(HDC hDC, void* pWrapper, ForgetWrapper forget)
+{
+    if (HDC__* dc = DCOf(hDC))
+        dc->link.Set(pWrapper, forget);
+}
+
+void* DCWrapperOf(HDC hDC)
+{
+    HDC__* dc = DCOf(hDC);
+    return dc ? dc->link.wrapper : nullptr;
+}
+
+ObjectKind KindOf(HGDIOBJ hObject)
+{
+    GdiObject* object = ObjectOf(hObject);
+    return object ? object->kind : ObjectKind::None;
+}
+
+BOOL DeleteObject(HGDIOBJ hObject)
+{
+    auto& objects = TheRegistry().objects;
+    auto it = objects.find(hObject);
+    if (it == objects.end())
+        return FALSE;
+    if (it->second->stock) {
+        // The stock object stays; only the wrapper that asked lets go of it.
+        it->second->link.Release();
+        return TRUE;
+    }
+    std::unique_ptr<GdiObject> object = std::move(it->second);
+    objects.erase(it);
+    DeselectEverywhere(hObject);
+    object->link.Release();
+    return TRUE;
+}
+
+int LiveObjectCount()
+{
+    int count = 0;
+    for (auto& [handle, object] : TheRegistry().objects)
+        count += object->stock ? 0 : 1;
+    return count;
+}
+
+int LiveDCCount()
+{
+    return int(TheRegistry().dcs.size());
+}
+
+}
