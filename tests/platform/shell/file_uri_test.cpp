@@ -1,0 +1,60 @@
+// Local paths from the encoded URLs that file managers drop.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/shell/file_uri.h"
+
+namespace {
+
+struct UriCase {
+    const char* uri;
+    std::optional<std::string> path;
+};
+
+const UriCase kUriCases[] = {
+    { "file:///tmp/a.wav", "/tmp/a.wav" },
+    { "file:///tmp/a%20b.wav", "/tmp/a b.wav" },
+    { "file://localhost/tmp/a.wav", "/tmp/a.wav" },
+    { "FILE://LocalHost/tmp/a.wav", "/tmp/a.wav" },
+    { "file:/tmp/a.wav", "/tmp/a.wav" },
+    { "file:///tmp/%E3%81%82.wav", "/tmp/あ.wav" },
+    // Names that are not UTF-8 keep the file system's own bytes.
+    { "file:///tmp/%E9t%e9.wav", "/tmp/\xE9t\xE9.wav" },
+    { "file:///tmp/a%3Fb%23c.wav", "/tmp/a?b#c.wav" },
+    { "file:///tmp/a%5Cb.wav", "/tmp/a\\b.wav" },
+    { "file:///tmp/a%25.wav", "/tmp/a%.wav" },
+    { "file:///tmp/a.wav?x=1", "/tmp/a.wav" },
+    { "file:///tmp/a.wav#part", "/tmp/a.wav" },
+    { "file:///", "/" },
+    { "file://server/share/a.wav", std::nullopt },
+    { "http://localhost/a.wav", std::nullopt },
+    { "/tmp/a.wav", std::nullopt },
+    { "file:", std::nullopt },
+    { "file://", std::nullopt },
+    { "file:tmp/a.wav", std::nullopt },
+    { "file:///tmp/a%2", std::nullopt },
+    { "file:///tmp/a%zz.wav", std::nullopt },
+    { "file:///tmp/a%00b.wav", std::nullopt },
+    { "", std::nullopt },
+};
+
+TEST(FileUri, DecodesLocalFileUrlsOnly)
+{
+    for (const UriCase& c : kUriCases)
+        EXPECT_EQ(shell::LocalPathFromUri(c.uri), c.path) << c.uri;
+}
+
+TEST(FileUri, RefusesAPathThatDoesNotFitMaxPathInsteadOfCuttingIt)
+{
+    // Decoded lengths count, not encoded ones: each %41 is one byte.
+    std::string fits = "/" + std::string(258, 'a');
+    std::string encodedFits = "file:///";
+    for (int i = 0; i < 258; i++)
+        encodedFits += "%61";
+    EXPECT_EQ(shell::LocalPathFromUri(encodedFits), fits);
+    EXPECT_EQ(shell::LocalPathFromUri(encodedFits + "b"), std::nullopt);
+}
+
+}
