@@ -1,0 +1,128 @@
+// The playlist: two index-aligned list boxes, m_listName (display names, its selection
+// marks what is played) and m_listPath (full paths); kept in file-name order.
+#include "stdafx.h"
+
+#include "PlayerDlg.h"
+
+namespace {
+
+BOOL IsSameText(LPCTSTR psz1, LPCTSTR psz2)
+{
+    return _mbsicmp(reinterpret_cast<const unsigned char*>(psz1), reinterpret_cast<const unsigned char*>(psz2)) == 0;
+}
+
+BOOL IsNameLess(const CString& str1, const CString& str2)
+{
+    return _mbsicmp(reinterpret_cast<const unsigned char*>(LPCTSTR(str1)),
+               reinterpret_cast<const unsigned char*>(LPCTSTR(str2)))
+        < 0;
+}
+
+// Moves item nFrom of each array down to nTo, shifting nTo..nFrom-1 one place up.
+void MoveEntry(CString* pArrays[], int nArrays, int nFrom, int nTo)
+{
+    for (int a = 0; a < nArrays; a++) {
+        CString* p = pArrays[a];
+        CString strMoved = p[nFrom];
+        for (int k = nFrom; k > nTo; k--)
+            p[k] = p[k - 1];
+        p[nTo] = strMoved;
+    }
+}
+
+}
+
+void CPlayerDlg::SplitPath(CString strPath)
+{
+    m_strDir.Empty();
+    m_strFname.Empty();
+    m_strExt.Empty();
+
+    CFileStatus status;
+    if (!CFile::GetStatus(strPath, status))
+        return;
+
+    char szDrive[_MAX_DRIVE];
+    char szDir[_MAX_DIR];
+    char szFname[_MAX_FNAME];
+    char szExt[_MAX_EXT];
+    _splitpath(strPath, szDrive, szDir, szFname, szExt);
+    m_strDir = CString(szDrive) + szDir;
+    m_strFname = szFname;
+    m_strExt = szExt;
+}
+
+void CPlayerDlg::SortPlaylist()
+{
+    CString strNames[MAX_PLAYLIST];
+    CString strExts[MAX_PLAYLIST];
+    CString strPaths[MAX_PLAYLIST];
+
+    int nCount = m_listPath.GetCount();
+    if (nCount > MAX_PLAYLIST)
+        nCount = MAX_PLAYLIST;  // the restore and the drop never let more in
+    for (int i = 0; i < nCount; i++) {
+        m_listPath.GetText(i, strPaths[i]);
+        SplitPath(strPaths[i]);
+        strNames[i] = m_strFname;
+        strExts[i] = m_strExt;
+    }
+
+    // Stable insertion sort by name: an entry only moves before a name greater than its own.
+    CString* pArrays[] = { strNames, strExts, strPaths };
+    for (int i = 1; i < nCount; i++) {
+        for (int j = 0; j < i; j++) {
+            if (IsNameLess(strNames[i], strNames[j])) {
+                MoveEntry(pArrays, 3, i, j);
+                break;
+            }
+        }
+    }
+
+    m_listName.ResetContent();
+    m_listPath.ResetContent();
+    for (int i = 0; i < nCount; i++) {
+        m_listPath.AddString(strPaths[i]);
+        // Each entry shows its own extension, not that of the last path split.
+        m_listName.AddString(strNames[i] + strExts[i]);
+    }
+}
+
+void CPlayerDlg::OnDropFiles(HDROP hDropInfo)
+{
+    int nOld = m_listPath.GetCount();
+    char szPath[MAX_PATH];
+    int nDropped = int(::DragQueryFile(hDropInfo, 0xFFFFFFFF, szPath, MAX_PATH));
+    if (nDropped + nOld > MAX_PLAYLIST)
+        nDropped = MAX_PLAYLIST - nOld;
+
+    for (int k = 0; k < nDropped; k++) {
+        ::DragQueryFile(hDropInfo, UINT(k), szPath, MAX_PATH);
+
+        BOOL bPresent = FALSE;
+        for (int i = 0; i < nOld && !bPresent; i++) {
+            CString strEntry;
+            m_listPath.GetText(i, strEntry);
+            bPresent = IsSameText(szPath, strEntry);
+        }
+        if (bPresent)
+            continue;
+
+        SplitPath(szPath);
+        if (IsSameText(m_strExt, ".wav"))
+            m_listPath.AddString(szPath);
+    }
+
+    SortPlaylist();
+    ::DragFinish(hDropInfo);
+}
+
+void CPlayerDlg::OnDelete()
+{
+    for (int i = m_listName.GetCount() - 1; i >= 0; i--) {
+        if (m_listName.GetSel(i) > 0) {
+            m_listName.DeleteString(UINT(i));
+            m_listPath.DeleteString(UINT(i));
+        }
+    }
+}
