@@ -80,6 +80,8 @@ public:
 
     // Play sequencing.
     void PlayCurrent();
+    void ShuffleQueue();
+    void RunAutoPlayRule();
 
     // The banner.
     void InitBanner();

@@ -50,15 +50,20 @@ protected:                                                 \
     {                                                                            \
         typedef theClass ThisClass;                                              \
         typedef baseClass TheBaseClass;                                          \
+        (void)sizeof(ThisClass);                                                 \
+        _Pragma("GCC diagnostic push")                                           \
+        _Pragma("GCC diagnostic ignored \"-Wcast-function-type\"")             \
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 
 #define END_MESSAGE_MAP()                                                        \
             { 0, 0, 0, 0, AfxSig_end, (AFX_PMSG)nullptr }                        \
         };                                                                       \
+        _Pragma("GCC diagnostic pop")                                            \
         static const AFX_MSGMAP messageMap = { &TheBaseClass::GetThisMessageMap, &_messageEntries[0] }; \
         return &messageMap;                                                      \
     }
 
+// Handlers of every signature share one slot; the entry's signature casts them back.
 #define AFX_HANDLER(type, fn) reinterpret_cast<AFX_PMSG>(static_cast<type>(&ThisClass::fn))
 
 #define ON_WM_ERASEBKGND() \

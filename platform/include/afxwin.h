@@ -31,6 +31,13 @@ typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
 
 #define ID_HELP_FINDER 0xE143
 
+// What WM_CTLCOLOR carries in its lParam (its wParam is the device context).
+struct AFX_CTLCOLOR {
+    HWND hWnd;
+    HDC hDC;
+    UINT nCtlType;
+};
+
 class CCmdTarget : public CObject {
 public:
     // Searches this object's message map for a WM_COMMAND entry of nID and nCode and
@@ -171,8 +178,11 @@ public:
     LPCTSTR m_pszAppName { nullptr };
     LPCTSTR m_pszHelpFilePath { nullptr };
 
-protected:
+    // The framework's help-finder handler, for an application's command map.
     afx_msg void OnHelpFinder();
+
+protected:
+    friend void AfxInitAppNames();
 
     DECLARE_MESSAGE_MAP()
 };
@@ -234,3 +244,8 @@ public:
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value);
+
+// The framework's entry: names the application, then runs its InitInstance.
+int AfxWinMain();
+// Names the application after the executable and finds its help file; AfxWinMain calls it.
+void AfxInitAppNames();

@@ -315,3 +315,8 @@ LONG GetWindowLongA(HWND hWnd, int nIndex);
 LONG SetWindowLongA(HWND hWnd, int nIndex, LONG dwNewLong);
 #define GetWindowLong GetWindowLongA
 #define SetWindowLong SetWindowLongA
+
+// --- Names that res/Vorn.rc uses beyond the ones above (kept by platform/rc) ---
+#define LANG_JAPANESE 0x11
+#define SUBLANG_DEFAULT 0x01
+// --- end of the resource script's names ---

@@ -51,6 +51,8 @@ struct MessageBoxRecord {
 void OnMessageBox(const std::function<void(const MessageBoxRecord&)>& onOpen);
 const std::vector<MessageBoxRecord>& MessageBoxes();
 void ClearMessageBoxes();
+// The test main installs the watch once.
+void InstallMessageBoxWatch();
 
 // A bare window of the layer that records every message it is sent or posted.
 class MessageRecorder : public CWnd {

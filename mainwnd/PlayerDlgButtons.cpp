@@ -1,0 +1,28 @@
+#include "mainwnd/PlayerDlg.h"
+
+void CPlayerDlg::SetPlayButtons(int nMask)
+{
+    m_btnPlay.EnableWindow((nMask & PLAYBTN_PLAY) != 0);
+    m_btnStop.EnableWindow((nMask & PLAYBTN_STOP) != 0);
+    m_btnPre.EnableWindow((nMask & PLAYBTN_PRE) != 0);
+    m_btnNext.EnableWindow((nMask & PLAYBTN_NEXT) != 0);
+}
+
+void CPlayerDlg::OnIcon()
+{
+    CWnd* pNext = GetWindow(GW_HWNDNEXT);
+
+    ShowWindow(SW_SHOWMINIMIZED);
+    SetWindowPos(&wndBottom, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+
+    CWnd* pWnd = pNext;
+    while (pWnd) {
+        CString strTitle;
+        pWnd->GetWindowText(strTitle);
+        if (!strTitle.IsEmpty() && pWnd->IsWindowVisible() && pWnd->IsWindowEnabled())
+            break;
+        pWnd = pWnd->GetWindow(GW_HWNDNEXT);
+    }
+    if (pWnd)
+        pWnd->SetForegroundWindow();
+}

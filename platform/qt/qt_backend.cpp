@@ -1,0 +1,233 @@
+// The window service's backend: peers made, synced and destroyed.
+#include <QApplication>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QScreen>
+
+#include "../user/backend.h"
+#include "../user/default_procs.h"
+#include "afxwin.h"
+#include "qt_controls.h"
+#include "qt_fonts.h"
+#include "qt_gdi.h"
+#include "qt_toplevel.h"
+
+using qtui::WidgetOf;
+
+namespace backend {
+namespace {
+
+QWidget* MakeControlWidget(HWND hWnd, QWidget* parent)
+{
+    if (user::IsClass(hWnd, "LISTBOX"))
+        return new qtui::ListBoxWidget(hWnd, parent);
+    if (user::IsClass(hWnd, "BUTTON")) {
+        switch (user::ButtonType(hWnd)) {
+        case BS_OWNERDRAW: return new qtui::OwnerDrawButton(hWnd, parent);
+        case BS_CHECKBOX:
+        case BS_AUTOCHECKBOX: return new qtui::CheckBoxWidget(hWnd, parent);
+        case BS_GROUPBOX: return new qtui::GroupBoxWidget(hWnd, parent);
+        default: return new qtui::PushButtonWidget(hWnd, parent);
+        }
+    }
+    return new qtui::StaticWidget(hWnd, parent);
+}
+
+QRect ToQRect(const RECT& r)
+{
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+}
+
+void CreateTopLevel(HWND hWnd)
+{
+    QWidget* owner = WidgetOf(hWnd->owner);
+    auto* widget = new qtui::TopLevelWidget(hWnd, owner);
+    widget->setWindowTitle(qtui::FromLocal(hWnd->text));
+    widget->setFixedSize(hWnd->rect.right - hWnd->rect.left, hWnd->rect.bottom - hWnd->rect.top);
+    hWnd->peer = new Peer { widget };
+}
+
+void CreateControl(HWND hWnd)
+{
+    QWidget* parent = WidgetOf(hWnd->parent);
+    QWidget* widget = MakeControlWidget(hWnd, parent);
+    hWnd->peer = new Peer { widget };
+    widget->setGeometry(ToQRect(hWnd->rect));
+    widget->setEnabled(true);
+    widget->setVisible(hWnd->visible);
+    if (user::ButtonType(hWnd) == BS_GROUPBOX)
+        widget->lower();
+}
+
+void Destroy(HWND hWnd)
+{
+    for (HWND child : hWnd->children)
+        if (child->peer) {
+            delete child->peer;
+            child->peer = nullptr;
+        }
+    if (hWnd->peer) {
+        QWidget* widget = hWnd->peer->widget;
+        delete hWnd->peer;
+        hWnd->peer = nullptr;
+        widget->hide();
+        widget->deleteLater();
+    }
+}
+
+void SyncText(HWND hWnd)
+{
+    QWidget* widget = WidgetOf(hWnd);
+    if (!widget)
+        return;
+    QString text = qtui::FromLocal(hWnd->text);
+    if (!hWnd->parent)
+        widget->setWindowTitle(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        button->setText(text);
+    else if (auto* group = qobject_cast<QGroupBox*>(widget))
+        group->setTitle(text);
+    widget->update();
+}
+
+void SyncEnabled(HWND hWnd)
+{
+    // Owner-drawn buttons read the window's state when they paint; Qt's own state keeps
+    // disabled controls out of the mouse's and Tab's way.
+    if (QWidget* widget = WidgetOf(hWnd)) {
+        widget->setEnabled(hWnd->enabled);
+        widget->update();
+    }
+}
+
+void SyncGeometry(HWND hWnd)
+{
+    QWidget* widget = WidgetOf(hWnd);
+    if (!widget)
+        return;
+    QRect r = ToQRect(hWnd->rect);
+    if (hWnd->parent) {
+        widget->setGeometry(r);
+    } else {
+        widget->setFixedSize(r.size());
+        widget->move(r.topLeft());
+    }
+}
+
+void SyncImage(HWND hWnd)
+{
+    if (auto* widget = qobject_cast<qtui::StaticWidget*>(WidgetOf(hWnd))) {
+        widget->FitToImage();
+        // A new frame is shown at once, as a static repaints on STM_SETIMAGE.
+        widget->repaint();
+    }
+}
+
+void SyncCheck(HWND hWnd)
+{
+    if (auto* box = qobject_cast<QCheckBox*>(WidgetOf(hWnd))) {
+        QSignalBlocker blocker(box);
+        box->setChecked(hWnd->check == BST_CHECKED);
+    }
+}
+
+void SyncIcons(HWND hWnd)
+{
+    QWidget* widget = WidgetOf(hWnd);
+    if (!widget)
+        return;
+    QIcon icon;
+    for (HICON hIcon : { hWnd->bigIcon, hWnd->smallIcon })
+        if (const QImage* image = qtgdi::ImageOfIcon(hIcon))
+            icon.addPixmap(QPixmap::fromImage(*image));
+    widget->setWindowIcon(icon);
+}
+
+void SyncListInserted(HWND hWnd, int nIndex)
+{
+    if (auto* list = qobject_cast<qtui::ListBoxWidget*>(WidgetOf(hWnd))) {
+        QSignalBlocker blocker(list);
+        list->insertItem(nIndex, qtui::FromLocal(hWnd->listItems[size_t(nIndex)]));
+    }
+}
+
+void SyncListDeleted(HWND hWnd, int nIndex)
+{
+    if (auto* list = qobject_cast<qtui::ListBoxWidget*>(WidgetOf(hWnd))) {
+        QSignalBlocker blocker(list);
+        delete list->takeItem(nIndex);
+    }
+}
+
+void SyncListReset(HWND hWnd)
+{
+    if (auto* list = qobject_cast<qtui::ListBoxWidget*>(WidgetOf(hWnd))) {
+        QSignalBlocker blocker(list);
+        list->clear();
+    }
+}
+
+void SyncListSelection(HWND hWnd)
+{
+    if (auto* list = qobject_cast<qtui::ListBoxWidget*>(WidgetOf(hWnd)))
+        list->SyncSelection();
+}
+
+void Repaint(HWND hWnd)
+{
+    if (QWidget* widget = WidgetOf(hWnd))
+        widget->update();
+}
+
+void SetFocusTo(HWND hWnd)
+{
+    if (QWidget* widget = WidgetOf(hWnd))
+        widget->setFocus(Qt::OtherFocusReason);
+}
+
+HWND FocusedWindow()
+{
+    return qtui::WindowOfWidget(QApplication::focusWidget());
+}
+
+void DialogBaseUnits(const std::string& face, int nPointSize, int* pcx, int* pcy, int* pPixelHeight)
+{
+    int pixels = qtfonts::PixelHeight(nPointSize * 10, qtfonts::ScreenDpi());
+    QFontMetrics metrics(qtfonts::FontForFace(face, pixels));
+    // The average width of the Latin letters, rounded, as dialogs measure it.
+    int width = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    *pcx = (width / 26 + 1) / 2;
+    *pcy = metrics.height();
+    *pPixelHeight = pixels;
+}
+
+int ScreenMetric(int nIndex)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    switch (nIndex) {
+    case SM_CXICON:
+    case SM_CYICON: return 32;
+    case SM_CXSMICON:
+    case SM_CYSMICON: return 16;
+    case SM_CXSCREEN: return screen ? screen->geometry().width() : 0;
+    case SM_CYSCREEN: return screen ? screen->geometry().height() : 0;
+    default: return 0;
+    }
+}
+
+void CenterOnScreen(HWND hWnd)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect area = screen->availableGeometry();
+    int w = hWnd->rect.right - hWnd->rect.left, h = hWnd->rect.bottom - hWnd->rect.top;
+    int x = area.x() + (area.width() - w) / 2, y = area.y() + (area.height() - h) / 2;
+    hWnd->rect = { x, y, x + w, y + h };
+    if (QWidget* widget = WidgetOf(hWnd))
+        widget->move(x, y);
+}
+
+}

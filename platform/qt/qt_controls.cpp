@@ -1,0 +1,261 @@
+#include "qt_controls.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QStyleOptionButton>
+
+#include "../user/backend.h"
+#include "../user/default_procs.h"
+#include "afxwin.h"
+#include "qt_gdi.h"
+
+namespace qtui {
+namespace {
+
+void Bind(QWidget* widget, HWND hWnd)
+{
+    widget->setProperty("vornHwnd", QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(hWnd)));
+    widget->setFont(DialogFont(hWnd));
+    widget->setFocusPolicy((hWnd->style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void ApplyTextColors(QWidget* widget, const CtlColors& colors)
+{
+    if (!colors.bAnswered)
+        return;
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colors.text);
+    palette.setColor(QPalette::Text, colors.text);
+    palette.setColor(QPalette::ButtonText, colors.text);
+    palette.setColor(QPalette::Window, colors.brush);
+    palette.setColor(QPalette::Base, colors.brush);
+    palette.setColor(QPalette::Button, colors.brush);
+    if (palette != widget->palette())
+        widget->setPalette(palette);
+}
+
+}
+
+ListBoxWidget::ListBoxWidget(HWND hWnd, QWidget* parent)
+    : QListWidget(parent)
+    , m_hWnd(hWnd)
+{
+    Bind(this, hWnd);
+    viewport()->setProperty("vornHwnd", property("vornHwnd"));
+    setSelectionMode((hWnd->style & LBS_EXTENDEDSEL) ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setUniformItemSizes(true);
+    connect(this, &QListWidget::itemSelectionChanged, this, &ListBoxWidget::OnUserSelectionChanged);
+}
+
+void ListBoxWidget::OnUserSelectionChanged()
+{
+    std::vector<char> selected(size_t(count()), 0);
+    for (int i = 0; i < count(); ++i)
+        selected[size_t(i)] = item(i)->isSelected() ? 1 : 0;
+    user::ListSelectionChangedByUser(m_hWnd, selected);
+}
+
+void ListBoxWidget::SyncSelection()
+{
+    QSignalBlocker blocker(this);
+    for (int i = 0; i < count() && size_t(i) < m_hWnd->listSelected.size(); ++i)
+        item(i)->setSelected(m_hWnd->listSelected[size_t(i)] != 0);
+    viewport()->update();
+}
+
+void ListBoxWidget::ApplyColors()
+{
+    ApplyTextColors(this, AskCtlColors(m_hWnd, CTLCOLOR_LISTBOX));
+}
+
+bool ListBoxWidget::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Paint)
+        ApplyColors();
+    return QListWidget::viewportEvent(event);
+}
+
+PushButtonWidget::PushButtonWidget(HWND hWnd, QWidget* parent)
+    : QPushButton(FromLocal(hWnd->text), parent)
+{
+    Bind(this, hWnd);
+    setAutoDefault(false);
+    connect(this, &QPushButton::clicked, this, [hWnd] { user::ClickButton(hWnd); });
+}
+
+OwnerDrawButton::OwnerDrawButton(HWND hWnd, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_hWnd(hWnd)
+{
+    Bind(this, hWnd);
+    connect(this, &QAbstractButton::clicked, this, [hWnd] { user::ClickButton(hWnd); });
+}
+
+void OwnerDrawButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    HDC hDC = qtgdi::BeginPaintDC(&painter, size());
+    UINT state = 0;
+    if (isDown())
+        state |= ODS_SELECTED;
+    if (hasFocus())
+        state |= ODS_FOCUS;
+    if (!m_hWnd->enabled)
+        state |= ODS_DISABLED;
+    DRAWITEMSTRUCT dis { ODT_BUTTON, UINT(m_hWnd->id), 0, ODA_DRAWENTIRE, state, m_hWnd, hDC,
+        { 0, 0, width(), height() }, 0 };
+    user::Dispatch(m_hWnd->parent, WM_DRAWITEM, WPARAM(m_hWnd->id), reinterpret_cast<LPARAM>(&dis));
+    qtgdi::EndPaintDC(hDC);
+}
+
+void OwnerDrawButton::focusInEvent(QFocusEvent* event)
+{
+    QAbstractButton::focusInEvent(event);
+    update();
+}
+
+void OwnerDrawButton::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractButton::focusOutEvent(event);
+    update();
+}
+
+void OwnerDrawButton::keyPressEvent(QKeyEvent* event)
+{
+    // Enter belongs to the dialog, which presses the focused button itself.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->ignore();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+CheckBoxWidget::CheckBoxWidget(HWND hWnd, QWidget* parent)
+    : QCheckBox(FromLocal(hWnd->text), parent)
+    , m_hWnd(hWnd)
+{
+    Bind(this, hWnd);
+    // The window owns the check state; a click goes through it and comes back here.
+    connect(this, &QCheckBox::clicked, this, [this] {
+        user::ClickButton(m_hWnd);
+        if (user::IsLive(m_hWnd))
+            backend::SyncCheck(m_hWnd);
+    });
+}
+
+void CheckBoxWidget::paintEvent(QPaintEvent* event)
+{
+    CtlColors colors = AskCtlColors(m_hWnd, CTLCOLOR_STATIC);
+    ApplyTextColors(this, colors);
+    if (colors.bAnswered) {
+        QPainter painter(this);
+        painter.fillRect(rect(), colors.brush);
+    }
+    QCheckBox::paintEvent(event);
+}
+
+GroupBoxWidget::GroupBoxWidget(HWND hWnd, QWidget* parent)
+    : QGroupBox(FromLocal(hWnd->text), parent)
+    , m_hWnd(hWnd)
+{
+    Bind(this, hWnd);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void GroupBoxWidget::paintEvent(QPaintEvent*)
+{
+    // Drawn as the classic etched frame with its label cell on the frame's top line.
+    CtlColors colors = AskCtlColors(m_hWnd, CTLCOLOR_STATIC);
+    QPainter painter(this);
+    QFontMetrics metrics(font());
+    int top = metrics.height() / 2;
+    QRect frame = rect().adjusted(0, top, -1, -1);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawRect(frame.adjusted(1, 1, 0, 0));
+    QString label = title();
+    if (label.isEmpty())
+        return;
+    QRect cell(8, 0, metrics.horizontalAdvance(QString(label).remove('&')) + 4, metrics.height());
+    QColor back = colors.bAnswered ? colors.textBack : palette().color(QPalette::Window);
+    QColor text = colors.bAnswered ? colors.text : palette().color(QPalette::WindowText);
+    painter.fillRect(cell, back);
+    painter.setPen(text);
+    painter.drawText(cell, Qt::AlignCenter | Qt::TextShowMnemonic, label);
+}
+
+StaticWidget::StaticWidget(HWND hWnd, QWidget* parent)
+    : QWidget(parent)
+    , m_hWnd(hWnd)
+{
+    Bind(this, hWnd);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void StaticWidget::FitToImage()
+{
+    // An image static takes its image's size, and a sunken edge around it.
+    DWORD type = m_hWnd->style & SS_TYPEMASK;
+    const QImage* image = type == SS_BITMAP ? qtgdi::ImageOf(m_hWnd->image)
+        : type == SS_ICON                   ? qtgdi::ImageOfIcon(m_hWnd->icon)
+                                            : nullptr;
+    if (!image)
+        return;
+    int edge = (m_hWnd->style & SS_SUNKEN) ? 1 : 0;
+    RECT& r = m_hWnd->rect;
+    r.right = r.left + image->width() + 2 * edge;
+    r.bottom = r.top + image->height() + 2 * edge;
+    setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+void StaticWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    DWORD type = m_hWnd->style & SS_TYPEMASK;
+    int edge = (m_hWnd->style & SS_SUNKEN) ? 1 : 0;
+    if (edge) {
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawLine(0, 0, width() - 1, 0);
+        painter.drawLine(0, 0, 0, height() - 1);
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawLine(0, height() - 1, width() - 1, height() - 1);
+        painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
+    }
+    if (type == SS_BITMAP) {
+        if (const QImage* image = qtgdi::ImageOf(m_hWnd->image))
+            painter.drawImage(edge, edge, *image);
+        return;
+    }
+    if (type == SS_ICON) {
+        if (const QImage* image = qtgdi::ImageOfIcon(m_hWnd->icon))
+            painter.drawImage(0, 0, *image);
+        return;
+    }
+    PaintText(painter);
+}
+
+void StaticWidget::PaintText(QPainter& painter)
+{
+    CtlColors colors = AskCtlColors(m_hWnd, CTLCOLOR_STATIC);
+    if (colors.bAnswered)
+        painter.fillRect(rect(), colors.brush);
+    QFontMetrics metrics(font());
+    QString text = FromLocal(m_hWnd->text);
+    int y = 0;
+    for (const QString& line : text.split('\n')) {
+        QString shown = QString(line).replace("&&", "\x01").remove('&').replace('\x01', '&');
+        QRect cell(0, y, metrics.horizontalAdvance(shown), metrics.height());
+        if (colors.bAnswered)
+            painter.fillRect(cell, colors.textBack);
+        painter.setPen(colors.bAnswered ? colors.text : palette().color(QPalette::WindowText));
+        painter.drawText(cell.topLeft() + QPoint(0, metrics.ascent()), shown);
+        y += metrics.height();
+    }
+}
+
+}

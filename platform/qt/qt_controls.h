@@ -1,0 +1,92 @@
+// The widgets of a dialog's controls. Each keeps its window's state on screen and turns
+// a person's actions into the window's notifications.
+#pragma once
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "qt_peers.h"
+
+namespace qtui {
+
+class ListBoxWidget : public QListWidget {
+    Q_OBJECT
+public:
+    ListBoxWidget(HWND hWnd, QWidget* parent);
+    void SyncSelection();
+
+protected:
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void OnUserSelectionChanged();
+    void ApplyColors();
+
+    HWND m_hWnd;
+};
+
+class PushButtonWidget : public QPushButton {
+    Q_OBJECT
+public:
+    PushButtonWidget(HWND hWnd, QWidget* parent);
+};
+
+// Painted by the parent window through WM_DRAWITEM.
+class OwnerDrawButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    OwnerDrawButton(HWND hWnd, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    HWND m_hWnd;
+};
+
+class CheckBoxWidget : public QCheckBox {
+    Q_OBJECT
+public:
+    CheckBoxWidget(HWND hWnd, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    HWND m_hWnd;
+};
+
+class GroupBoxWidget : public QGroupBox {
+    Q_OBJECT
+public:
+    GroupBoxWidget(HWND hWnd, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    HWND m_hWnd;
+};
+
+// Text, bitmap and icon statics.
+class StaticWidget : public QWidget {
+    Q_OBJECT
+public:
+    StaticWidget(HWND hWnd, QWidget* parent);
+    void FitToImage();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void PaintText(QPainter& painter);
+    HWND m_hWnd;
+};
+
+}

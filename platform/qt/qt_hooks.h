@@ -1,0 +1,24 @@
+// Seams for the test driver: it watches message boxes as they open.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "windows.h"
+
+class QMessageBox;
+
+namespace qtui {
+
+// Called inside the box's own modal loop, once it is shown.
+using MessageBoxHook = std::function<void(QMessageBox* box, const std::string& text, const std::string& caption, UINT uType)>;
+void SetMessageBoxHook(MessageBoxHook hook);
+
+}
+
+namespace qtui {
+
+// True while hWnd's modal loop runs.
+bool IsInModalLoop(HWND hWnd);
+
+}

@@ -1,0 +1,41 @@
+// The Qt widgets behind the layer's windows.
+#pragma once
+
+#include <QWidget>
+
+#include "../user/window_object.h"
+
+namespace backend {
+
+struct Peer {
+    QWidget* widget { nullptr };
+};
+
+}
+
+namespace qtui {
+
+inline QWidget* WidgetOf(HWND hWnd)
+{
+    return hWnd && hWnd->peer ? hWnd->peer->widget : nullptr;
+}
+
+// The window whose widget this is (or, for a list box's viewport, its list box's).
+HWND WindowOfWidget(const QWidget* widget);
+
+QString FromLocal(const std::string& text);
+QFont DialogFont(HWND hWnd);
+
+// What the parent's WM_CTLCOLOR handler chose for a control or the dialog itself.
+struct CtlColors {
+    bool bAnswered { false };
+    QColor text;
+    QColor textBack;
+    QColor brush;
+};
+CtlColors AskCtlColors(HWND hWnd, UINT nCtlType);
+
+// Shows the system menu of a top-level window at a global position.
+void PopupSystemMenu(HWND hWnd, const QPoint& globalPos);
+
+}

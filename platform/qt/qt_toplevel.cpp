@@ -1,0 +1,156 @@
+#include "qt_toplevel.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QUrl>
+
+#include "../shell/drop_delivery.h"
+#include "../user/backend.h"
+#include "../user/default_procs.h"
+#include "afxwin.h"
+#include "qt_gdi.h"
+
+namespace qtui {
+
+TopLevelWidget::TopLevelWidget(HWND hWnd, QWidget* owner)
+    : QWidget(owner, owner ? Qt::Dialog : Qt::Window)
+    , m_hWnd(hWnd)
+{
+    setProperty("vornHwnd", QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(hWnd)));
+    setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    if (owner)
+        setWindowModality(Qt::ApplicationModal);
+    setAcceptDrops(true);
+    setFont(DialogFont(hWnd));
+}
+
+void TopLevelWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    HDC hDC = qtgdi::BeginPaintDC(&painter, size());
+    m_hWnd->paintDC = hDC;
+    if (!user::Dispatch(m_hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hDC), 0)) {
+        CtlColors colors = AskCtlColors(m_hWnd, CTLCOLOR_DLG);
+        painter.fillRect(rect(), colors.bAnswered ? colors.brush : palette().window().color());
+    }
+    if (user::IsLive(m_hWnd))
+        user::Dispatch(m_hWnd, WM_PAINT, 0, 0);
+    if (user::IsLive(m_hWnd))
+        m_hWnd->paintDC = nullptr;
+    qtgdi::EndPaintDC(hDC);
+}
+
+void TopLevelWidget::closeEvent(QCloseEvent* event)
+{
+    // The window manager's close box and Alt+F4 ask; the program decides.
+    event->ignore();
+    user::Dispatch(m_hWnd, WM_CLOSE, 0, 0);
+}
+
+void TopLevelWidget::PressEnter()
+{
+    HWND hFocus = backend::FocusedWindow();
+    DWORD type = user::ButtonType(hFocus);
+    if (hFocus && hFocus->parent == m_hWnd && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW)) {
+        user::ClickButton(hFocus);
+        return;
+    }
+    int nDefault = IDOK;
+    for (HWND child : m_hWnd->children)
+        if (user::ButtonType(child) == BS_DEFPUSHBUTTON)
+            nDefault = child->id;
+    HWND hDefault = ::GetDlgItem(m_hWnd, nDefault);
+    if (hDefault && !hDefault->enabled)
+        return;
+    user::Dispatch(m_hWnd, WM_COMMAND, MAKELONG(nDefault, BN_CLICKED), reinterpret_cast<LPARAM>(hDefault));
+}
+
+void TopLevelWidget::keyPressEvent(QKeyEvent* event)
+{
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        PressEnter();
+        return;
+    case Qt::Key_Escape:
+        user::Dispatch(m_hWnd, WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED), 0);
+        return;
+    case Qt::Key_Space:
+        if (alt) {
+            PopupSystemMenu(m_hWnd, mapToGlobal(QPoint(0, 0)));
+            return;
+        }
+        break;
+    case Qt::Key_F4:
+        if (alt) {
+            user::Dispatch(m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool TopLevelWidget::event(QEvent* event)
+{
+    // Alt+Space would otherwise be taken as a mnemonic shortcut.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && (key->modifiers() & Qt::AltModifier)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void TopLevelWidget::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (childAt(event->pos()) && !childAt(event->pos())->testAttribute(Qt::WA_TransparentForMouseEvents))
+        return;
+    PopupSystemMenu(m_hWnd, event->globalPos());
+}
+
+void TopLevelWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange && user::IsLive(m_hWnd))
+        m_hWnd->minimized = isMinimized();
+    QWidget::changeEvent(event);
+}
+
+bool TopLevelWidget::AcceptsFiles() const
+{
+    return user::IsLive(m_hWnd) && (m_hWnd->exStyle & WS_EX_ACCEPTFILES);
+}
+
+void TopLevelWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (AcceptsFiles() && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TopLevelWidget::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (AcceptsFiles() && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TopLevelWidget::dropEvent(QDropEvent* event)
+{
+    if (!AcceptsFiles() || !event->mimeData()->hasUrls())
+        return;
+    std::vector<std::string> uris;
+    for (const QUrl& url : event->mimeData()->urls())
+        uris.push_back(url.toEncoded().toStdString());
+    event->acceptProposedAction();
+    shell::DeliverDroppedUris(m_hWnd, uris);
+}
+
+}

@@ -1,0 +1,34 @@
+// The widget of a top-level window: its frame, its background and the keys a dialog
+// handles itself.
+#pragma once
+
+#include <QWidget>
+
+#include "qt_peers.h"
+
+namespace qtui {
+
+class TopLevelWidget : public QWidget {
+    Q_OBJECT
+public:
+    TopLevelWidget(HWND hWnd, QWidget* owner);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void PressEnter();
+    bool AcceptsFiles() const;
+
+    HWND m_hWnd;
+};
+
+}

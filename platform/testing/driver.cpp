@@ -1,0 +1,214 @@
+#include "driver.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include "../qt/qt_gdi.h"
+#include "../qt/qt_hooks.h"
+#include "../qt/qt_peers.h"
+#include "../user/default_procs.h"
+
+namespace vt {
+namespace {
+
+std::vector<MessageBoxRecord> g_boxes;
+std::function<void(const MessageBoxRecord&)> g_onBox;
+
+QWidget* ControlWidget(HWND hDlg, int nID)
+{
+    return qtui::WidgetOf(::GetDlgItem(hDlg, nID));
+}
+
+void PumpOnce(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QByteArray FileUrl(const std::string& path)
+{
+    QByteArray bytes(path.data(), qsizetype(path.size()));
+    return "file://" + bytes.toPercentEncoding("/");
+}
+
+}
+
+void PumpFor(int ms)
+{
+    PumpOnce(ms);
+}
+
+bool PumpUntil(const std::function<bool()>& cond, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!cond()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        PumpOnce(2);
+    }
+    return true;
+}
+
+INT_PTR RunModal(CDialog& dlg, const std::function<void(HWND)>& whileOpen)
+{
+    bool ran = false;
+    std::function<void()> attempt;
+    attempt = [&] {
+        HWND hDlg = dlg.m_hWnd;
+        if (!hDlg || !qtui::IsInModalLoop(hDlg)) {
+            QTimer::singleShot(2, qApp, attempt);
+            return;
+        }
+        ran = true;
+        whileOpen(hDlg);
+        if (user::IsLive(hDlg) && qtui::IsInModalLoop(hDlg))
+            ::SendMessage(hDlg, WM_CLOSE, 0, 0);
+        if (user::IsLive(hDlg) && qtui::IsInModalLoop(hDlg))
+            dlg.EndDialog(IDCANCEL);
+    };
+    QTimer::singleShot(0, qApp, attempt);
+    INT_PTR result = dlg.DoModal();
+    // A dialog that never reached its loop leaves the attempt queued; drain it harmlessly.
+    if (!ran)
+        attempt = [] { };
+    PumpOnce(0);
+    return result;
+}
+
+void Click(HWND hDlg, int nID)
+{
+    if (QWidget* widget = ControlWidget(hDlg, nID))
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+void PressKey(HWND hWnd, int qtKey, int qtModifiers)
+{
+    QWidget* top = qtui::WidgetOf(hWnd);
+    if (!top)
+        return;
+    QWidget* target = QApplication::focusWidget();
+    if (!target || target->window() != top)
+        target = top;
+    QTest::keyClick(target, Qt::Key(qtKey), Qt::KeyboardModifiers(qtModifiers));
+}
+
+void UserSelect(HWND hList, const std::vector<int>& indexes)
+{
+    auto* list = qobject_cast<QListWidget*>(qtui::WidgetOf(hList));
+    if (!list)
+        return;
+    bool first = true;
+    for (int index : indexes) {
+        QListWidgetItem* item = list->item(index);
+        if (!item)
+            continue;
+        list->scrollToItem(item);
+        QRect r = list->visualItemRect(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, first ? Qt::NoModifier : Qt::ControlModifier, r.center());
+        first = false;
+    }
+}
+
+bool IsEnabled(HWND hDlg, int nID)
+{
+    return ::IsWindowEnabled(::GetDlgItem(hDlg, nID));
+}
+
+bool IsShown(HWND hDlg, int nID)
+{
+    QWidget* widget = ControlWidget(hDlg, nID);
+    return ::IsWindowVisible(::GetDlgItem(hDlg, nID)) && widget && widget->isVisible();
+}
+
+RECT ControlRect(HWND hDlg, int nID)
+{
+    HWND hCtl = ::GetDlgItem(hDlg, nID);
+    return hCtl ? hCtl->rect : RECT {};
+}
+
+std::vector<std::string> ListItems(HWND hList)
+{
+    return user::IsLive(hList) ? hList->listItems : std::vector<std::string> {};
+}
+
+std::vector<int> ListSelection(HWND hList)
+{
+    std::vector<int> selected;
+    if (!user::IsLive(hList))
+        return selected;
+    for (size_t i = 0; i < hList->listSelected.size(); ++i)
+        if (hList->listSelected[i])
+            selected.push_back(int(i));
+    return selected;
+}
+
+int FocusedControlId(HWND hDlg)
+{
+    HWND hFocus = ::GetFocus();
+    return hFocus && hFocus->parent == hDlg ? hFocus->id : 0;
+}
+
+void DropFiles(HWND hWnd, const std::vector<std::string>& paths)
+{
+    QWidget* top = qtui::WidgetOf(hWnd);
+    if (!top)
+        return;
+    QList<QUrl> urls;
+    for (const std::string& path : paths)
+        urls.push_back(QUrl::fromEncoded(FileUrl(path)));
+    QMimeData mime;
+    mime.setUrls(urls);
+    QPointF at(top->width() / 4.0, top->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(top, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(top, &drop);
+}
+
+QImage Grab(HWND hWnd)
+{
+    QWidget* widget = qtui::WidgetOf(hWnd);
+    return widget ? widget->grab().toImage() : QImage();
+}
+
+QImage BitmapPixels(HBITMAP hBitmap)
+{
+    const QImage* image = qtgdi::ImageOf(hBitmap);
+    return image ? image->copy() : QImage();
+}
+
+void OnMessageBox(const std::function<void(const MessageBoxRecord&)>& onOpen)
+{
+    g_onBox = onOpen;
+}
+
+const std::vector<MessageBoxRecord>& MessageBoxes()
+{
+    return g_boxes;
+}
+
+void ClearMessageBoxes()
+{
+    g_boxes.clear();
+}
+
+void InstallMessageBoxWatch()
+{
+    qtui::SetMessageBoxHook([](QMessageBox* box, const std::string& text, const std::string& caption, UINT uType) {
+        g_boxes.push_back({ text, caption, uType });
+        if (g_onBox)
+            g_onBox(g_boxes.back());
+        box->accept();
+    });
+}
+
+}

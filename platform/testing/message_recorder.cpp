@@ -1,0 +1,29 @@
+#include <algorithm>
+
+#include "../user/default_procs.h"
+#include "driver.h"
+
+namespace vt {
+
+MessageRecorder::MessageRecorder()
+{
+    Attach(user::NewWindow("#bare"));
+}
+
+MessageRecorder::~MessageRecorder()
+{
+    DestroyWindow();
+}
+
+int MessageRecorder::Count(UINT message) const
+{
+    return int(std::count_if(m_messages.begin(), m_messages.end(), [message](const Message& m) { return m.message == message; }));
+}
+
+LRESULT MessageRecorder::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    m_messages.push_back({ message, wParam, lParam });
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+}

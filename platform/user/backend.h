@@ -1,0 +1,61 @@
+// What the window service asks of its desktop backend (Qt). Everything here runs on the
+// user-interface thread, except Post, which any thread may call.
+#pragma once
+
+#include <string>
+
+#include "window_object.h"
+
+namespace backend {
+
+// Peers: the desktop's widget behind a window. A top-level window's peer is made before
+// its controls'; Destroy removes the peer of the window and of its children.
+void CreateTopLevel(HWND hWnd);
+void CreateControl(HWND hWnd);
+void Destroy(HWND hWnd);
+
+// Mirror a change of the window object onto its peer.
+void SyncText(HWND hWnd);
+void SyncEnabled(HWND hWnd);
+void SyncGeometry(HWND hWnd);
+void SyncImage(HWND hWnd);
+void SyncCheck(HWND hWnd);
+void SyncIcons(HWND hWnd);
+void SyncListInserted(HWND hWnd, int nIndex);
+void SyncListDeleted(HWND hWnd, int nIndex);
+void SyncListReset(HWND hWnd);
+void SyncListSelection(HWND hWnd);
+void Repaint(HWND hWnd);
+
+// Showing: SW_HIDE, SW_SHOW..., SW_SHOWMINIMIZED, SW_RESTORE. Top-levels only move in
+// the desktop's stacking order through LowerToBottom and Activate.
+void Show(HWND hWnd, int nCmdShow);
+void CenterOnScreen(HWND hWnd);
+void LowerToBottom(HWND hWnd);
+bool Activate(HWND hWnd);
+HWND ActiveWindow();
+// The window below hWnd in the desktop's stacking order, or null.
+HWND NextInStackingOrder(HWND hWnd);
+bool ForeignVisible(HWND hWnd);
+std::string ForeignTitle(HWND hWnd);
+void SetFocusTo(HWND hWnd);
+HWND FocusedWindow();
+
+// Dialog base units of a face at a point size: the average character width and the
+// character height in pixels, and the font's pixel height.
+void DialogBaseUnits(const std::string& face, int nPointSize, int* pcx, int* pcy, int* pPixelHeight);
+int ScreenMetric(int nIndex);
+
+// Loops. RunModalLoop returns when ExitModalLoop is called for the same window.
+void RunModalLoop(HWND hWnd);
+void ExitModalLoop(HWND hWnd);
+int ShowMessageBox(HWND hOwner, const std::string& text, const std::string& caption, UINT uType);
+
+// Any thread: queues the message; it is delivered in order by whatever loop runs, and
+// dropped if the window is gone by then.
+void Post(HWND hWnd, uint64_t serial, UINT message, WPARAM wParam, LPARAM lParam);
+void StartTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse);
+void StopTimer(HWND hWnd, UINT_PTR nIDEvent);
+void StopAllTimers(HWND hWnd);
+
+}

@@ -1,0 +1,136 @@
+// How a CWnd receives its messages: the message map first, then the default handling.
+#include <vector>
+
+#include "afxwin.h"
+#include "default_procs.h"
+
+namespace {
+
+struct CurrentMessage {
+    HWND hWnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+std::vector<CurrentMessage>& MessageStack()
+{
+    static std::vector<CurrentMessage> stack;
+    return stack;
+}
+
+}
+
+LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    MessageStack().push_back({ hWnd, message, wParam, lParam });
+    LRESULT result = pWnd->WindowProc(message, wParam, lParam);
+    MessageStack().pop_back();
+    return result;
+}
+
+BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+END_MESSAGE_MAP()
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (!OnWndMsg(message, wParam, lParam, &result))
+        result = DefWindowProc(message, wParam, lParam);
+    return result;
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return user::DefaultWindowProc(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::Default()
+{
+    if (MessageStack().empty())
+        return 0;
+    const CurrentMessage& current = MessageStack().back();
+    return DefWindowProc(current.message, current.wParam, current.lParam);
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM)
+{
+    return OnCmdMsg(LOWORD(wParam), HIWORD(wParam));
+}
+
+BOOL CWnd::OnCmdMsg(UINT nID, int nCode)
+{
+    return CCmdTarget::OnCmdMsg(nID, nCode);
+}
+
+BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*)
+{
+    return FALSE;
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (message == WM_COMMAND) {
+        if (!OnCommand(wParam, lParam))
+            return FALSE;
+        *pResult = 0;
+        return TRUE;
+    }
+    if (message == WM_DRAWITEM) {
+        auto* pDIS = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        CWnd* pChild = pDIS ? FromHandlePermanent(pDIS->hwndItem) : nullptr;
+        if (pChild && pChild->OnChildNotify(message, wParam, lParam, pResult))
+            return TRUE;
+    }
+    const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(message, 0, 0);
+    if (!entry)
+        return FALSE;
+    *pResult = 0;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wcast-function-type"
+    switch (entry->nSig) {
+    case AfxSig_vv:
+        (this->*reinterpret_cast<void (CWnd::*)()>(entry->pfn))();
+        break;
+    case AfxSig_bD:
+        *pResult = (this->*reinterpret_cast<BOOL (CWnd::*)(CDC*)>(entry->pfn))(CDC::FromHandle(reinterpret_cast<HDC>(wParam)));
+        break;
+    case AfxSig_hDWw: {
+        auto* pCtl = reinterpret_cast<AFX_CTLCOLOR*>(lParam);
+        HBRUSH hBrush = (this->*reinterpret_cast<HBRUSH (CWnd::*)(CDC*, CWnd*, UINT)>(entry->pfn))(
+            CDC::FromHandle(pCtl->hDC), FromHandle(pCtl->hWnd), pCtl->nCtlType);
+        *pResult = reinterpret_cast<LRESULT>(hBrush);
+        break;
+    }
+    case AfxSig_vwl:
+        (this->*reinterpret_cast<void (CWnd::*)(UINT, LPARAM)>(entry->pfn))(UINT(wParam), lParam);
+        break;
+    case AfxSig_vw:
+        (this->*reinterpret_cast<void (CWnd::*)(UINT)>(entry->pfn))(UINT(wParam));
+        break;
+    case AfxSig_hv:
+        *pResult = reinterpret_cast<LRESULT>((this->*reinterpret_cast<HCURSOR (CWnd::*)()>(entry->pfn))());
+        break;
+    case AfxSig_vh:
+        (this->*reinterpret_cast<void (CWnd::*)(HDROP)>(entry->pfn))(reinterpret_cast<HDROP>(wParam));
+        break;
+    case AfxSig_lwl:
+        *pResult = (this->*reinterpret_cast<LRESULT (CWnd::*)(WPARAM, LPARAM)>(entry->pfn))(wParam, lParam);
+        break;
+    default:
+        return FALSE;
+    }
+#pragma GCC diagnostic pop
+    return TRUE;
+}
+
+// The default handlers: each does what the window would do without the program.
+BOOL CWnd::OnEraseBkgnd(CDC*) { return BOOL(Default()); }
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
+void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
+void CWnd::OnDestroy() { Default(); }
+void CWnd::OnPaint() { Default(); }
+void CWnd::OnClose() { Default(); }
+HCURSOR CWnd::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(Default()); }
+void CWnd::OnTimer(UINT) { Default(); }
+void CWnd::OnDropFiles(HDROP) { Default(); }

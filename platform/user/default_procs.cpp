@@ -1,0 +1,255 @@
+#include "default_procs.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "afxwin.h"
+#include "backend.h"
+
+LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+namespace user {
+namespace {
+
+LRESULT CopyText(const std::string& text, WPARAM cchMax, LPARAM buffer)
+{
+    if (!buffer || cchMax == 0)
+        return 0;
+    size_t n = std::min(text.size(), size_t(cchMax) - 1);
+    std::memcpy(reinterpret_cast<char*>(buffer), text.data(), n);
+    reinterpret_cast<char*>(buffer)[n] = '\0';
+    return LRESULT(n);
+}
+
+bool ValidIndex(HWND hWnd, WPARAM index)
+{
+    return index < hWnd->listItems.size();
+}
+
+LRESULT ListBoxProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled)
+{
+    *handled = true;
+    switch (message) {
+    case LB_GETCOUNT:
+        return LRESULT(hWnd->listItems.size());
+    case LB_ADDSTRING:
+        hWnd->listItems.emplace_back(lParam ? reinterpret_cast<const char*>(lParam) : "");
+        hWnd->listSelected.push_back(0);
+        backend::SyncListInserted(hWnd, int(hWnd->listItems.size()) - 1);
+        return LRESULT(hWnd->listItems.size()) - 1;
+    case LB_DELETESTRING:
+        if (!ValidIndex(hWnd, wParam))
+            return LB_ERR;
+        hWnd->listItems.erase(hWnd->listItems.begin() + wParam);
+        hWnd->listSelected.erase(hWnd->listSelected.begin() + wParam);
+        backend::SyncListDeleted(hWnd, int(wParam));
+        return LRESULT(hWnd->listItems.size());
+    case LB_RESETCONTENT:
+        hWnd->listItems.clear();
+        hWnd->listSelected.clear();
+        backend::SyncListReset(hWnd);
+        return 0;
+    case LB_GETTEXT:
+        if (!ValidIndex(hWnd, wParam))
+            return LB_ERR;
+        return CopyText(hWnd->listItems[wParam], hWnd->listItems[wParam].size() + 1, lParam);
+    case LB_GETTEXTLEN:
+        return ValidIndex(hWnd, wParam) ? LRESULT(hWnd->listItems[wParam].size()) : LB_ERR;
+    case LB_GETSEL:
+        return ValidIndex(hWnd, wParam) ? LRESULT(hWnd->listSelected[wParam] ? 1 : 0) : LB_ERR;
+    case LB_SETSEL: {
+        // The item index travels in lParam; -1 means every item.
+        if (lParam == -1) {
+            std::fill(hWnd->listSelected.begin(), hWnd->listSelected.end(), char(wParam ? 1 : 0));
+        } else if (lParam >= 0 && ValidIndex(hWnd, WPARAM(lParam))) {
+            hWnd->listSelected[size_t(lParam)] = wParam ? 1 : 0;
+        } else {
+            return LB_ERR;
+        }
+        backend::SyncListSelection(hWnd);
+        return 0;
+    }
+    case LB_GETSELCOUNT:
+        return LRESULT(std::count(hWnd->listSelected.begin(), hWnd->listSelected.end(), 1));
+    default:
+        *handled = false;
+        return 0;
+    }
+}
+
+LRESULT ButtonProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM, bool* handled)
+{
+    *handled = true;
+    switch (message) {
+    case BM_GETCHECK:
+        return hWnd->check;
+    case BM_SETCHECK:
+        hWnd->check = int(wParam);
+        backend::SyncCheck(hWnd);
+        return 0;
+    case BM_GETSTATE:
+        return hWnd->check | (hWnd->pushed ? 0x4 : 0);
+    case BM_CLICK:
+        ClickButton(hWnd);
+        return 0;
+    default:
+        *handled = false;
+        return 0;
+    }
+}
+
+LRESULT StaticProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled)
+{
+    *handled = true;
+    switch (message) {
+    case STM_SETIMAGE: {
+        if (wParam == IMAGE_ICON) {
+            HICON old = hWnd->icon;
+            hWnd->icon = reinterpret_cast<HICON>(lParam);
+            backend::SyncImage(hWnd);
+            return reinterpret_cast<LRESULT>(old);
+        }
+        HBITMAP old = hWnd->image;
+        hWnd->image = reinterpret_cast<HBITMAP>(lParam);
+        backend::SyncImage(hWnd);
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case STM_GETIMAGE:
+        return wParam == IMAGE_ICON ? reinterpret_cast<LRESULT>(hWnd->icon)
+                                    : reinterpret_cast<LRESULT>(hWnd->image);
+    case STM_SETICON: {
+        HICON old = hWnd->icon;
+        hWnd->icon = reinterpret_cast<HICON>(wParam);
+        backend::SyncImage(hWnd);
+        return reinterpret_cast<LRESULT>(old);
+    }
+    default:
+        *handled = false;
+        return 0;
+    }
+}
+
+LRESULT SystemCommand(HWND hWnd, WPARAM wParam)
+{
+    switch (wParam & 0xFFF0) {
+    case SC_CLOSE:
+        Dispatch(hWnd, WM_CLOSE, 0, 0);
+        break;
+    case SC_MINIMIZE:
+        ShowWindow(hWnd, SW_MINIMIZE);
+        break;
+    case SC_RESTORE:
+        ShowWindow(hWnd, SW_RESTORE);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+LRESULT CommonProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SETTEXT:
+        hWnd->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+        backend::SyncText(hWnd);
+        return TRUE;
+    case WM_GETTEXT:
+        return CopyText(hWnd->foreignId ? backend::ForeignTitle(hWnd) : hWnd->text, wParam, lParam);
+    case WM_GETTEXTLENGTH:
+        return LRESULT(hWnd->foreignId ? backend::ForeignTitle(hWnd).size() : hWnd->text.size());
+    case WM_SETICON: {
+        HICON& slot = wParam == ICON_BIG ? hWnd->bigIcon : hWnd->smallIcon;
+        HICON old = slot;
+        slot = reinterpret_cast<HICON>(lParam);
+        backend::SyncIcons(hWnd);
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case WM_CLOSE:
+        // A dialog's close box is its Cancel; another window goes away.
+        if (IsDialog(hWnd))
+            Dispatch(hWnd, WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED), 0);
+        else
+            DestroyWindowTree(hWnd);
+        return 0;
+    case WM_SYSCOMMAND:
+        return SystemCommand(hWnd, wParam);
+    default:
+        return 0;
+    }
+}
+
+}
+
+LRESULT DefaultWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!IsLive(hWnd))
+        return 0;
+    bool handled = false;
+    LRESULT result = 0;
+    if (IsClass(hWnd, "LISTBOX"))
+        result = ListBoxProc(hWnd, message, wParam, lParam, &handled);
+    else if (IsClass(hWnd, "BUTTON"))
+        result = ButtonProc(hWnd, message, wParam, lParam, &handled);
+    else if (IsClass(hWnd, "STATIC"))
+        result = StaticProc(hWnd, message, wParam, lParam, &handled);
+    return handled ? result : CommonProc(hWnd, message, wParam, lParam);
+}
+
+LRESULT Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!IsLive(hWnd))
+        return 0;
+    if (hWnd->wnd)
+        return AfxCallWndProc(hWnd->wnd, hWnd, message, wParam, lParam);
+    return DefaultWindowProc(hWnd, message, wParam, lParam);
+}
+
+void ClickButton(HWND hButton)
+{
+    if (!IsLive(hButton) || !hButton->enabled)
+        return;
+    if (ButtonType(hButton) == BS_AUTOCHECKBOX) {
+        hButton->check = hButton->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+        backend::SyncCheck(hButton);
+    }
+    if (hButton->parent)
+        Dispatch(hButton->parent, WM_COMMAND, MAKELONG(hButton->id, BN_CLICKED), reinterpret_cast<LPARAM>(hButton));
+}
+
+void ListSelectionChangedByUser(HWND hList, const std::vector<char>& selected)
+{
+    if (!IsLive(hList) || selected == hList->listSelected)
+        return;
+    hList->listSelected = selected;
+    if ((hList->style & LBS_NOTIFY) && hList->parent)
+        Dispatch(hList->parent, WM_COMMAND, MAKELONG(hList->id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(hList));
+}
+
+namespace {
+
+void SendDestroy(HWND hWnd)
+{
+    Dispatch(hWnd, WM_DESTROY, 0, 0);
+    std::vector<HWND> children = hWnd->children;
+    for (HWND child : children)
+        if (IsLive(child))
+            SendDestroy(child);
+}
+
+}
+
+void DestroyWindowTree(HWND hWnd)
+{
+    if (!IsLive(hWnd) || hWnd->destroying)
+        return;
+    hWnd->destroying = true;
+    backend::StopAllTimers(hWnd);
+    SendDestroy(hWnd);
+    if (!IsLive(hWnd))
+        return;
+    backend::Destroy(hWnd);
+    DeleteWindow(hWnd);
+}
+
+}

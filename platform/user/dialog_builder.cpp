@@ -1,0 +1,56 @@
+#include "dialog_builder.h"
+
+#include "afxwin.h"
+#include "backend.h"
+
+namespace user {
+namespace {
+
+RECT DialogUnitsToPixels(HWND hDlg, int x, int y, int cx, int cy)
+{
+    RECT r { x, y, x + cx, y + cy };
+    MapDialogRect(hDlg, &r);
+    return r;
+}
+
+HWND CreateControlWindow(HWND hDlg, const rc::DialogItem& item)
+{
+    HWND hCtl = NewWindow(item.className);
+    hCtl->id = item.id;
+    hCtl->style = item.style;
+    hCtl->exStyle = item.exStyle;
+    hCtl->text = item.text;
+    hCtl->parent = hDlg;
+    hCtl->visible = (item.style & WS_VISIBLE) != 0;
+    hCtl->enabled = (item.style & WS_DISABLED) == 0;
+    hCtl->rect = DialogUnitsToPixels(hDlg, item.x, item.y, item.cx, item.cy);
+    hDlg->children.push_back(hCtl);
+    return hCtl;
+}
+
+}
+
+HWND CreateDialogWindow(const rc::DialogTemplate& tmpl, HWND hOwner)
+{
+    HWND hDlg = NewWindow("#32770");
+    hDlg->id = tmpl.id;
+    hDlg->style = tmpl.style;
+    hDlg->exStyle = tmpl.exStyle;
+    hDlg->text = tmpl.caption;
+    hDlg->owner = hOwner;
+    hDlg->fontFace = tmpl.faceName;
+    backend::DialogBaseUnits(tmpl.faceName, tmpl.pointSize, &hDlg->baseUnitX, &hDlg->baseUnitY, &hDlg->fontPixelHeight);
+    RECT client = DialogUnitsToPixels(hDlg, 0, 0, tmpl.cx, tmpl.cy);
+    hDlg->rect = client;
+    AddTopLevel(hDlg);
+    backend::CreateTopLevel(hDlg);
+    for (const rc::DialogItem& item : tmpl.items) {
+        HWND hCtl = CreateControlWindow(hDlg, item);
+        backend::CreateControl(hCtl);
+    }
+    if (tmpl.x == 0 && tmpl.y == 0)
+        backend::CenterOnScreen(hDlg);
+    return hDlg;
+}
+
+}

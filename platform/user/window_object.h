@@ -1,0 +1,81 @@
+// The layer object that a window handle names. Controls of a dialog keep their own state
+// here (text, list items, check, image); the Qt peer, where there is one, mirrors it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "windows.h"
+
+class CWnd;
+
+namespace backend {
+struct Peer;
+}
+
+struct HMENU__ {
+    struct Item {
+        UINT flags;
+        UINT_PTR id;
+        std::string text;
+    };
+    std::vector<Item> items;
+};
+
+struct HWND__ {
+    uint64_t serial { 0 };
+    std::string className;  // "#32770" dialog, "BUTTON", "LISTBOX", "STATIC", "#bare", "#foreign"
+    int id { 0 };
+    DWORD style { 0 };
+    DWORD exStyle { 0 };
+    std::string text;
+    HWND parent { nullptr };
+    HWND owner { nullptr };
+    std::vector<HWND> children;  // template order, which is also the tab order
+    CWnd* wnd { nullptr };       // the CWnd bound to this window, if any
+    RECT rect {};                // pixels; children: in the parent's client area
+    bool visible { false };
+    bool enabled { true };
+    bool minimized { false };
+    bool destroying { false };
+
+    // Control state.
+    std::vector<std::string> listItems;
+    std::vector<char> listSelected;
+    int check { 0 };
+    bool pushed { false };
+    HBITMAP image { nullptr };
+    HICON icon { nullptr };
+
+    // Top-level state.
+    HICON bigIcon { nullptr };
+    HICON smallIcon { nullptr };
+    HMENU systemMenu { nullptr };
+    HDC paintDC { nullptr };
+    std::string fontFace;
+    int fontPixelHeight { 0 };
+    int baseUnitX { 0 };
+    int baseUnitY { 0 };
+
+    unsigned long foreignId { 0 };  // another program's window on the desktop
+    backend::Peer* peer { nullptr };
+};
+
+namespace user {
+
+HWND NewWindow(const std::string& className);
+// Destroys the children first, then the window itself; the handle is dead afterwards.
+void DeleteWindow(HWND hWnd);
+bool IsLive(HWND hWnd);
+bool IsLive(HWND hWnd, uint64_t serial);
+void AddTopLevel(HWND hWnd);
+const std::vector<HWND>& TopLevelWindows();
+// The layer's window for another program's window, made once per foreign id.
+HWND ForeignWindow(unsigned long foreignId);
+
+inline bool IsClass(HWND hWnd, const char* name) { return hWnd && hWnd->className == name; }
+DWORD ButtonType(HWND hWnd);
+bool IsDialog(HWND hWnd);
+
+}

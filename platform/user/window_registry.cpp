@@ -1,0 +1,101 @@
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "afxwin.h"
+#include "window_object.h"
+
+namespace user {
+namespace {
+
+struct Registry {
+    std::map<HWND, std::unique_ptr<HWND__>> live;
+    std::vector<HWND> topLevels;
+    std::map<unsigned long, HWND> foreign;
+    uint64_t nextSerial { 1 };
+};
+
+Registry& TheRegistry()
+{
+    static Registry registry;
+    return registry;
+}
+
+}
+
+HWND NewWindow(const std::string& className)
+{
+    auto window = std::make_unique<HWND__>();
+    window->className = className;
+    window->serial = TheRegistry().nextSerial++;
+    HWND hWnd = window.get();
+    TheRegistry().live.emplace(hWnd, std::move(window));
+    return hWnd;
+}
+
+void AddTopLevel(HWND hWnd)
+{
+    TheRegistry().topLevels.push_back(hWnd);
+}
+
+void DeleteWindow(HWND hWnd)
+{
+    Registry& registry = TheRegistry();
+    auto found = registry.live.find(hWnd);
+    if (found == registry.live.end())
+        return;
+    std::vector<HWND> children = hWnd->children;
+    for (HWND child : children)
+        DeleteWindow(child);
+    if (hWnd->parent) {
+        auto& siblings = hWnd->parent->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), hWnd), siblings.end());
+    }
+    auto& tops = registry.topLevels;
+    tops.erase(std::remove(tops.begin(), tops.end(), hWnd), tops.end());
+    if (hWnd->foreignId)
+        registry.foreign.erase(hWnd->foreignId);
+    if (hWnd->wnd)
+        hWnd->wnd->m_hWnd = nullptr;
+    delete hWnd->systemMenu;
+    registry.live.erase(found);
+}
+
+bool IsLive(HWND hWnd)
+{
+    return hWnd && TheRegistry().live.count(hWnd) != 0;
+}
+
+bool IsLive(HWND hWnd, uint64_t serial)
+{
+    return IsLive(hWnd) && hWnd->serial == serial;
+}
+
+const std::vector<HWND>& TopLevelWindows()
+{
+    return TheRegistry().topLevels;
+}
+
+HWND ForeignWindow(unsigned long foreignId)
+{
+    Registry& registry = TheRegistry();
+    auto found = registry.foreign.find(foreignId);
+    if (found != registry.foreign.end())
+        return found->second;
+    HWND hWnd = NewWindow("#foreign");
+    hWnd->foreignId = foreignId;
+    registry.foreign.emplace(foreignId, hWnd);
+    return hWnd;
+}
+
+DWORD ButtonType(HWND hWnd)
+{
+    return IsClass(hWnd, "BUTTON") ? (hWnd->style & BS_TYPEMASK) : DWORD(-1);
+}
+
+bool IsDialog(HWND hWnd)
+{
+    return IsClass(hWnd, "#32770");
+}
+
+}
