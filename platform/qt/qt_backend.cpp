@@ -68,13 +68,20 @@ void Destroy(HWND hWnd)
             delete child->peer;
             child->peer = nullptr;
         }
-    if (hWnd->peer) {
-        QWidget* widget = hWnd->peer->widget;
-        delete hWnd->peer;
-        hWnd->peer = nullptr;
-        widget->hide();
-        widget->deleteLater();
+    if (!hWnd->peer)
+        return;
+    QWidget* widget = hWnd->peer->widget;
+    delete hWnd->peer;
+    hWnd->peer = nullptr;
+    // The widgets outlive their windows until the loop deletes them: cut them off now.
+    QList<QWidget*> widgets = widget->findChildren<QWidget*>();
+    widgets.push_back(widget);
+    for (QWidget* w : widgets) {
+        w->blockSignals(true);
+        w->setProperty("vornHwnd", QVariant());
     }
+    widget->hide();
+    widget->deleteLater();
 }
 
 void SyncText(HWND hWnd)

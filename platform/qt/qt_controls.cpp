@@ -96,6 +96,8 @@ OwnerDrawButton::OwnerDrawButton(HWND hWnd, QWidget* parent)
 
 void OwnerDrawButton::paintEvent(QPaintEvent*)
 {
+    if (!user::IsLive(m_hWnd))
+        return;
     QPainter painter(this);
     HDC hDC = qtgdi::BeginPaintDC(&painter, size());
     UINT state = 0;
@@ -148,6 +150,8 @@ CheckBoxWidget::CheckBoxWidget(HWND hWnd, QWidget* parent)
 
 void CheckBoxWidget::paintEvent(QPaintEvent* event)
 {
+    if (!user::IsLive(m_hWnd))
+        return;
     CtlColors colors = AskCtlColors(m_hWnd, CTLCOLOR_STATIC);
     ApplyTextColors(this, colors);
     if (colors.bAnswered) {
@@ -168,6 +172,8 @@ GroupBoxWidget::GroupBoxWidget(HWND hWnd, QWidget* parent)
 
 void GroupBoxWidget::paintEvent(QPaintEvent*)
 {
+    if (!user::IsLive(m_hWnd))
+        return;
     // Drawn as the classic etched frame with its label cell on the frame's top line.
     CtlColors colors = AskCtlColors(m_hWnd, CTLCOLOR_STATIC);
     QPainter painter(this);
@@ -215,6 +221,8 @@ void StaticWidget::FitToImage()
 
 void StaticWidget::paintEvent(QPaintEvent*)
 {
+    if (!user::IsLive(m_hWnd))
+        return;
     QPainter painter(this);
     DWORD type = m_hWnd->style & SS_TYPEMASK;
     int edge = (m_hWnd->style & SS_SUNKEN) ? 1 : 0;

@@ -30,6 +30,8 @@ TopLevelWidget::TopLevelWidget(HWND hWnd, QWidget* owner)
 
 void TopLevelWidget::paintEvent(QPaintEvent*)
 {
+    if (!user::IsLive(m_hWnd))
+        return;
     QPainter painter(this);
     HDC hDC = qtgdi::BeginPaintDC(&painter, size());
     m_hWnd->paintDC = hDC;
