@@ -1,0 +1,19 @@
+// What the resource compiler makes of a script: the same records the program reads.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../resources.h"
+
+namespace rcc {
+
+struct CompiledResources {
+    std::vector<rc::DialogTemplate> dialogs;     // script order
+    std::map<int, std::string> strings;
+    std::vector<rc::BitmapResource> bitmaps;     // script order
+    std::vector<rc::BitmapResource> icons;       // script order
+};
+
+}

@@ -1,0 +1,22 @@
+// The statements of a resource script: LANGUAGE, STRINGTABLE, DIALOG / DIALOGEX,
+// BITMAP and ICON.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "compiled_resources.h"
+#include "symbols.h"
+#include "tokens.h"
+
+namespace rcc {
+
+enum class PictureKind { Bitmap, Icon };
+
+// Reads and decodes a picture file named in the script (as written there).
+using PictureLoader = std::function<rc::Image(const std::string& fileName, PictureKind kind, const SourcePlace& where)>;
+
+CompiledResources ParseScript(const std::vector<Token>& tokens, const SymbolTable& symbols, const PictureLoader& loadPicture);
+
+}

@@ -1,0 +1,121 @@
+#include "resources.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "ascii_upper.h"
+#include "raw_tables.h"
+
+namespace rc {
+
+namespace {
+
+struct Store {
+    std::vector<DialogTemplate> dialogs;
+    std::vector<std::pair<int, std::string>> strings;
+    std::vector<BitmapResource> bitmaps;
+    std::vector<BitmapResource> icons;
+};
+
+DialogTemplate ToDialog(const raw::Dialog& d)
+{
+    DialogTemplate dialog { d.id, d.caption, d.x, d.y, d.cx, d.cy, d.style, d.exStyle, d.pointSize, d.faceName, {} };
+    for (int i = 0; i < d.itemCount; ++i) {
+        const raw::Item& it = d.items[i];
+        dialog.items.push_back(DialogItem { it.id, it.className, it.text, it.x, it.y, it.cx, it.cy, it.style, it.exStyle });
+    }
+    return dialog;
+}
+
+BitmapResource ToPicture(const raw::Picture& p)
+{
+    const size_t count = static_cast<size_t>(p.width) * static_cast<size_t>(p.height);
+    return BitmapResource { p.id, p.name, Image { p.width, p.height, p.bitsPerPixel, std::vector<uint32_t>(p.pixels, p.pixels + count) } };
+}
+
+// Built once, on first use, from the compiled tables; never changed afterwards.
+const Store& TheStore()
+{
+    static const Store store = [] {
+        const raw::Tables& tables = raw::CompiledTables();
+        Store s;
+        for (int i = 0; i < tables.dialogCount; ++i)
+            s.dialogs.push_back(ToDialog(tables.dialogs[i]));
+        for (int i = 0; i < tables.stringCount; ++i)
+            s.strings.emplace_back(tables.strings[i].id, tables.strings[i].text);
+        for (int i = 0; i < tables.bitmapCount; ++i)
+            s.bitmaps.push_back(ToPicture(tables.bitmaps[i]));
+        for (int i = 0; i < tables.iconCount; ++i)
+            s.icons.push_back(ToPicture(tables.icons[i]));
+        return s;
+    }();
+    return store;
+}
+
+const BitmapResource* FindNumbered(const std::vector<BitmapResource>& list, int id)
+{
+    for (const BitmapResource& picture : list) {
+        if (picture.name.empty() && picture.id == id)
+            return &picture;
+    }
+    return nullptr;
+}
+
+// "#130" names resource 130, as a resource name string may.
+bool ParseNumberName(const std::string& name, int& id)
+{
+    if (name.size() < 2 || name[0] != '#')
+        return false;
+    for (size_t i = 1; i < name.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(name[i])))
+            return false;
+    }
+    id = std::atoi(name.c_str() + 1);
+    return true;
+}
+
+}
+
+const DialogTemplate* FindDialog(int id)
+{
+    for (const DialogTemplate& dialog : TheStore().dialogs) {
+        if (dialog.id == id)
+            return &dialog;
+    }
+    return nullptr;
+}
+
+const std::string* FindString(int id)
+{
+    for (const auto& [stringId, text] : TheStore().strings) {
+        if (stringId == id)
+            return &text;
+    }
+    return nullptr;
+}
+
+const BitmapResource* FindBitmap(int id)
+{
+    return FindNumbered(TheStore().bitmaps, id);
+}
+
+const BitmapResource* FindBitmap(const std::string& name)
+{
+    int id = 0;
+    if (ParseNumberName(name, id))
+        return FindBitmap(id);
+    const std::string upper = AsciiUpper(name);
+    for (const BitmapResource& bitmap : TheStore().bitmaps) {
+        if (!bitmap.name.empty() && bitmap.name == upper)
+            return &bitmap;
+    }
+    return nullptr;
+}
+
+const Image* FindIcon(int id)
+{
+    const BitmapResource* icon = FindNumbered(TheStore().icons, id);
+    return icon ? &icon->image : nullptr;
+}
+
+}
