@@ -1,0 +1,18 @@
+// The one format in which the backend feeds the output device. Files already in it
+// reach the device bit for bit; SDL converts it further if the hardware wants another.
+#pragma once
+
+#include <cstddef>
+
+namespace vorn::audio {
+
+constexpr int kDeviceRate = 44100;
+constexpr int kDeviceChannels = 2;
+constexpr size_t kFrameBytes = kDeviceChannels * sizeof(float);
+// Frames per device callback: about 23 ms, the longest a close waits for the audio thread.
+constexpr int kPeriodFrames = 1024;
+// How far decoding runs ahead of the device: the time the caller has to open and play the
+// next file after an end notice before a gap would open.
+constexpr size_t kLeadFrames = kDeviceRate * 3 / 10;
+
+}

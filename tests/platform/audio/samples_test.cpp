@@ -1,0 +1,195 @@
+// What comes out of the device: files played through SDL's disk driver, compared with
+// their frames.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+
+#include "audio_backend.h"
+#include "disk_capture.h"
+#include "notice_log.h"
+#include "wav_fixture.h"
+
+namespace {
+
+using vorn::audio::End;
+using vorn::audio::SoundId;
+using vorn::audio::Status;
+using namespace wavtest;
+
+// More than the lead decoding keeps ahead of the device, with room for its latency.
+constexpr size_t kTailFrames = 11025;
+
+class Samples : public testing::Test {
+protected:
+    Samples() : m_capture(DiskCapture::Instance()) { }
+
+    // Plays the files one after the other, as the window does: each next file is opened
+    // and played when the one before reports its end.
+    void PlayInSequence(const std::vector<std::string>& paths)
+    {
+        NoticeLog log;
+        SoundId id = 0;
+        for (size_t i = 0; i < paths.size(); ++i) {
+            if (i > 0) {
+                ASSERT_EQ(vorn::audio::CloseSound(id), Status::Ok);
+            }
+            ASSERT_EQ(vorn::audio::OpenSound(paths[i].c_str(), &id), Status::Ok);
+            ASSERT_EQ(vorn::audio::PlaySound(id, log.Notice()), Status::Ok);
+            ASSERT_TRUE(log.WaitForCount(i + 1));
+        }
+        EXPECT_EQ(log.Ends(), std::vector<End>(paths.size(), End::Finished));
+        ASSERT_EQ(vorn::audio::CloseSound(id), Status::Ok);
+    }
+
+    // What the device played from frame from on, from its first sound to the end of a
+    // stretch of count frames and a tail.
+    std::vector<float> SoundSince(size_t from, size_t count)
+    {
+        return FromFirstSound(m_capture.Read(from, count + kTailFrames));
+    }
+
+    static void ExpectPlayedExactly(const std::vector<float>& played, const std::vector<float>& expected)
+    {
+        ASSERT_GE(played.size(), expected.size());
+        size_t mismatches = 0;
+        for (size_t i = 0; i < expected.size(); ++i)
+            mismatches += played[i] != expected[i];
+        EXPECT_EQ(mismatches, 0u) << "of " << expected.size() << " samples";
+        EXPECT_TRUE(IsSilent(played.data() + expected.size(), played.size() - expected.size()))
+            << "sound after the last frame";
+    }
+
+    DiskCapture& m_capture;
+    TempDir m_dir;
+};
+
+struct ExactCase {
+    WavFormat format;
+    int channels;
+};
+
+void PrintTo(const ExactCase& c, std::ostream* os)
+{
+    *os << c.format.name << " " << c.channels << " channels";
+}
+
+class ExactSamples : public Samples, public testing::WithParamInterface<ExactCase> { };
+
+TEST_P(ExactSamples, FileAtTheDeviceRateComesOutBitForBit)
+{
+    const ExactCase& c = GetParam();
+    WavFixture file = WriteNoiseWav(m_dir.Path("noise.wav"), c.format, c.channels, 44100, 4410, 7);
+    size_t mark = m_capture.FramesWritten();
+    PlayInSequence({ file.path });
+    ExpectPlayedExactly(SoundSince(mark, 4410), file.deviceSamples);
+}
+
+const ExactCase kExactCases[] = {
+    { { "U8", SF_FORMAT_PCM_U8 }, 2 },
+    { { "S16", SF_FORMAT_PCM_16 }, 2 },
+    { { "S24", SF_FORMAT_PCM_24 }, 2 },
+    { { "Float", SF_FORMAT_FLOAT }, 2 },
+    { { "Double", SF_FORMAT_DOUBLE }, 2 },
+    { { "S16Mono", SF_FORMAT_PCM_16 }, 1 },
+    { { "S32", SF_FORMAT_PCM_32 }, 2 },
+    { { "ImaAdpcm", SF_FORMAT_IMA_ADPCM }, 2 },
+    { { "MuLaw", SF_FORMAT_ULAW }, 1 },
+    { { "Extensible", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16 }, 2 },
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, ExactSamples, testing::ValuesIn(kExactCases),
+    [](const auto& info) { return std::string(info.param.format.name); });
+
+TEST_F(Samples, FilesPlayedOneAfterTheOtherFollowSampleForSample)
+{
+    // The first is longer than the lead, so its end is reported while its tail is queued;
+    // the second is shorter than one device period.
+    const WavFormat s16 { "S16", SF_FORMAT_PCM_16 };
+    WavFixture first = WriteNoiseWav(m_dir.Path("first.wav"), s16, 2, 44100, 22050, 1);
+    WavFixture second = WriteNoiseWav(m_dir.Path("second.wav"), s16, 1, 44100, 300, 2);
+    WavFixture third = WriteNoiseWav(m_dir.Path("third.wav"), { "Float", SF_FORMAT_FLOAT }, 2, 44100, 8820, 3);
+    std::vector<float> expected = first.deviceSamples;
+    expected.insert(expected.end(), second.deviceSamples.begin(), second.deviceSamples.end());
+    expected.insert(expected.end(), third.deviceSamples.begin(), third.deviceSamples.end());
+
+    size_t mark = m_capture.FramesWritten();
+    PlayInSequence({ first.path, second.path, third.path });
+    ExpectPlayedExactly(SoundSince(mark, expected.size() / 2), expected);
+}
+
+TEST_F(Samples, CloseWhilePlayingCutsTheSoundAtOnce)
+{
+    WavFixture file = WriteNoiseWav(m_dir.Path("long.wav"), { "S16", SF_FORMAT_PCM_16 }, 2, 44100, 2 * 44100, 4);
+    NoticeLog log;
+    SoundId id = 0;
+    size_t mark = m_capture.FramesWritten();
+    ASSERT_EQ(vorn::audio::OpenSound(file.path.c_str(), &id), Status::Ok);
+    ASSERT_EQ(vorn::audio::PlaySound(id, log.Notice()), Status::Ok);
+    ASSERT_NE(m_capture.WaitForSound(mark), static_cast<size_t>(-1));
+    ASSERT_EQ(vorn::audio::CloseSound(id), Status::Ok);
+    EXPECT_EQ(log.Ends(), std::vector<End> { End::Aborted });
+
+    // Had the close not cut it, the file would fill all of this second.
+    std::vector<float> played = SoundSince(mark, 44100 - kTailFrames);
+    size_t heard = 0;
+    while (heard < played.size() && played[heard] == file.deviceSamples[heard])
+        ++heard;
+    EXPECT_GT(played.size() - heard, 44100u) << "half a second of silence after the close";
+    EXPECT_TRUE(IsSilent(played.data() + heard, played.size() - heard)) << "only the file's start, then silence";
+}
+
+// A sine at another rate: resampled by SDL, so compared by its pitch, level and length.
+struct ResampledCase {
+    const char* name;
+    int rate;
+    int channels;
+};
+
+void PrintTo(const ResampledCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ResampledSamples : public Samples, public testing::WithParamInterface<ResampledCase> { };
+
+TEST_P(ResampledSamples, KeepsPitchLevelAndLength)
+{
+    const ResampledCase& c = GetParam();
+    const double seconds = 0.2, hz = 1000;
+    size_t frames = static_cast<size_t>(c.rate * seconds);
+    std::string path = m_dir.Path("sine.wav");
+    WriteSineWav(path, c.channels, c.rate, frames, hz);
+    size_t mark = m_capture.FramesWritten();
+    PlayInSequence({ path });
+    std::vector<float> played = SoundSince(mark, 8820);
+
+    // The sound's last non-silent frame marks its length.
+    size_t last = played.size();
+    while (last > 0 && std::fabs(played[last - 1]) < 1e-3f)
+        --last;
+    EXPECT_NEAR(last / 2.0, 44100 * seconds, 100);
+
+    size_t crossings = 0;
+    float peak = 0;
+    for (size_t i = 2; i < last; i += 2) {
+        EXPECT_EQ(played[i], played[i + 1]) << "both channels the same at frame " << i / 2;
+        crossings += (played[i - 2] < 0) != (played[i] < 0);
+        peak = std::max(peak, std::fabs(played[i]));
+    }
+    EXPECT_NEAR(crossings, 2 * hz * seconds, 4);
+    EXPECT_NEAR(peak, 0.5, 0.02);
+}
+
+const ResampledCase kResampledCases[] = {
+    { "Mono22050", 22050, 1 },
+    { "Stereo48000", 48000, 2 },
+    { "Stereo8000", 8000, 2 },
+    { "Mono11025", 11025, 1 },
+    { "Stereo96000", 96000, 2 },
+};
+
+INSTANTIATE_TEST_SUITE_P(Rates, ResampledSamples, testing::ValuesIn(kResampledCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}
