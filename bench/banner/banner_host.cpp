@@ -1,0 +1,69 @@
+#include "banner_host.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "driver.h"
+#include "qt_app.h"
+
+namespace benchbanner {
+
+namespace {
+
+class CBenchApp : public CWinApp {
+public:
+    explicit CBenchApp(const std::function<void()>& body) : m_body(body) { }
+    BOOL InitInstance() override
+    {
+        m_body();
+        return FALSE;
+    }
+
+private:
+    const std::function<void()>& m_body;
+};
+
+void DefaultEnvironment()
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+        std::string dir = "/tmp/vorn-bench-runtime-" + std::to_string(getuid());
+        std::filesystem::create_directories(dir);
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    }
+}
+
+}
+
+int RunAsApplication(int argc, char** argv, const std::function<void()>& body)
+{
+    DefaultEnvironment();
+    CBenchApp app(body);
+    return qtui::RunApplication(argc, argv);
+}
+
+void RunPlayerDlg(const char* pszTitle, const std::function<void(CPlayerDlg&, HWND)>& whileOpen)
+{
+    // The window reads and writes its settings file in the current directory.
+    char pattern[] = "/tmp/vorn-bench-XXXXXX";
+    std::filesystem::path dir = mkdtemp(pattern);
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    {
+        CPlayerDlg dlg;
+        dlg.m_strBanner = pszTitle;
+        AfxGetApp()->m_pMainWnd = &dlg;
+        vt::RunModal(dlg, [&](HWND hDlg) { whileOpen(dlg, hDlg); });
+        AfxGetApp()->m_pMainWnd = nullptr;
+    }
+    std::filesystem::current_path(previous);
+    std::error_code ec;
+    std::filesystem::permissions(dir / "vrn.x", std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(dir, ec);
+}
+
+}
