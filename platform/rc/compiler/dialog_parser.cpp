@@ -86,6 +86,35 @@ void ReadStyleTail(TokenCursor& cursor, rc::DialogItem& item)
         item.exStyle = static_cast<uint32_t>(cursor.Expression());
 }
 
+// class, style, x, y, cx, cy [, exstyle] of a CONTROL statement.
+void ReadGenericTail(TokenCursor& cursor, rc::DialogItem& item)
+{
+    const Token& cls = cursor.Next();
+    if (cls.kind != TokenKind::String && cls.kind != TokenKind::Identifier)
+        throw CompileError(cls.where, "expected a window class");
+    item.className = ClassName(cls.text);
+    cursor.ExpectPunct(',');
+    item.style = cursor.Style(item.style);
+    cursor.ExpectPunct(',');
+    ReadRect(cursor, item);
+    if (cursor.TakePunct(','))
+        item.exStyle = static_cast<uint32_t>(cursor.Expression());
+}
+
+// x, y [, cx, cy [, style [, exstyle]]] of an ICON statement: an icon sizes itself.
+void ReadImageTail(TokenCursor& cursor, rc::DialogItem& item)
+{
+    item.x = ReadInt(cursor);
+    cursor.ExpectPunct(',');
+    item.y = ReadInt(cursor);
+    if (!cursor.TakePunct(','))
+        return;
+    item.cx = ReadInt(cursor);
+    cursor.ExpectPunct(',');
+    item.cy = ReadInt(cursor);
+    ReadStyleTail(cursor, item);
+}
+
 rc::DialogItem ParseControl(TokenCursor& cursor, const ControlStatement& statement)
 {
     const SourcePlace where = cursor.Next().where;
@@ -98,32 +127,19 @@ rc::DialogItem ParseControl(TokenCursor& cursor, const ControlStatement& stateme
     }
     item.id = ReadInt(cursor);
     cursor.ExpectPunct(',');
-    if (statement.form == Form::Generic) {
-        const Token& cls = cursor.Next();
-        if (cls.kind != TokenKind::String && cls.kind != TokenKind::Identifier)
-            throw CompileError(cls.where, "expected a window class");
-        item.className = ClassName(cls.text);
-        cursor.ExpectPunct(',');
-        item.style = cursor.Style(item.style);
-        cursor.ExpectPunct(',');
+    switch (statement.form) {
+    case Form::Generic:
+        ReadGenericTail(cursor, item);
+        break;
+    case Form::Image:
+        ReadImageTail(cursor, item);
+        break;
+    case Form::Text:
+    case Form::NoText:
         ReadRect(cursor, item);
-        if (cursor.TakePunct(','))
-            item.exStyle = static_cast<uint32_t>(cursor.Expression());
-        return item;
+        ReadStyleTail(cursor, item);
+        break;
     }
-    if (statement.form == Form::Image) {
-        item.x = ReadInt(cursor);
-        cursor.ExpectPunct(',');
-        item.y = ReadInt(cursor);
-        if (!cursor.TakePunct(','))
-            return item;
-        item.cx = ReadInt(cursor);
-        cursor.ExpectPunct(',');
-        item.cy = ReadInt(cursor);
-    } else {
-        ReadRect(cursor, item);
-    }
-    ReadStyleTail(cursor, item);
     return item;
 }
 
