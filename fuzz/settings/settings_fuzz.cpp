@@ -19,6 +19,12 @@
 #include "platform/qt/qt_app.h"
 #include "platform/testing/driver.h"
 
+// Fontconfig keeps some pattern caches for good the first time a face is matched.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerRunDriver(int* argc, char*** argv, int (*callback)(const uint8_t* data, size_t size));
 
 namespace {
@@ -32,7 +38,9 @@ void WriteSettings(const uint8_t* data, size_t size)
 {
     std::string path = g_workDir + "/vrn.x";
     unlink(path.c_str());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    std::ofstream out(path, std::ios::binary);
+    if (size > 0)
+        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
 }
 
 std::string ReadSettings()
@@ -105,6 +113,9 @@ public:
     BOOL InitInstance() override
     {
         vt::InstallMessageBoxWatch();
+        // One start before the fuzzer counts allocations: the font and widget caches
+        // that the first window fills belong to the process, not to an input.
+        LLVMFuzzerTestOneInput(nullptr, 0);
         g_fuzzResult = LLVMFuzzerRunDriver(&g_argc, &g_argv, LLVMFuzzerTestOneInput);
         return FALSE;
     }
