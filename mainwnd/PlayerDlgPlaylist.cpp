@@ -11,24 +11,17 @@ BOOL IsSameText(LPCTSTR psz1, LPCTSTR psz2)
     return _mbsicmp(reinterpret_cast<const unsigned char*>(psz1), reinterpret_cast<const unsigned char*>(psz2)) == 0;
 }
 
-BOOL IsNameLess(const CString& str1, const CString& str2)
+BOOL IsNameLess(LPCTSTR psz1, LPCTSTR psz2)
 {
-    return _mbsicmp(reinterpret_cast<const unsigned char*>(LPCTSTR(str1)),
-               reinterpret_cast<const unsigned char*>(LPCTSTR(str2)))
-        < 0;
+    return _mbsicmp(reinterpret_cast<const unsigned char*>(psz1), reinterpret_cast<const unsigned char*>(psz2)) < 0;
 }
 
-// Moves item nFrom of each array down to nTo, shifting nTo..nFrom-1 one place up.
-void MoveEntry(CString* pArrays[], int nArrays, int nFrom, int nTo)
-{
-    for (int a = 0; a < nArrays; a++) {
-        CString* p = pArrays[a];
-        CString strMoved = p[nFrom];
-        for (int k = nFrom; k > nTo; k--)
-            p[k] = p[k - 1];
-        p[nTo] = strMoved;
-    }
-}
+// One playlist entry during the rebuild.
+struct SortEntry {
+    CString strName;
+    CString strExt;
+    CString strPath;
+};
 
 }
 
@@ -54,26 +47,26 @@ void CPlayerDlg::SplitPath(CString strPath)
 
 void CPlayerDlg::SortPlaylist()
 {
-    CString strNames[MAX_PLAYLIST];
-    CString strExts[MAX_PLAYLIST];
-    CString strPaths[MAX_PLAYLIST];
+    SortEntry entries[MAX_PLAYLIST];
 
     int nCount = m_listPath.GetCount();
     if (nCount > MAX_PLAYLIST)
         nCount = MAX_PLAYLIST;  // the restore and the drop never let more in
     for (int i = 0; i < nCount; i++) {
-        m_listPath.GetText(i, strPaths[i]);
-        SplitPath(strPaths[i]);
-        strNames[i] = m_strFname;
-        strExts[i] = m_strExt;
+        m_listPath.GetText(i, entries[i].strPath);
+        SplitPath(entries[i].strPath);
+        entries[i].strName = m_strFname;
+        entries[i].strExt = m_strExt;
     }
 
     // Stable insertion sort by name: an entry only moves before a name greater than its own.
-    CString* pArrays[] = { strNames, strExts, strPaths };
     for (int i = 1; i < nCount; i++) {
         for (int j = 0; j < i; j++) {
-            if (IsNameLess(strNames[i], strNames[j])) {
-                MoveEntry(pArrays, 3, i, j);
+            if (IsNameLess(entries[i].strName, entries[j].strName)) {
+                SortEntry moved = entries[i];
+                for (int k = i; k > j; k--)
+                    entries[k] = entries[k - 1];
+                entries[j] = moved;
                 break;
             }
         }
@@ -82,9 +75,9 @@ void CPlayerDlg::SortPlaylist()
     m_listName.ResetContent();
     m_listPath.ResetContent();
     for (int i = 0; i < nCount; i++) {
-        m_listPath.AddString(strPaths[i]);
+        m_listPath.AddString(entries[i].strPath);
         // Each entry shows its own extension, not that of the last path split.
-        m_listName.AddString(strNames[i] + strExts[i]);
+        m_listName.AddString(entries[i].strName + entries[i].strExt);
     }
 }
 
