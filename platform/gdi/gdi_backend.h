@@ -39,10 +39,6 @@ bool GetBitmapInfo(HBITMAP hBitmap, BITMAP* pBitmap);
 HDC CreateDisplayDC();
 HDC CreateMemoryDC(HDC hRefDC);
 BOOL DeleteDC(HDC hDC);
-// The DC of a window being painted now (see qtgdi::BeginPaintDC); outside a paint it
-// draws nothing. EndPaint deletes it.
-HDC BeginPaint(HWND hWnd, PAINTSTRUCT* pPaint);
-void EndPaint(HWND hWnd, const PAINTSTRUCT* pPaint);
 
 // Returns what was selected before, or null when hObject cannot be selected into hDC
 // (a bitmap into anything but a memory DC, or one selected into another DC).

@@ -1,15 +1,15 @@
 #include "afxwin.h"
 
-#include "wrappers.h"
-
+// The DC belongs to the paint under way (the window service hands it out and releases
+// it): this object only borrows it.
 CPaintDC::CPaintDC(CWnd* pWnd)
     : m_hWnd(pWnd ? pWnd->GetSafeHwnd() : nullptr)
 {
-    Attach(gdi::BeginPaint(m_hWnd, &m_ps));
+    Attach(::BeginPaint(m_hWnd, &m_ps));
 }
 
 CPaintDC::~CPaintDC()
 {
     Detach();
-    gdi::EndPaint(m_hWnd, &m_ps);
+    ::EndPaint(m_hWnd, &m_ps);
 }

@@ -18,9 +18,8 @@ HICON CreateIconFromImage(const rc::Image& image);
 const QImage* ImageOfIcon(HICON hIcon);
 
 // A device context that draws on a widget through its painter while it is painted;
-// size is the widget's. EndPaintDC releases the context (not the painter). With hWnd,
-// a CPaintDC made for that window until then draws through the same painter.
-HDC BeginPaintDC(QPainter* painter, QSize size, HWND hWnd = nullptr);
+// size is the widget's. EndPaintDC releases the context (not the painter).
+HDC BeginPaintDC(QPainter* painter, QSize size);
 void EndPaintDC(HDC hDC);
 
 // What a WM_CTLCOLOR handler left in a device context, and a brush's colour.

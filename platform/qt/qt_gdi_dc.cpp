@@ -1,7 +1,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <unordered_map>
 #include <utility>
 
 #include "qt_fonts.h"
@@ -10,47 +9,11 @@
 
 namespace qtgdi {
 
-namespace {
-
-struct WindowPaint {
-    QPainter* painter;
-    QSize size;
-    HDC hDC;
-};
-
-// The windows whose paint event runs now, each with the painter it paints through.
-std::unordered_map<HWND, WindowPaint>& WindowsBeingPainted()
-{
-    static auto* windows = new std::unordered_map<HWND, WindowPaint>;
-    return *windows;
-}
-
-void StopPaintingThrough(HDC hDC)
-{
-    auto& windows = WindowsBeingPainted();
-    for (auto it = windows.begin(); it != windows.end(); ++it) {
-        if (it->second.hDC == hDC) {
-            windows.erase(it);
-            return;
-        }
-    }
-}
-
-HDC PaintDC(QPainter* painter, QSize size)
+// The painter clips to the widget; the size is not needed to draw.
+HDC BeginPaintDC(QPainter* painter, QSize)
 {
     HDC hDC = RegisterDC(Surface::Paint);
     hDC->painter = painter;
-    hDC->paintSize = size;
-    return hDC;
-}
-
-}
-
-HDC BeginPaintDC(QPainter* painter, QSize size, HWND hWnd)
-{
-    HDC hDC = PaintDC(painter, size);
-    if (hWnd != nullptr)
-        WindowsBeingPainted()[hWnd] = WindowPaint { painter, size, hDC };
     return hDC;
 }
 
@@ -85,27 +48,8 @@ BOOL DeleteDC(HDC hDC)
 {
     if (DCOf(hDC) == nullptr)
         return FALSE;
-    StopPaintingThrough(hDC);
     UnregisterDC(hDC);
     return TRUE;
-}
-
-HDC BeginPaint(HWND hWnd, PAINTSTRUCT* pPaint)
-{
-    auto& windows = WindowsBeingPainted();
-    auto it = windows.find(hWnd);
-    HDC hDC = it == windows.end() ? PaintDC(nullptr, QSize()) : PaintDC(it->second.painter, it->second.size);
-    if (pPaint) {
-        QSize size = hDC->paintSize;
-        *pPaint = PAINTSTRUCT { hDC, FALSE, RECT { 0, 0, size.width(), size.height() } };
-    }
-    return hDC;
-}
-
-void EndPaint(HWND, const PAINTSTRUCT* pPaint)
-{
-    if (pPaint)
-        DeleteDC(pPaint->hdc);
 }
 
 HGDIOBJ SelectObject(HDC hDC, HGDIOBJ hObject)

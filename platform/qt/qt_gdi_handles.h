@@ -63,7 +63,6 @@ struct HDC__ {
     COLORREF bkColor { 0xFFFFFF };
     int bkMode { OPAQUE };
     QPainter* painter { nullptr };  // paint DCs, while their window is painted
-    QSize paintSize;
     qtgdi::WrapperLink link;
 };
 

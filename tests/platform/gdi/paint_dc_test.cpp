@@ -4,7 +4,9 @@
 
 #include "afxwin.h"
 #include "gdi_pixels.h"
+#include "driver.h"
 #include "platform/gdi/gdi_backend.h"
+#include "resource.h"
 
 namespace {
 
@@ -16,12 +18,38 @@ COLORREF ImagePixel(const QImage& image, int x, int y)
     return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
 }
 
-// A window handle that names no window: the graphics service only uses it as a key.
-HWND FakeWindow()
-{
-    static int anchor;
-    return reinterpret_cast<HWND>(&anchor);
-}
+// A dialog that paints its client area itself, as the main window does when minimised.
+class CPaintingDlg : public CDialog {
+public:
+    CPaintingDlg() : CDialog(IDD_ABOUTBOX) { }
+    HICON m_hIcon { nullptr };
+    int m_nPaints { 0 };
+    bool m_bPaintDCMissing { false };
+
+protected:
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC)
+    {
+        CRect rect;
+        GetClientRect(&rect);
+        CBrush brush(kBack);
+        pDC->FillRect(&rect, &brush);
+        return TRUE;
+    }
+    afx_msg void OnPaint()
+    {
+        CPaintDC dc(this);
+        ++m_nPaints;
+        m_bPaintDCMissing |= dc.GetSafeHdc() == nullptr;
+        dc.FillSolidRect(0, 0, 6, 6, RGB(0, 128, 152));
+        dc.DrawIcon(7, 7, m_hIcon);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPaintingDlg, CDialog)
+    ON_WM_ERASEBKGND()
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
 
 }
 
@@ -70,33 +98,22 @@ TEST(PaintDCTest, TheBackendReadsWhatAColourHandlerLeft)
 
 TEST(PaintDCTest, CPaintDCDrawsOnTheWindowBeingPainted)
 {
-    QImage surface(16, 16, QImage::Format_RGB32);
-    surface.fill(Qt::white);
     rc::Image blue { 4, 4, 24, std::vector<uint32_t>(16, 0x0000FF) };
-    HICON hIcon = qtgdi::CreateIconFromImage(blue);
-
-    CWnd wnd;
-    wnd.m_hWnd = FakeWindow();
-    {
-        QPainter painter(&surface);
-        HDC hWindowDC = qtgdi::BeginPaintDC(&painter, surface.size(), wnd.m_hWnd);
-        {
-            CPaintDC dc(&wnd);
-            EXPECT_NE(dc.GetSafeHdc(), hWindowDC) << "a DC of its own, with its own state";
-            EXPECT_EQ(dc.m_ps.rcPaint.right, 16);
-            EXPECT_EQ(dc.m_ps.rcPaint.bottom, 16);
-            EXPECT_TRUE(dc.DrawIcon(6, 6, hIcon));
-        }
-        qtgdi::EndPaintDC(hWindowDC);
-    }
-    {
-        CPaintDC dc(&wnd);
-        EXPECT_FALSE(dc.DrawIcon(0, 0, hIcon)) << "outside a paint there is nothing to draw on";
-    }
-    wnd.m_hWnd = nullptr;
-
-    EXPECT_EQ(ImagePixel(surface, 6, 6), RGB(0, 0, 255));
-    EXPECT_EQ(ImagePixel(surface, 9, 9), RGB(0, 0, 255));
-    EXPECT_EQ(ImagePixel(surface, 10, 10), RGB(255, 255, 255));
-    EXPECT_EQ(ImagePixel(surface, 0, 0), RGB(255, 255, 255));
+    CPaintingDlg dlg;
+    dlg.m_hIcon = qtgdi::CreateIconFromImage(blue);
+    QImage shown;
+    vt::RunModal(dlg, [&](HWND hDlg) {
+        shown = vt::Grab(hDlg).convertToFormat(QImage::Format_RGB32);
+        CPaintDC outside(CWnd::FromHandle(hDlg));
+        EXPECT_EQ(outside.GetSafeHdc(), nullptr) << "outside a paint there is nothing to draw on";
+        EXPECT_FALSE(outside.DrawIcon(0, 0, dlg.m_hIcon));
+    });
+    ASSERT_GT(dlg.m_nPaints, 0);
+    EXPECT_FALSE(dlg.m_bPaintDCMissing);
+    EXPECT_EQ(ImagePixel(shown, 0, 0), RGB(0, 128, 152));
+    EXPECT_EQ(ImagePixel(shown, 5, 5), RGB(0, 128, 152));
+    EXPECT_EQ(ImagePixel(shown, 7, 7), RGB(0, 0, 255));
+    EXPECT_EQ(ImagePixel(shown, 10, 10), RGB(0, 0, 255));
+    EXPECT_EQ(ImagePixel(shown, 11, 11), kBack);
+    EXPECT_EQ(ImagePixel(shown, 6, 2), kBack);
 }
