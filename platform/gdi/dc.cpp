@@ -19,13 +19,13 @@ static void ForgetTemporaryDC(void* pWrapper)
 void AdoptDC(CDC* pDC, HDC hDC)
 {
     pDC->m_hDC = hDC;
-    SetDCWrapper(hDC, pDC, ForgetPermanentDC);
+    SetDCWrapper(hDC, WrapperRole::Permanent, pDC, ForgetPermanentDC);
 }
 
 void DisownDC(CDC* pDC)
 {
     if (pDC->m_hDC != nullptr && DCWrapperOf(pDC->m_hDC) == pDC)
-        SetDCWrapper(pDC->m_hDC, nullptr, nullptr);
+        SetDCWrapper(pDC->m_hDC, WrapperRole::Permanent, nullptr, nullptr);
     pDC->m_hDC = nullptr;
 }
 
@@ -44,7 +44,7 @@ CDC* CDC::FromHandle(HDC hDC)
         return static_cast<CDC*>(pWrapper);
     auto* pTemporary = new CDC;
     pTemporary->m_hDC = hDC;
-    gdi::SetDCWrapper(hDC, pTemporary, gdi::ForgetTemporaryDC);
+    gdi::SetDCWrapper(hDC, gdi::WrapperRole::Temporary, pTemporary, gdi::ForgetTemporaryDC);
     return pTemporary;
 }
 

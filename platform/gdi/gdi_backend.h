@@ -13,12 +13,16 @@ enum class ObjectKind { None, Bitmap, Brush, Font };
 
 inline constexpr COLORREF kInvalidColor = 0xFFFFFFFF;
 
-// The class-library object that speaks for a handle, if any. The backend calls
-// forget(wrapper) when the handle dies, so that no wrapper outlives its handle.
+// The class-library objects that speak for a handle: a permanent one (it made or took
+// the handle) and a temporary one (made by FromHandle while there was no permanent
+// one). The backend calls forget(wrapper) for each when the handle dies, so that no
+// wrapper outlives its handle.
+enum class WrapperRole { Permanent, Temporary };
 using ForgetWrapper = void (*)(void* pWrapper);
-void SetWrapper(HGDIOBJ hObject, void* pWrapper, ForgetWrapper forget);
+void SetWrapper(HGDIOBJ hObject, WrapperRole role, void* pWrapper, ForgetWrapper forget);
+void SetDCWrapper(HDC hDC, WrapperRole role, void* pWrapper, ForgetWrapper forget);
+// The permanent wrapper if there is one, else the temporary one.
 void* WrapperOf(HGDIOBJ hObject);
-void SetDCWrapper(HDC hDC, void* pWrapper, ForgetWrapper forget);
 void* DCWrapperOf(HDC hDC);
 
 // Objects. Stock objects (the defaults of a new DC) are never deleted.

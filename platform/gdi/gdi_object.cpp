@@ -15,7 +15,7 @@ static void ForgetPermanent(void* pWrapper)
 void AdoptHandle(CGdiObject* pObject, HGDIOBJ hObject)
 {
     pObject->m_hObject = hObject;
-    SetWrapper(hObject, pObject, ForgetPermanent);
+    SetWrapper(hObject, WrapperRole::Permanent, pObject, ForgetPermanent);
 }
 
 }

@@ -28,7 +28,7 @@ Wrapper* WrapperFor(HGDIOBJ hObject, ObjectKind kind)
         return static_cast<Wrapper*>(static_cast<CGdiObject*>(pWrapper));
     auto* pTemporary = new Wrapper;
     pTemporary->m_hObject = hObject;
-    SetWrapper(hObject, static_cast<CGdiObject*>(pTemporary), ForgetTemporary<Wrapper>);
+    SetWrapper(hObject, WrapperRole::Temporary, static_cast<CGdiObject*>(pTemporary), ForgetTemporary<Wrapper>);
     return pTemporary;
 }
 

@@ -13,12 +13,20 @@
 
 namespace qtgdi {
 
-// What a handle's class-library wrapper needs to be told when the handle dies.
+// The class-library wrappers of a handle, to be told when the handle dies.
 struct WrapperLink {
-    void* wrapper { nullptr };
-    gdi::ForgetWrapper forget { nullptr };
-    void Set(void* pWrapper, gdi::ForgetWrapper pForget) { wrapper = pWrapper; forget = pForget; }
-    // Tells the wrapper once; it may delete itself.
+    struct Slot {
+        void* wrapper { nullptr };
+        gdi::ForgetWrapper forget { nullptr };
+    };
+    Slot permanent;
+    Slot temporary;
+    void Set(gdi::WrapperRole role, void* pWrapper, gdi::ForgetWrapper forget)
+    {
+        (role == gdi::WrapperRole::Permanent ? permanent : temporary) = Slot { pWrapper, forget };
+    }
+    void* Wrapper() const { return permanent.wrapper ? permanent.wrapper : temporary.wrapper; }
+    // Tells each wrapper once; a temporary one deletes itself.
     void Release();
 };
 

@@ -1,6 +1,6 @@
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 
 #include "qt_fonts.h"
 #include "qt_gdi_handles.h"
@@ -42,11 +42,11 @@ Object* MakeStock(std::unique_ptr<Object> object)
 
 void WrapperLink::Release()
 {
-    gdi::ForgetWrapper pForget = forget;
-    void* pWrapper = wrapper;
-    Set(nullptr, nullptr);
-    if (pForget)
-        pForget(pWrapper);
+    for (Slot* slot : { &permanent, &temporary }) {
+        Slot released = std::exchange(*slot, Slot {});
+        if (released.forget)
+            released.forget(released.wrapper);
+    }
 }
 
 GdiObject* ObjectOf(HGDIOBJ hObject)
@@ -165,28 +165,28 @@ namespace gdi {
 
 using namespace qtgdi;
 
-void SetWrapper(HGDIOBJ hObject, void* pWrapper, ForgetWrapper forget)
+void SetWrapper(HGDIOBJ hObject, WrapperRole role, void* pWrapper, ForgetWrapper forget)
 {
     if (GdiObject* object = ObjectOf(hObject))
-        object->link.Set(pWrapper, forget);
+        object->link.Set(role, pWrapper, forget);
 }
 
 void* WrapperOf(HGDIOBJ hObject)
 {
     GdiObject* object = ObjectOf(hObject);
-    return object ? object->link.wrapper : nullptr;
+    return object ? object->link.Wrapper() : nullptr;
 }
 
-void SetDCWrapper(HDC hDC, void* pWrapper, ForgetWrapper forget)
+void SetDCWrapper(HDC hDC, WrapperRole role, void* pWrapper, ForgetWrapper forget)
 {
     if (HDC__* dc = DCOf(hDC))
-        dc->link.Set(pWrapper, forget);
+        dc->link.Set(role, pWrapper, forget);
 }
 
 void* DCWrapperOf(HDC hDC)
 {
     HDC__* dc = DCOf(hDC);
-    return dc ? dc->link.wrapper : nullptr;
+    return dc ? dc->link.Wrapper() : nullptr;
 }
 
 ObjectKind KindOf(HGDIOBJ hObject)

@@ -176,3 +176,21 @@ TEST(DCTest, AttachAndDetach)
     }
     EXPECT_EQ(gdi::GetBkMode(hDC), 0) << "an attached DC dies with the object";
 }
+
+// As in a paint: WM_ERASEBKGND's handler gets a temporary CDC, then OnPaint's CPaintDC
+// takes the same DC for a while.
+TEST(DCTest, ATemporaryWrapperOutlastsAnAttachedOne)
+{
+    HDC hDC = gdi::CreateMemoryDC(nullptr);
+    CDC* pTemporary = CDC::FromHandle(hDC);
+    {
+        CDC dc;
+        ASSERT_TRUE(dc.Attach(hDC));
+        EXPECT_EQ(CDC::FromHandle(hDC), &dc) << "the attached object speaks for the DC";
+        pTemporary->SetBkColor(RGB(1, 2, 3));
+        EXPECT_EQ(dc.GetBkColor(), RGB(1, 2, 3));
+        dc.Detach();
+    }
+    EXPECT_EQ(CDC::FromHandle(hDC), pTemporary);
+    EXPECT_TRUE(gdi::DeleteDC(hDC)) << "and the temporary object goes with the DC";
+}
