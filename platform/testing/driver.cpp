@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <memory>
+
 #include "../qt/qt_gdi.h"
 #include "../qt/qt_hooks.h"
 #include "../qt/qt_peers.h"
@@ -82,6 +84,49 @@ INT_PTR RunModal(CDialog& dlg, const std::function<void(HWND)>& whileOpen)
         attempt = [] { };
     PumpOnce(0);
     return result;
+}
+
+namespace {
+
+HWND ModalDialogOfTemplate(int nIDTemplate)
+{
+    for (HWND hWnd : user::TopLevelWindows())
+        if (user::IsLive(hWnd) && user::IsDialog(hWnd) && hWnd->id == nIDTemplate && qtui::IsInModalLoop(hWnd))
+            return hWnd;
+    return nullptr;
+}
+
+// Ends a dialog as a person would give up on it: the close box, then Cancel.
+void CloseIfOpen(HWND hDlg)
+{
+    if (user::IsLive(hDlg) && qtui::IsInModalLoop(hDlg))
+        ::SendMessage(hDlg, WM_CLOSE, 0, 0);
+    if (user::IsLive(hDlg) && qtui::IsInModalLoop(hDlg))
+        if (auto* pDlg = dynamic_cast<CDialog*>(hDlg->wnd))
+            pDlg->EndDialog(IDCANCEL);
+}
+
+}
+
+void WhenDialogOpens(int nIDTemplate, const std::function<void(HWND)>& whileOpen, int timeoutMs)
+{
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    auto look = std::make_shared<std::function<void()>>();
+    *look = [=] {
+        HWND hDlg = ModalDialogOfTemplate(nIDTemplate);
+        if (!hDlg) {
+            if (clock->elapsed() < timeoutMs)
+                QTimer::singleShot(2, qApp, *look);
+            else
+                *look = nullptr;
+            return;
+        }
+        *look = nullptr;  // breaks the function's hold on itself; this call runs from a copy
+        whileOpen(hDlg);
+        CloseIfOpen(hDlg);
+    };
+    QTimer::singleShot(0, qApp, *look);
 }
 
 void Click(HWND hDlg, int nID)

@@ -77,6 +77,16 @@ LRESULT ListBoxProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, bool*
     }
 }
 
+// A two-state check box is checked by any non-zero value (a settings file may hold 2 or
+// -1), so that reading it back gives only 0 or 1.
+int CheckStateFor(HWND hWnd, WPARAM wParam)
+{
+    DWORD type = ButtonType(hWnd);
+    if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX)
+        return wParam ? BST_CHECKED : BST_UNCHECKED;
+    return int(wParam);
+}
+
 LRESULT ButtonProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM, bool* handled)
 {
     *handled = true;
@@ -84,7 +94,7 @@ LRESULT ButtonProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM, bool* handled
     case BM_GETCHECK:
         return hWnd->check;
     case BM_SETCHECK:
-        hWnd->check = int(wParam);
+        hWnd->check = CheckStateFor(hWnd, wParam);
         backend::SyncCheck(hWnd);
         return 0;
     case BM_GETSTATE:

@@ -1,5 +1,7 @@
 #include "dialog_builder.h"
 
+#include <cstdlib>
+
 #include "afxwin.h"
 #include "backend.h"
 
@@ -28,6 +30,19 @@ HWND CreateControlWindow(HWND hDlg, const rc::DialogItem& item)
     return hCtl;
 }
 
+// An icon static names its icon in its text ("#128") and shows it from the start.
+void LoadTemplateIcon(HWND hCtl)
+{
+    if (!IsClass(hCtl, "STATIC") || (hCtl->style & SS_TYPEMASK) != SS_ICON)
+        return;
+    if (hCtl->text.size() < 2 || hCtl->text[0] != '#')
+        return;
+    int nIcon = std::atoi(hCtl->text.c_str() + 1);
+    hCtl->icon = LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCE(nIcon));
+    if (hCtl->icon)
+        backend::SyncImage(hCtl);
+}
+
 }
 
 HWND CreateDialogWindow(const rc::DialogTemplate& tmpl, HWND hOwner)
@@ -47,6 +62,7 @@ HWND CreateDialogWindow(const rc::DialogTemplate& tmpl, HWND hOwner)
     for (const rc::DialogItem& item : tmpl.items) {
         HWND hCtl = CreateControlWindow(hDlg, item);
         backend::CreateControl(hCtl);
+        LoadTemplateIcon(hCtl);
     }
     if (tmpl.x == 0 && tmpl.y == 0)
         backend::CenterOnScreen(hDlg);
