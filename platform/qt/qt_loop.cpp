@@ -156,8 +156,11 @@ void RunModalLoop(HWND hWnd)
 void ExitModalLoop(HWND hWnd)
 {
     auto found = qtui::g_modalLoops.find(hWnd);
-    if (found != qtui::g_modalLoops.end())
-        found->second->exit(0);
+    if (found == qtui::g_modalLoops.end())
+        return;
+    // The loop returns only when control gets back to it; from now on it counts as ended.
+    found->second->exit(0);
+    qtui::g_modalLoops.erase(found);
 }
 
 int ShowMessageBox(HWND hOwner, const std::string& text, const std::string& caption, UINT uType)

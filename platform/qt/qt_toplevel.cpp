@@ -28,6 +28,37 @@ TopLevelWidget::TopLevelWidget(HWND hWnd, QWidget* owner)
     setFont(DialogFont(hWnd));
 }
 
+namespace {
+
+bool IsSystemMenuKey(const QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<const QKeyEvent*>(event);
+    return key->key() == Qt::Key_Space && (key->modifiers() & Qt::AltModifier);
+}
+
+}
+
+void TopLevelWidget::childEvent(QChildEvent* event)
+{
+    if (event->added() && event->child()->isWidgetType())
+        event->child()->installEventFilter(this);
+    QWidget::childEvent(event);
+}
+
+bool TopLevelWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // Alt+Space belongs to the window whichever control has the focus: a list box would
+    // take the space for its search, a button would press itself.
+    if (!IsSystemMenuKey(event))
+        return QWidget::eventFilter(watched, event);
+    event->accept();
+    if (event->type() == QEvent::KeyPress)
+        PopupSystemMenu(m_hWnd, mapToGlobal(QPoint(0, 0)));
+    return true;
+}
+
 void TopLevelWidget::paintEvent(QPaintEvent*)
 {
     if (!user::IsLive(m_hWnd))

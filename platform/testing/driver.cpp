@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTest>
@@ -60,13 +61,30 @@ bool PumpUntil(const std::function<bool()>& cond, int timeoutMs)
     return true;
 }
 
+namespace {
+
+// Up as a person meets it: in its loop and, when it opened in front, active, so that the
+// keys go where its focus is.
+bool IsUp(HWND hDlg, const QElapsedTimer& clock)
+{
+    if (!hDlg || !qtui::IsInModalLoop(hDlg))
+        return false;
+    QWidget* widget = qtui::WidgetOf(hDlg);
+    bool waitsForActivation = widget && widget->isVisible() && !widget->isMinimized() && !widget->isActiveWindow();
+    return !waitsForActivation || clock.elapsed() > 1000;
+}
+
+}
+
 INT_PTR RunModal(CDialog& dlg, const std::function<void(HWND)>& whileOpen)
 {
     bool ran = false;
+    QElapsedTimer clock;
+    clock.start();
     std::function<void()> attempt;
     attempt = [&] {
         HWND hDlg = dlg.m_hWnd;
-        if (!hDlg || !qtui::IsInModalLoop(hDlg)) {
+        if (!IsUp(hDlg, clock)) {
             QTimer::singleShot(2, qApp, attempt);
             return;
         }
@@ -200,6 +218,41 @@ int FocusedControlId(HWND hDlg)
 {
     HWND hFocus = ::GetFocus();
     return hFocus && hFocus->parent == hDlg ? hFocus->id : 0;
+}
+
+void RequestClose(HWND hWnd)
+{
+    if (QWidget* top = qtui::WidgetOf(hWnd))
+        top->close();
+}
+
+std::vector<std::string> UseSystemMenu(HWND hWnd, const std::string& choose)
+{
+    std::vector<std::string> items;
+    // The menu runs its own loop inside the key press; it is read and answered from there.
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        look.stop();
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            std::string text = action->isSeparator() ? std::string() : action->text().toStdString();
+            if (!action->isSeparator() && !choose.empty() && text == choose)
+                chosen = action;
+            items.push_back(text);
+        }
+        if (!chosen) {
+            menu->close();
+            return;
+        }
+        menu->setActiveAction(chosen);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    look.start(1);
+    PressKey(hWnd, Qt::Key_Space, Qt::AltModifier);
+    return items;
 }
 
 void DropFiles(HWND hWnd, const std::vector<std::string>& paths)

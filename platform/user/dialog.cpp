@@ -41,7 +41,8 @@ INT_PTR CDialog::DoModal()
 
     BOOL bSetFocus = BOOL(SendMessage(WM_INITDIALOG, 0, 0));
     if (m_bInModal && user::IsLive(hDlg)) {
-        if (!hDlg->visible && (tmpl->style & WS_VISIBLE))
+        // A modal dialog is shown once it is set up, whether or not its template says visible.
+        if (!hDlg->visible)
             ShowWindow(SW_SHOWNORMAL);
         if (bSetFocus)
             if (HWND hFirst = FirstTabStop(hDlg))
