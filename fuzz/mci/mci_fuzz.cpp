@@ -1,0 +1,200 @@
+// Arbitrary bytes as a ".wav" element: the media-control layer must open it or refuse it
+// with a code that has a text, and a play it started must end in exactly one
+// MM_MCINOTIFY for that device, whether it runs to its end or is closed while it plays.
+//
+// Run: mci_fuzz -max_total_time=60 fuzz/mci/corpus
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dlfcn.h>
+#include <fstream>
+#include <string>
+
+#include "afxwin.h"
+#include "mmsystem.h"
+#include "platform/qt/qt_app.h"
+#include "platform/testing/driver.h"
+
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+// The dummy device keeps real time: its audio thread sleeps one period per buffer. Here
+// that thread never sleeps, so a play runs to its end as fast as the machine decodes,
+// and an input costs microseconds instead of a period or more.
+extern "C" int nanosleep(const struct timespec* request, struct timespec* remaining)
+{
+    char name[16] {};
+    pthread_getname_np(pthread_self(), name, sizeof(name));
+    if (std::strncmp(name, "SDLAudio", 8) == 0) {
+        sched_yield();
+        return 0;
+    }
+    using Nanosleep = int (*)(const struct timespec*, struct timespec*);
+    static auto realNanosleep = reinterpret_cast<Nanosleep>(dlsym(RTLD_NEXT, "nanosleep"));
+    return realNanosleep(request, remaining);
+}
+
+extern "C" int LLVMFuzzerRunDriver(int* argc, char*** argv, int (*callback)(const uint8_t* data, size_t size));
+
+namespace {
+
+int g_argc = 0;
+char** g_argv = nullptr;
+std::string g_element;
+int g_fuzzResult = 0;
+vt::MessageRecorder* g_window = nullptr;
+
+// A play that takes longer (seconds of sound, or a freak rate) is closed while it plays.
+constexpr auto kPlayBudget = std::chrono::milliseconds(100);
+
+void Check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "mci_fuzz: %s\n", what);
+        std::abort();
+    }
+}
+
+void WriteElement(const uint8_t* data, size_t size)
+{
+    unlink(g_element.c_str());
+    std::ofstream out(g_element, std::ios::binary);
+    if (size > 0)
+        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+}
+
+void CheckHasText(MCIERROR error)
+{
+    char text[256];
+    Check(mciGetErrorString(error, text, sizeof(text)) == TRUE, "an error code without a text");
+}
+
+int Notifications()
+{
+    return g_window->Count(MM_MCINOTIFY);
+}
+
+void PumpUntilNotified(std::chrono::milliseconds budget)
+{
+    auto until = std::chrono::steady_clock::now() + budget;
+    while (Notifications() == 0 && std::chrono::steady_clock::now() < until)
+        vt::PumpFor(0);
+}
+
+// Lets everything already posted arrive.
+void PumpPosted()
+{
+    for (int i = 0; i < 3; i++)
+        vt::PumpFor(0);
+}
+
+// A valid 16-bit mono file of a few frames, to start the device before the fuzzing.
+std::string TinyWav()
+{
+    auto le = [](uint32_t value, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; i++)
+            out += char((value >> (8 * i)) & 0xFF);
+        return out;
+    };
+    const uint32_t dataBytes = 64;
+    return "RIFF" + le(36 + dataBytes, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(44100, 4)
+        + le(88200, 4) + le(2, 2) + le(16, 2) + "data" + le(dataBytes, 4) + std::string(dataBytes, '\x10');
+}
+
+void CheckOneEnd(MCIDEVICEID id)
+{
+    Check(Notifications() == 1, "not exactly one MM_MCINOTIFY for the play");
+    const vt::MessageRecorder::Message* notify = nullptr;
+    for (const auto& message : g_window->m_messages) {
+        if (message.message == MM_MCINOTIFY)
+            notify = &message;
+    }
+    Check(notify->lParam == LPARAM(id), "MM_MCINOTIFY names another device");
+    Check(notify->wParam == MCI_NOTIFY_SUCCESSFUL || notify->wParam == MCI_NOTIFY_ABORTED
+            || notify->wParam == MCI_NOTIFY_FAILURE,
+        "MM_MCINOTIFY with an unknown code");
+}
+
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    WriteElement(data, size);
+    g_window->m_messages.clear();
+
+    MCI_OPEN_PARMS open;
+    std::memset(&open, 0, sizeof(open));
+    open.lpstrElementName = g_element.c_str();
+    MCIERROR error = mciSendCommand(0, MCI_OPEN, MCI_OPEN_ELEMENT, DWORD_PTR(&open));
+    if (error != 0) {
+        CheckHasText(error);
+        return 0;
+    }
+    Check(open.wDeviceID != 0, "an open element without a device id");
+
+    MCI_PLAY_PARMS play {};
+    play.dwCallback = DWORD_PTR(g_window->GetSafeHwnd());
+    error = mciSendCommand(open.wDeviceID, MCI_PLAY, MCI_NOTIFY, DWORD_PTR(&play));
+    if (error != 0) {
+        CheckHasText(error);
+        Check(mciSendCommand(open.wDeviceID, MCI_CLOSE, 0, 0) == 0, "closing an element that did not play failed");
+        PumpPosted();
+        Check(Notifications() == 0, "a notification for a play that did not start");
+        return 0;
+    }
+
+    PumpUntilNotified(kPlayBudget);
+    Check(mciSendCommand(open.wDeviceID, MCI_CLOSE, 0, 0) == 0, "the close failed");
+    PumpUntilNotified(kPlayBudget);
+    PumpPosted();
+    CheckOneEnd(open.wDeviceID);
+    return 0;
+}
+
+namespace {
+
+class CFuzzApp : public CWinApp {
+public:
+    BOOL InitInstance() override
+    {
+        vt::MessageRecorder window;
+        g_window = &window;
+        // The first open starts the output device and its thread: part of the process,
+        // not of an input.
+        std::string wav = TinyWav();
+        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(wav.data()), wav.size());
+        g_fuzzResult = LLVMFuzzerRunDriver(&g_argc, &g_argv, LLVMFuzzerTestOneInput);
+        g_window = nullptr;
+        return FALSE;
+    }
+};
+
+CFuzzApp theApp;
+
+}
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    char pattern[] = "/tmp/vorn-mci-fuzz-XXXXXX";
+    if (!mkdtemp(pattern))
+        return 1;
+    g_element = std::string(pattern) + "/element.wav";
+    g_argc = argc;
+    g_argv = argv;
+    int result = qtui::RunApplication(argc, argv);
+    unlink(g_element.c_str());
+    rmdir(pattern);
+    return result != 0 ? result : g_fuzzResult;
+}
