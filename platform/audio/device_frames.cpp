@@ -9,6 +9,11 @@ namespace {
 // SDL 2.26's audio stream drops frames when one put is resampled by a large ratio; puts
 // of a few hundred frames come through whole at every rate from 1 to 384 kHz.
 constexpr size_t kFeedFrames = 256;
+// The highest rate that stream is known to take: far above it (tens of MHz, which a
+// WAV header can claim) its resampler's buffer sizes overflow.
+constexpr int kMaxStreamRate = 384000;
+// The stream counts channels in a byte; more would be read as another layout.
+constexpr int kMaxStreamChannels = 255;
 
 bool CopiesUnchanged(const SoundFile& file)
 {
@@ -42,6 +47,8 @@ Status DeviceFrames::Open(const char* path, std::unique_ptr<DeviceFrames>& frame
     std::unique_ptr<DeviceFrames> opened(new DeviceFrames(std::move(file)));
     const SoundFile& source = *opened->m_file;
     if (!CopiesUnchanged(source)) {
+        if (source.Rate() > kMaxStreamRate || source.Channels() > kMaxStreamChannels)
+            return Status::NotPlayable;
         opened->m_stream = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(source.Channels()),
             source.Rate(), AUDIO_F32SYS, kDeviceChannels, kDeviceRate);
         if (!opened->m_stream)
@@ -52,22 +59,22 @@ Status DeviceFrames::Open(const char* path, std::unique_ptr<DeviceFrames>& frame
     return Status::Ok;
 }
 
-size_t DeviceFrames::ReadOnAudioThread(float* out, size_t count)
+size_t DeviceFrames::ReadLocked(float* out, size_t count)
 {
     if (count == 0)
         return 0;
-    return m_stream ? ReadConvertedOnAudioThread(out, count) : ReadCopiedOnAudioThread(out, count);
+    return m_stream ? ReadConvertedLocked(out, count) : ReadCopiedLocked(out, count);
 }
 
-size_t DeviceFrames::ReadCopiedOnAudioThread(float* out, size_t count)
+size_t DeviceFrames::ReadCopiedLocked(float* out, size_t count)
 {
-    size_t got = m_file->ReadFramesOnAudioThread(out, count);
+    size_t got = m_file->ReadFramesLocked(out, count);
     if (m_file->Channels() == 1)
         SpreadMonoToStereo(out, got);
     return got;
 }
 
-size_t DeviceFrames::ReadConvertedOnAudioThread(float* out, size_t count)
+size_t DeviceFrames::ReadConvertedLocked(float* out, size_t count)
 {
     const int wanted = static_cast<int>(count * kFrameBytes);
     for (;;) {
@@ -80,13 +87,13 @@ size_t DeviceFrames::ReadConvertedOnAudioThread(float* out, size_t count)
             return static_cast<size_t>(got) / kFrameBytes;
         if (m_flushed)
             return 0;
-        FeedStreamOnAudioThread();
+        FeedStreamLocked();
     }
 }
 
-void DeviceFrames::FeedStreamOnAudioThread()
+void DeviceFrames::FeedStreamLocked()
 {
-    size_t got = m_file->ReadFramesOnAudioThread(m_feed.data(), kFeedFrames);
+    size_t got = m_file->ReadFramesLocked(m_feed.data(), kFeedFrames);
     int bytes = static_cast<int>(got * m_file->Channels() * sizeof(float));
     if (got > 0 && SDL_AudioStreamPut(m_stream, m_feed.data(), bytes) == 0)
         return;
