@@ -6,16 +6,18 @@
 //   thread. None of them waits longer than one audio period.
 // - The audio thread decodes the playing sound and feeds the device; it only ever calls
 //   an EndNotice, never anything else outside the backend.
-// - An EndNotice runs exactly once for each successful PlaySound: on the audio thread
-//   when the sound has ended or the device failed; on the caller's thread, inside
-//   PlaySound or CloseSound, when it is superseded, aborted, or played again after its
-//   end. It must only post a message: never block, never call back into the backend.
+// - An EndNotice runs exactly once for each successful PlaySound, on the audio thread
+//   (ended, device failed) or on the caller's thread inside PlaySound (a short file ended
+//   at once, superseded, played again after its end) or CloseSound (aborted). It must
+//   only post a message: never block, never call back into the backend.
 //
 // When a sound ends, its last frames have just been queued and enough is still queued
 // ahead of them for the caller to open and play the next file; closing an ended sound
 // lets that tail play out, so files played one after the other follow each other sample
-// for sample. Closing a sound that still plays silences the output at once, the tail of
-// the sound before it included.
+// for sample. PlaySound queues the start of its sound at once, and output that starts
+// from silence waits one device period, so that a file shorter than the lead gives the
+// caller that long to queue the next. Closing a sound that still plays silences the
+// output at once, the tail of the sound before it included.
 #pragma once
 
 #include <cstdint>

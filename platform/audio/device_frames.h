@@ -23,15 +23,16 @@ public:
     static Status Open(const char* path, std::unique_ptr<DeviceFrames>& frames);
 
     // Up to count device frames into out; 0 once the file has been read to its end.
-    size_t ReadOnAudioThread(float* out, size_t count);
+    // Called with the mixer's lock held, on the audio thread or inside PlaySound.
+    size_t ReadLocked(float* out, size_t count);
     bool ReadFailed() const { return m_failed || m_file->ReadFailed(); }
 
 private:
     explicit DeviceFrames(std::unique_ptr<SoundFile> file) : m_file(std::move(file)) { }
 
-    size_t ReadCopiedOnAudioThread(float* out, size_t count);
-    size_t ReadConvertedOnAudioThread(float* out, size_t count);
-    void FeedStreamOnAudioThread();
+    size_t ReadCopiedLocked(float* out, size_t count);
+    size_t ReadConvertedLocked(float* out, size_t count);
+    void FeedStreamLocked();
 
     std::unique_ptr<SoundFile> m_file;
     SDL_AudioStream* m_stream { nullptr };

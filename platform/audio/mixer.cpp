@@ -87,6 +87,9 @@ Status Mixer::Play(SoundId id, EndNotice notice)
         case State::Ready:
             m_sound->state = State::Playing;
             m_sound->notice = std::move(notice);
+            if (m_fifo.Size() == 0)
+                m_silentCallbacks = 1;
+            pending = TopUpLocked(kLeadFrames + kPeriodFrames);
             break;
         case State::Playing:
             pending = { std::exchange(m_sound->notice, std::move(notice)), End::Superseded };
@@ -138,22 +141,25 @@ void Mixer::FillOnAudioThread(void* self, float* frames, size_t count)
             if (mixer->m_sound && mixer->m_sound->state == State::Playing)
                 pending = mixer->EndPlaying(End::Failed);
         } else {
-            pending = mixer->TopUpOnAudioThread(count);
+            pending = mixer->TopUpLocked(kLeadFrames + count);
         }
-        filled = mixer->m_fifo.Pop(frames, count);
+        if (mixer->m_silentCallbacks > 0)
+            --mixer->m_silentCallbacks;
+        else
+            filled = mixer->m_fifo.Pop(frames, count);
     }
     std::fill(frames + filled * kDeviceChannels, frames + count * kDeviceChannels, 0.0f);
     pending.Report();
 }
 
-Mixer::PendingEnd Mixer::TopUpOnAudioThread(size_t count)
+Mixer::PendingEnd Mixer::TopUpLocked(size_t target)
 {
     Sound* sound = m_sound.get();
     if (!sound || sound->state != State::Playing)
         return {};
-    while (m_fifo.Size() < kLeadFrames + count && m_fifo.Free() > 0) {
+    while (m_fifo.Size() < target && m_fifo.Free() > 0) {
         size_t room = std::min(m_fifo.Free(), kChunkFrames);
-        size_t got = sound->frames->ReadOnAudioThread(m_chunk.data(), room);
+        size_t got = sound->frames->ReadLocked(m_chunk.data(), room);
         if (got == 0)
             return EndPlaying(sound->frames->ReadFailed() ? End::Failed : End::Finished);
         m_fifo.Push(m_chunk.data(), got);

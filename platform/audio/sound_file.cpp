@@ -45,7 +45,7 @@ Status SoundFile::Open(const char* path, std::unique_ptr<SoundFile>& file)
     return Status::Ok;
 }
 
-size_t SoundFile::ReadFramesOnAudioThread(float* out, size_t frames)
+size_t SoundFile::ReadFramesLocked(float* out, size_t frames)
 {
     if (m_readFailed)
         return 0;

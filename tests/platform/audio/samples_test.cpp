@@ -118,6 +118,26 @@ TEST_F(Samples, FilesPlayedOneAfterTheOtherFollowSampleForSample)
     ExpectPlayedExactly(SoundSince(mark, expected.size() / 2), expected);
 }
 
+TEST_F(Samples, ShortFilesStartedFromSilenceFollowSampleForSample)
+{
+    // Each shorter than the lead, the first two shorter than a device period.
+    const WavFormat s16 { "S16", SF_FORMAT_PCM_16 };
+    std::vector<WavFixture> files = {
+        WriteNoiseWav(m_dir.Path("a.wav"), s16, 2, 44100, 300, 5),
+        WriteNoiseWav(m_dir.Path("b.wav"), s16, 1, 44100, 200, 6),
+        WriteNoiseWav(m_dir.Path("c.wav"), s16, 2, 44100, 5000, 7),
+    };
+    std::vector<std::string> paths;
+    std::vector<float> expected;
+    for (const WavFixture& f : files) {
+        paths.push_back(f.path);
+        expected.insert(expected.end(), f.deviceSamples.begin(), f.deviceSamples.end());
+    }
+    size_t mark = m_capture.FramesWritten();
+    PlayInSequence(paths);
+    ExpectPlayedExactly(SoundSince(mark, expected.size() / 2), expected);
+}
+
 TEST_F(Samples, CloseWhilePlayingCutsTheSoundAtOnce)
 {
     WavFixture file = WriteNoiseWav(m_dir.Path("long.wav"), { "S16", SF_FORMAT_PCM_16 }, 2, 44100, 2 * 44100, 4);

@@ -6,67 +6,22 @@
 #include "disk_capture.h"
 #include "driver.h"
 #include "mmsystem.h"
+#include "queue_window.h"
 #include "wav_fixture.h"
 
 namespace {
 
 using namespace wavtest;
 
-// Plays its list once through, the next file started by each notification.
-class QueueWindow : public vt::MessageRecorder {
-public:
-    explicit QueueWindow(std::vector<std::string> paths) : m_paths(std::move(paths)) { }
-
-    bool Start() { return PlayNext(); }
-    bool Done() const { return m_next == m_paths.size() && Count(MM_MCINOTIFY) == int(m_paths.size()); }
-    MCIERROR m_lastError { 0 };
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        LRESULT result = MessageRecorder::WindowProc(message, wParam, lParam);
-        if (message == MM_MCINOTIFY) {
-            Close();
-            if (m_next < m_paths.size())
-                PlayNext();
-        }
-        return result;
-    }
-
-private:
-    bool PlayNext()
-    {
-        MCI_OPEN_PARMS open {};
-        open.lpstrElementName = m_paths[m_next++].c_str();
-        m_lastError = mciSendCommand(0, MCI_OPEN, MCI_OPEN_ELEMENT, (DWORD_PTR)&open);
-        if (m_lastError != 0)
-            return false;
-        m_id = open.wDeviceID;
-        MCI_PLAY_PARMS play {};
-        play.dwCallback = (DWORD_PTR)GetSafeHwnd();
-        m_lastError = mciSendCommand(m_id, MCI_PLAY, MCI_NOTIFY, (DWORD_PTR)&play);
-        return m_lastError == 0;
-    }
-
-    void Close()
-    {
-        if (m_id != 0 && mciSendCommand(m_id, MCI_CLOSE, 0, 0) != 0)
-            m_lastError = MCIERR_INVALID_DEVICE_ID;
-        m_id = 0;
-    }
-
-    std::vector<std::string> m_paths;
-    size_t m_next { 0 };
-    MCIDEVICEID m_id { 0 };
-};
-
 TEST(MciBackToBack, FilesOpenedOnEachNotificationPlayWithoutAGap)
 {
     DiskCapture& capture = DiskCapture::Instance();
     TempDir dir;
-    // Longer and shorter than decoding runs ahead, one shorter than a device period;
-    // 8-bit, 16-bit, 24-bit and float, mono and stereo, all at the device's rate.
+    // Longer and shorter than decoding runs ahead, two shorter than a device period, the
+    // first of them started from silence; 8-bit, 16-bit, 24-bit and float, mono and
+    // stereo, all at the device's rate.
     std::vector<WavFixture> files = {
+        WriteNoiseWav(dir.Path("0.wav"), { "S16", SF_FORMAT_PCM_16 }, 1, 44100, 300, 5),
         WriteNoiseWav(dir.Path("1.wav"), { "S16", SF_FORMAT_PCM_16 }, 2, 44100, 22050, 1),
         WriteNoiseWav(dir.Path("2.wav"), { "U8", SF_FORMAT_PCM_U8 }, 1, 44100, 500, 2),
         WriteNoiseWav(dir.Path("3.wav"), { "S24", SF_FORMAT_PCM_24 }, 2, 44100, 4410, 3),
@@ -85,8 +40,9 @@ TEST(MciBackToBack, FilesOpenedOnEachNotificationPlayWithoutAGap)
     ASSERT_TRUE(vt::PumpUntil([&] { return window.Done(); }));
     EXPECT_EQ(window.m_lastError, 0u);
     for (const auto& m : window.m_messages) {
-        if (m.message == MM_MCINOTIFY)
+        if (m.message == MM_MCINOTIFY) {
             EXPECT_EQ(m.wParam, WPARAM(MCI_NOTIFY_SUCCESSFUL));
+        }
     }
 
     std::vector<float> played = FromFirstSound(capture.Read(mark, expected.size() / 2 + 11025));

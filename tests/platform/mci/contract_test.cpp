@@ -117,8 +117,9 @@ TEST_P(MciContract, PostsExactlyTheNotificationsOfItsPlays)
     for (size_t i = 0; i < c.steps.size(); ++i) {
         int before = m_window.Count(MM_MCINOTIFY);
         EXPECT_EQ(Run(c.steps[i].action), c.steps[i].expected) << "step " << i;
-        if (c.steps[i].action != Action::AwaitNotify)
+        if (c.steps[i].action != Action::AwaitNotify) {
             EXPECT_EQ(m_window.Count(MM_MCINOTIFY), before) << "posted, never sent, at step " << i;
+        }
     }
     // Longer than decoding runs ahead of the device: a late notification would show.
     vt::PumpFor(500);
@@ -127,8 +128,9 @@ TEST_P(MciContract, PostsExactlyTheNotificationsOfItsPlays)
     for (const Notify& n : c.notifications)
         expected.emplace_back(n.code, static_cast<LPARAM>(m_ids.at(n.element)));
     EXPECT_EQ(Notifications(), expected);
-    for (size_t i = 1; i < m_ids.size(); ++i)
+    for (size_t i = 1; i < m_ids.size(); ++i) {
         EXPECT_NE(m_ids[i], m_ids[i - 1]) << "each open has its own id";
+    }
 }
 
 const ContractCase kContractCases[] = {
