@@ -18,6 +18,13 @@ void AdoptHandle(CGdiObject* pObject, HGDIOBJ hObject)
     SetWrapper(hObject, WrapperRole::Permanent, pObject, ForgetPermanent);
 }
 
+void ForgetTemporary(void* pWrapper)
+{
+    auto* pObject = static_cast<CGdiObject*>(pWrapper);
+    pObject->m_hObject = nullptr;
+    delete pObject;
+}
+
 }
 
 CGdiObject::~CGdiObject()

@@ -8,16 +8,9 @@
 namespace gdi {
 
 void AdoptHandle(CGdiObject* pObject, HGDIOBJ hObject);
+void ForgetTemporary(void* pWrapper);
 void AdoptDC(CDC* pDC, HDC hDC);
 void DisownDC(CDC* pDC);
-
-template <class Wrapper>
-void ForgetTemporary(void* pWrapper)
-{
-    auto* pObject = static_cast<Wrapper*>(pWrapper);
-    pObject->m_hObject = nullptr;
-    delete pObject;
-}
 
 template <class Wrapper>
 Wrapper* WrapperFor(HGDIOBJ hObject, ObjectKind kind)
@@ -28,7 +21,7 @@ Wrapper* WrapperFor(HGDIOBJ hObject, ObjectKind kind)
         return static_cast<Wrapper*>(static_cast<CGdiObject*>(pWrapper));
     auto* pTemporary = new Wrapper;
     pTemporary->m_hObject = hObject;
-    SetWrapper(hObject, WrapperRole::Temporary, static_cast<CGdiObject*>(pTemporary), ForgetTemporary<Wrapper>);
+    SetWrapper(hObject, WrapperRole::Temporary, static_cast<CGdiObject*>(pTemporary), ForgetTemporary);
     return pTemporary;
 }
 
