@@ -3,12 +3,10 @@
 // process's file size limit is lowered under it.
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include "audio_backend.h"
 #include "disk_capture.h"
+#include "file_size_limit.h"
 #include "notice_log.h"
 #include "wav_fixture.h"
 
@@ -18,23 +16,6 @@ using vorn::audio::End;
 using vorn::audio::SoundId;
 using vorn::audio::Status;
 using namespace wavtest;
-
-// Lowers the soft file size limit to what the capture holds now, until destroyed.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-
-private:
-    rlimit m_saved;
-};
 
 TEST(DeviceFailure, EndsThePlayWithFailedAndTheNextOpenRecovers)
 {
