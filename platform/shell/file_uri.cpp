@@ -81,6 +81,10 @@ std::optional<std::string> LocalPathFromUri(std::string_view encoded)
     std::optional<std::string> path = PercentDecoded(*part);
     if (!path || path->find('\0') != std::string::npos || path->size() >= MAX_PATH)
         return std::nullopt;
+    // The program's settings file holds one path a line, and the names of the platform it
+    // was written for never hold a line break: such a path could only come back as others.
+    if (path->find_first_of("\r\n") != std::string::npos)
+        return std::nullopt;
     return path;
 }
 
