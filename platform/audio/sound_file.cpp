@@ -1,6 +1,8 @@
 #include "sound_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vorn::audio {
 
@@ -23,6 +25,7 @@ bool IsWaveContainer(const SF_INFO& info)
 SoundFile::~SoundFile()
 {
     sf_close(m_file);
+    close(m_fd);
 }
 
 Status SoundFile::Open(const char* path, std::unique_ptr<SoundFile>& file)
@@ -33,11 +36,18 @@ Status SoundFile::Open(const char* path, std::unique_ptr<SoundFile>& file)
     if (!S_ISREG(st.st_mode))
         return Status::NotPlayable;
 
-    SF_INFO info {};
-    SNDFILE* handle = sf_open(path, SFM_READ, &info);
-    if (!handle)
+    // By descriptor: sf_open refuses paths longer than its own name buffer, a quarter of
+    // what the file system takes.
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return Status::NotPlayable;
-    file.reset(new SoundFile(handle, info));
+    SF_INFO info {};
+    SNDFILE* handle = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
+    if (!handle) {
+        close(fd);
+        return Status::NotPlayable;
+    }
+    file.reset(new SoundFile(handle, fd, info));
     if (!IsWaveContainer(info) || info.channels < 1 || info.samplerate < 1) {
         file.reset();
         return Status::NotPlayable;

@@ -27,9 +27,10 @@ public:
     bool ReadFailed() const { return m_readFailed; }
 
 private:
-    SoundFile(SNDFILE* file, const SF_INFO& info) : m_file(file), m_info(info) { }
+    SoundFile(SNDFILE* file, int fd, const SF_INFO& info) : m_file(file), m_fd(fd), m_info(info) { }
 
     SNDFILE* m_file;
+    int m_fd;
     SF_INFO m_info;
     bool m_readFailed { false };
 };
