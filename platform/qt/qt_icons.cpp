@@ -1,3 +1,5 @@
+#include <map>
+
 #include "../rc/resources.h"
 #include "qt_gdi.h"
 #include "windows.h"
@@ -6,6 +8,15 @@ HICON LoadIconA(HINSTANCE, LPCSTR lpIconName)
 {
     if (!IS_INTRESOURCE(lpIconName))
         return nullptr;
-    const rc::Image* image = rc::FindIcon(int(reinterpret_cast<UINT_PTR>(lpIconName)));
-    return image ? qtgdi::CreateIconFromImage(*image) : nullptr;
+    // Loaded icons are shared and live for the whole run, as resource icons do.
+    static std::map<int, HICON> loaded;
+    int id = int(reinterpret_cast<UINT_PTR>(lpIconName));
+    auto found = loaded.find(id);
+    if (found != loaded.end())
+        return found->second;
+    const rc::Image* image = rc::FindIcon(id);
+    HICON hIcon = image ? qtgdi::CreateIconFromImage(*image) : nullptr;
+    if (hIcon)
+        loaded.emplace(id, hIcon);
+    return hIcon;
 }
