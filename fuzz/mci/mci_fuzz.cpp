@@ -4,7 +4,6 @@
 //
 // Run: mci_fuzz -max_total_time=60 fuzz/mci/corpus
 #include <pthread.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -28,18 +27,19 @@ extern "C" const char* __lsan_default_suppressions()
 }
 
 // The dummy device keeps real time: its audio thread sleeps one period per buffer. Here
-// that thread never sleeps, so a play runs to its end as fast as the machine decodes,
-// and an input costs microseconds instead of a period or more.
+// that thread sleeps a 1024th of it, so a play runs to its end in a millisecond or two
+// instead of its length, without the thread spinning through the other inputs.
 extern "C" int nanosleep(const struct timespec* request, struct timespec* remaining)
 {
-    char name[16] {};
-    pthread_getname_np(pthread_self(), name, sizeof(name));
-    if (std::strncmp(name, "SDLAudio", 8) == 0) {
-        sched_yield();
-        return 0;
-    }
     using Nanosleep = int (*)(const struct timespec*, struct timespec*);
     static auto realNanosleep = reinterpret_cast<Nanosleep>(dlsym(RTLD_NEXT, "nanosleep"));
+    char name[16] {};
+    pthread_getname_np(pthread_self(), name, sizeof(name));
+    if (request && std::strncmp(name, "SDLAudio", 8) == 0) {
+        long long ns = (static_cast<long long>(request->tv_sec) * 1000000000LL + request->tv_nsec) / 1024;
+        struct timespec shortened { static_cast<time_t>(ns / 1000000000LL), static_cast<long>(ns % 1000000000LL) };
+        return realNanosleep(&shortened, remaining);
+    }
     return realNanosleep(request, remaining);
 }
 
