@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 
 #include "../user/backend.h"
 #include "../user/default_procs.h"
@@ -18,6 +19,12 @@ void Bind(QWidget* widget, HWND hWnd)
     widget->setProperty("vornHwnd", QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(hWnd)));
     widget->setFont(DialogFont(hWnd));
     widget->setFocusPolicy((hWnd->style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+// What a label with "&" mnemonics shows: "&&" is a plain "&", any other "&" vanishes.
+QString WithoutMnemonic(const QString& label)
+{
+    return QString(label).replace("&&", "\x01").remove('&').replace('\x01', '&');
 }
 
 void ApplyTextColors(QWidget* widget, const CtlColors& colors)
@@ -68,7 +75,15 @@ void ListBoxWidget::SyncSelection()
 
 void ListBoxWidget::ApplyColors()
 {
-    ApplyTextColors(this, AskCtlColors(m_hWnd, CTLCOLOR_LISTBOX));
+    CtlColors colors = AskCtlColors(m_hWnd, CTLCOLOR_LISTBOX);
+    ApplyTextColors(this, colors);
+    if (!colors.bAnswered)
+        return;
+    // The brush fills the box; each item's row is drawn on the text background colour.
+    QSignalBlocker blocker(this);
+    for (int i = 0; i < count(); ++i)
+        if (item(i)->background().color() != colors.textBack || item(i)->background().style() != Qt::SolidPattern)
+            item(i)->setBackground(colors.textBack);
 }
 
 bool ListBoxWidget::viewportEvent(QEvent* event)
@@ -80,10 +95,25 @@ bool ListBoxWidget::viewportEvent(QEvent* event)
 
 PushButtonWidget::PushButtonWidget(HWND hWnd, QWidget* parent)
     : QPushButton(FromLocal(hWnd->text), parent)
+    , m_hWnd(hWnd)
 {
     Bind(this, hWnd);
     setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, [hWnd] { user::ClickButton(hWnd); });
+}
+
+void PushButtonWidget::paintEvent(QPaintEvent* event)
+{
+    if (!user::IsLive(m_hWnd))
+        return;
+    // A push button's face and text keep the system's colours; the brush shows only
+    // around the face.
+    CtlColors colors = AskCtlColors(m_hWnd, CTLCOLOR_BTN);
+    if (colors.bAnswered) {
+        QPainter painter(this);
+        painter.fillRect(rect(), colors.brush);
+    }
+    QPushButton::paintEvent(event);
 }
 
 OwnerDrawButton::OwnerDrawButton(HWND hWnd, QWidget* parent)
@@ -148,17 +178,43 @@ CheckBoxWidget::CheckBoxWidget(HWND hWnd, QWidget* parent)
     });
 }
 
-void CheckBoxWidget::paintEvent(QPaintEvent* event)
+void CheckBoxWidget::paintEvent(QPaintEvent*)
 {
     if (!user::IsLive(m_hWnd))
         return;
     CtlColors colors = AskCtlColors(m_hWnd, CTLCOLOR_STATIC);
-    ApplyTextColors(this, colors);
-    if (colors.bAnswered) {
-        QPainter painter(this);
+    QPainter painter(this);
+    if (colors.bAnswered)
         painter.fillRect(rect(), colors.brush);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    // The box itself keeps the system's look; the label takes the parent's colours.
+    QStyleOptionButton box = option;
+    box.rect = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter, this);
+    PaintLabel(painter, style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this), colors);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = style()->subElementRect(QStyle::SE_CheckBoxFocusRect, &option, this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
     }
-    QCheckBox::paintEvent(event);
+}
+
+void CheckBoxWidget::PaintLabel(QPainter& painter, const QRect& contents, const CtlColors& colors)
+{
+    QFontMetrics metrics(font());
+    QString label = text();
+    QRect cell(contents.left(), contents.top() + (contents.height() - metrics.height()) / 2,
+        metrics.horizontalAdvance(WithoutMnemonic(label)), metrics.height());
+    QColor ink = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+    if (colors.bAnswered) {
+        painter.fillRect(cell, colors.textBack);
+        if (isEnabled())
+            ink = colors.text;
+    }
+    painter.setPen(ink);
+    painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, label);
 }
 
 GroupBoxWidget::GroupBoxWidget(HWND hWnd, QWidget* parent)
@@ -187,7 +243,7 @@ void GroupBoxWidget::paintEvent(QPaintEvent*)
     QString label = title();
     if (label.isEmpty())
         return;
-    QRect cell(8, 0, metrics.horizontalAdvance(QString(label).remove('&')) + 4, metrics.height());
+    QRect cell(8, 0, metrics.horizontalAdvance(WithoutMnemonic(label)) + 4, metrics.height());
     QColor back = colors.bAnswered ? colors.textBack : palette().color(QPalette::Window);
     QColor text = colors.bAnswered ? colors.text : palette().color(QPalette::WindowText);
     painter.fillRect(cell, back);
@@ -240,6 +296,9 @@ void StaticWidget::paintEvent(QPaintEvent*)
         return;
     }
     if (type == SS_ICON) {
+        CtlColors colors = AskCtlColors(m_hWnd, CTLCOLOR_STATIC);
+        if (colors.bAnswered)
+            painter.fillRect(rect(), colors.brush);
         if (const QImage* image = qtgdi::ImageOfIcon(m_hWnd->icon))
             painter.drawImage(0, 0, *image);
         return;
@@ -256,7 +315,7 @@ void StaticWidget::PaintText(QPainter& painter)
     QString text = FromLocal(m_hWnd->text);
     int y = 0;
     for (const QString& line : text.split('\n')) {
-        QString shown = QString(line).replace("&&", "\x01").remove('&').replace('\x01', '&');
+        QString shown = WithoutMnemonic(line);
         QRect cell(0, y, metrics.horizontalAdvance(shown), metrics.height());
         if (colors.bAnswered)
             painter.fillRect(cell, colors.textBack);

@@ -32,6 +32,12 @@ class PushButtonWidget : public QPushButton {
     Q_OBJECT
 public:
     PushButtonWidget(HWND hWnd, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    HWND m_hWnd;
 };
 
 // Painted by the parent window through WM_DRAWITEM.
@@ -59,6 +65,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void PaintLabel(QPainter& painter, const QRect& contents, const CtlColors& colors);
     HWND m_hWnd;
 };
 

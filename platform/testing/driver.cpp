@@ -130,11 +130,14 @@ void WhenDialogOpens(int nIDTemplate, const std::function<void(HWND)>& whileOpen
 {
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
+    auto seen = std::make_shared<QElapsedTimer>();  // from when the dialog was first there
     auto look = std::make_shared<std::function<void()>>();
     *look = [=] {
         HWND hDlg = ModalDialogOfTemplate(nIDTemplate);
-        if (!hDlg) {
-            if (clock->elapsed() < timeoutMs)
+        if (hDlg && !seen->isValid())
+            seen->start();
+        if (!hDlg || !IsUp(hDlg, *seen)) {
+            if (hDlg || clock->elapsed() < timeoutMs)
                 QTimer::singleShot(2, qApp, *look);
             else
                 *look = nullptr;

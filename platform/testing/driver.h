@@ -22,8 +22,9 @@ bool PumpUntil(const std::function<bool()>& cond, int timeoutMs = 5000);
 // then, if still open, ended with IDCANCEL. Returns what DoModal returned.
 INT_PTR RunModal(CDialog& dlg, const std::function<void(HWND)>& whileOpen);
 // For a dialog that the program itself opens (from a handler the test is about to
-// trigger): once a dialog of template nIDTemplate runs its modal loop, calls whileOpen
-// inside it once, and closes it as RunModal does. Gives up after timeoutMs.
+// trigger): once a dialog of template nIDTemplate is up as RunModal means it, calls
+// whileOpen inside its loop once, and closes it as RunModal does. Gives up when no such
+// dialog has appeared within timeoutMs.
 void WhenDialogOpens(int nIDTemplate, const std::function<void(HWND)>& whileOpen, int timeoutMs = 10000);
 
 // Controls by id, as a person uses them.

@@ -1,0 +1,165 @@
+// The About box: which system commands open it and which get the default handling, what
+// it shows (its texts and the program's icon), and the ways it is closed.
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialogs/AboutDlg.h"
+#include "mainwnd/PlayerDlg.h"
+#include "platform/rc/resources.h"
+#include "tests/mainwnd/PlayerDlgProbe.h"
+
+namespace {
+
+enum class Outcome { AboutBox, Nothing, Minimized, Closed };
+
+struct SysCommand {
+    UINT nID;
+    Outcome outcome;
+};
+
+const std::vector<SysCommand>& SysCommands()
+{
+    static const std::vector<SysCommand> commands = {
+        { IDM_ABOUTBOX, Outcome::AboutBox },
+        { 0x0011, Outcome::AboutBox },
+        { 0x001F, Outcome::AboutBox },
+        { 0x000F, Outcome::Nothing },
+        { 0x0020, Outcome::Nothing },
+        { SC_MOVE, Outcome::Nothing },
+        { SC_MINIMIZE, Outcome::Minimized },
+        { SC_CLOSE, Outcome::Closed },
+    };
+    return commands;
+}
+
+std::string TextOf(HWND hWnd)
+{
+    char text[512] = {};
+    ::GetWindowText(hWnd, text, sizeof text);
+    return text;
+}
+
+TEST(AboutBoxFromMainWindow, OpensForItsCommandsAndLeavesTheRestToTheDefault)
+{
+    for (const SysCommand& command : SysCommands()) {
+        SCOPED_TRACE("system command " + std::to_string(command.nID));
+        WorkDir wd("syscommand");
+        CPlayerDlg dlg;
+        int nOpened = 0;
+        std::string caption;
+        bool bVisible = false;
+        INT_PTR result = RunPlayer(dlg, [&](HWND hMain) {
+            // A box that opens does so inside SendMessage; the watch looks only once then.
+            int nWait = command.outcome == Outcome::AboutBox ? 10000 : 0;
+            vt::WhenDialogOpens(IDD_ABOUTBOX, [&](HWND hAbout) {
+                ++nOpened;
+                caption = TextOf(hAbout);
+                bVisible = ::IsWindowVisible(hAbout);
+                vt::Click(hAbout, IDOK);
+            }, nWait);
+            ::SendMessage(hMain, WM_SYSCOMMAND, command.nID, 0);
+            vt::PumpFor(20);
+            if (command.outcome == Outcome::Closed)
+                return;
+            EXPECT_TRUE(::IsWindowVisible(hMain)) << "the main window went away";
+            EXPECT_EQ(::IsIconic(hMain) != FALSE, command.outcome == Outcome::Minimized);
+        });
+        EXPECT_EQ(nOpened, command.outcome == Outcome::AboutBox ? 1 : 0);
+        if (command.outcome == Outcome::AboutBox) {
+            EXPECT_EQ(caption, "Version Info Vorn.exe");
+            EXPECT_TRUE(bVisible);
+        }
+        EXPECT_EQ(result, IDOK);
+        // A close through the system menu saves, as every close does.
+        if (command.outcome == Outcome::Closed) {
+            EXPECT_FALSE(wd.Read("vrn.x").empty());
+        }
+    }
+}
+
+// The template's children in order, with their kinds.
+std::vector<HWND> Children(HWND hDlg)
+{
+    std::vector<HWND> children;
+    for (HWND h = ::GetWindow(hDlg, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+        children.push_back(h);
+    return children;
+}
+
+TEST(AboutBox, ShowsVersionDateNoticeAndContact)
+{
+    CAboutDlg dlg;
+    std::vector<std::string> texts;
+    vt::RunModal(dlg, [&](HWND hDlg) {
+        for (HWND h : Children(hDlg))
+            if ((::GetWindowLong(h, GWL_STYLE) & SS_TYPEMASK) == SS_LEFT && ::GetDlgCtrlID(h) != IDOK)
+                texts.push_back(TextOf(h));
+    });
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[0].substr(0, texts[0].rfind('\n')), std::string(10, ' ') + "Vorn.exe   Ver 1.31\n\n" + std::string(14, ' ') + "2001-04-08\n");
+    std::string notice = texts[0].substr(texts[0].rfind('\n') + 1);
+    EXPECT_NE(notice.find("Vorn"), std::string::npos) << notice;
+    EXPECT_NE(texts[1].find("Vorn"), std::string::npos) << texts[1];
+}
+
+QImage Icon128()
+{
+    const rc::Image* icon = rc::FindIcon(IDR_MAINFRAME);
+    if (!icon)
+        return QImage();
+    QImage image(icon->width, icon->height, QImage::Format_RGB32);
+    for (int y = 0; y < icon->height; ++y)
+        for (int x = 0; x < icon->width; ++x)
+            image.setPixel(x, y, 0xFF000000u | icon->pixels[size_t(y * icon->width + x)]);
+    return image;
+}
+
+TEST(AboutBox, IconStaticShowsTheProgramIcon)
+{
+    QImage expected = Icon128();
+    ASSERT_FALSE(expected.isNull());
+    CAboutDlg dlg;
+    QImage shown;
+    vt::RunModal(dlg, [&](HWND hDlg) {
+        for (HWND h : Children(hDlg))
+            if ((::GetWindowLong(h, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+                shown = vt::Grab(h).convertToFormat(QImage::Format_RGB32);
+    });
+    ASSERT_FALSE(shown.isNull()) << "no icon static";
+    EXPECT_EQ(shown.size(), expected.size());
+    EXPECT_EQ(shown, expected);
+}
+
+struct Close {
+    const char* name;
+    std::function<void(HWND)> close;
+    INT_PTR result;
+};
+
+TEST(AboutBox, ClosesWithOkOrCancel)
+{
+    const std::vector<Close> closes = {
+        { "the OK button", [](HWND h) { vt::Click(h, IDOK); }, IDOK },
+        { "Enter", [](HWND h) { vt::PressKey(h, Qt::Key_Return); }, IDOK },
+        { "Esc", [](HWND h) { vt::PressKey(h, Qt::Key_Escape); }, IDCANCEL },
+        { "the close box", [](HWND h) { vt::RequestClose(h); }, IDCANCEL },
+    };
+    for (const Close& close : closes) {
+        SCOPED_TRACE(close.name);
+        CAboutDlg dlg;
+        bool bClosed = false;
+        INT_PTR result = vt::RunModal(dlg, [&](HWND hDlg) {
+            close.close(hDlg);
+            bClosed = !::IsWindowVisible(hDlg);
+        });
+        EXPECT_TRUE(bClosed);
+        EXPECT_EQ(result, close.result);
+    }
+}
+
+}

@@ -1,0 +1,81 @@
+// While the options dialog or the About box is open, the main window goes on: its timer
+// keeps swinging the banner and the device's end-of-play notifications keep advancing the
+// play queue.
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialog_fixtures.h"
+#include "mainwnd/PlayerDlg.h"
+#include "tests/mainwnd/PlayerDlgProbe.h"
+
+namespace {
+
+struct Opener {
+    const char* name;
+    int nIDTemplate;
+    std::function<void(HWND)> open;
+};
+
+const std::vector<Opener>& Openers()
+{
+    static const std::vector<Opener> openers = {
+        { "the options dialog", IDD_OPTION_DIALOG, [](HWND hMain) { vt::Click(hMain, IDC_SETTINGS); } },
+        { "the About box", IDD_ABOUTBOX, [](HWND hMain) { ::SendMessage(hMain, WM_SYSCOMMAND, IDM_ABOUTBOX, 0); } },
+    };
+    return openers;
+}
+
+QImage BannerFrame(CPlayerDlg& dlg)
+{
+    return vt::BitmapPixels(dlg.m_bmpBanner);
+}
+
+TEST(NestedLoops, BannerSwingsAndQueueAdvancesWhileADialogIsOpen)
+{
+    for (const Opener& opener : Openers()) {
+        SCOPED_TRACE(opener.name);
+        WorkDir wd("nested");
+        std::vector<std::string> paths;
+        for (const char* name : { "a.wav", "b.wav", "c.wav" }) {
+            paths.push_back(wd.File(name));
+            dlgtest::WriteToneWav(paths.back(), 150);
+        }
+        wd.Write("vrn.x", dlgtest::SettingsText({ 0, 0, 0 }, paths));
+        CPlayerDlg dlg;
+        bool opened = false;
+        RunPlayer(dlg, [&](HWND hMain) {
+            vt::Click(hMain, IDC_PLAY);
+            ASSERT_EQ(dlg.m_nQueuePos, 0);
+            vt::WhenDialogOpens(opener.nIDTemplate, [&](HWND hDlg) {
+                opened = ::IsWindowVisible(hDlg);
+                int nTick = dlg.m_nTick;
+                QImage frame = BannerFrame(dlg);
+                bool bMoved = false;
+                // Three files of 150 ms: the queue goes round to where it was, and on.
+                std::vector<int> positions { dlg.m_nQueuePos };
+                bool bWent = vt::PumpUntil([&] {
+                    bMoved = bMoved || BannerFrame(dlg) != frame;
+                    if (dlg.m_nQueuePos != positions.back())
+                        positions.push_back(dlg.m_nQueuePos);
+                    return dlg.m_nTick >= nTick + 5 && bMoved && positions.size() >= 5;
+                });
+                EXPECT_TRUE(bWent) << "ticks " << dlg.m_nTick - nTick << ", positions " << positions.size();
+                EXPECT_TRUE(bMoved) << "the banner stood still";
+                for (size_t i = 1; i < positions.size(); ++i)
+                    EXPECT_EQ(positions[i], (positions[i - 1] + 1) % 3) << "step " << i;
+                vt::PressKey(hDlg, Qt::Key_Escape);
+            });
+            opener.open(hMain);
+            vt::Click(hMain, IDC_STOP);
+        });
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(vt::MessageBoxes().empty()) << vt::MessageBoxes().front().text;
+    }
+}
+
+}

@@ -1,0 +1,204 @@
+// The options dialog: its layout and tab order, the ways it is left and what each does to
+// the main window's options (values other than 0 and 1 from the settings file included),
+// and the random option taking effect at the next PLAY.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/mainwnd/PlayerDlgProbe.h"
+#include "dialog_fixtures.h"
+#include "dialogs/OptionDlg.h"
+#include "mainwnd/PlayerDlg.h"
+
+using dlgtest::Options;
+
+namespace {
+
+TEST(OptionDlgLayout, BoxesStandAutoPlayRandomMinimizeAndCancelLeftOfOk)
+{
+    COptionDlg dlg;
+    bool ran = false;
+    vt::RunModal(dlg, [&](HWND hDlg) {
+        ran = true;
+        EXPECT_LT(vt::ControlRect(hDlg, IDC_CHECK_AUTOPLAY).bottom, vt::ControlRect(hDlg, IDC_CHECK_RANDOM).top);
+        EXPECT_LT(vt::ControlRect(hDlg, IDC_CHECK_RANDOM).bottom, vt::ControlRect(hDlg, IDC_CHECK_MINIMIZE).top);
+        EXPECT_LE(vt::ControlRect(hDlg, IDCANCEL).right, vt::ControlRect(hDlg, IDOK).left);
+        EXPECT_EQ(vt::ControlRect(hDlg, IDCANCEL).top, vt::ControlRect(hDlg, IDOK).top);
+        char caption[64] = {};
+        ::GetWindowText(hDlg, caption, sizeof caption);
+        EXPECT_STREQ(caption, "オプション");
+    });
+    EXPECT_TRUE(ran);
+}
+
+TEST(OptionDlgLayout, TabGoesAutoPlayMinimizeRandomThenTheButtons)
+{
+    COptionDlg dlg;
+    std::vector<int> order;
+    vt::RunModal(dlg, [&](HWND hDlg) {
+        ::SetFocus(::GetDlgItem(hDlg, IDC_CHECK_AUTOPLAY));
+        order.push_back(vt::FocusedControlId(hDlg));
+        for (int i = 0; i < 5; ++i) {
+            vt::PressKey(hDlg, Qt::Key_Tab);
+            order.push_back(vt::FocusedControlId(hDlg));
+        }
+        vt::PressKey(hDlg, Qt::Key_Backtab, Qt::ShiftModifier);
+        order.push_back(vt::FocusedControlId(hDlg));
+    });
+    std::vector<int> expected { IDC_CHECK_AUTOPLAY, IDC_CHECK_MINIMIZE, IDC_CHECK_RANDOM, IDOK, IDCANCEL,
+        IDC_CHECK_AUTOPLAY, IDCANCEL };
+    EXPECT_EQ(order, expected);
+}
+
+TEST(OptionDlgAlone, OpensWithItsMembersAndOkStoresTheBoxes)
+{
+    COptionDlg dlg;
+    dlg.m_bAutoPlay = 1;
+    dlg.m_bMinimize = 0;
+    dlg.m_bRandom = 2;
+    Options shown {};
+    INT_PTR result = vt::RunModal(dlg, [&](HWND hDlg) {
+        shown = dlgtest::ChecksOf(hDlg);
+        vt::Click(hDlg, IDC_CHECK_MINIMIZE);
+        vt::Click(hDlg, IDOK);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(shown, (Options { 1, 0, 1 }));
+    EXPECT_EQ((Options { dlg.m_bAutoPlay, dlg.m_bMinimize, dlg.m_bRandom }), (Options { 1, 1, 1 }));
+}
+
+// The ways out of the dialog, as a person takes them.
+struct Leave {
+    const char* name;
+    std::function<void(HWND)> leave;
+    bool bStores;  // OK: the boxes become the options
+};
+
+const std::vector<Leave>& Leaves()
+{
+    static const std::vector<Leave> leaves = {
+        { "the OK button", [](HWND h) { vt::Click(h, IDOK); }, true },
+        { "Enter on a check box",
+            [](HWND h) {
+                ::SetFocus(::GetDlgItem(h, IDC_CHECK_RANDOM));
+                EXPECT_EQ(vt::FocusedControlId(h), IDC_CHECK_RANDOM);
+                vt::PressKey(h, Qt::Key_Return);
+            },
+            true },
+        { "the Cancel button", [](HWND h) { vt::Click(h, IDCANCEL); }, false },
+        { "Esc", [](HWND h) { vt::PressKey(h, Qt::Key_Escape); }, false },
+        { "the close box", [](HWND h) { vt::RequestClose(h); }, false },
+    };
+    return leaves;
+}
+
+struct Edit {
+    const char* name;
+    Options fromFile;
+    Options shown;           // the boxes as the dialog opens
+    std::vector<int> clicks;
+    Options afterOk;
+};
+
+const std::vector<Edit>& Edits()
+{
+    static const std::vector<Edit> edits = {
+        { "values 2 and -1 from the file, two boxes changed", { 2, 0, -1 }, { 1, 0, 1 },
+            { IDC_CHECK_AUTOPLAY, IDC_CHECK_MINIMIZE }, { 0, 1, 1 } },
+        { "values 2 and -1 from the file, nothing changed", { -1, 2, 0 }, { 1, 1, 0 }, {}, { 1, 1, 0 } },
+        { "all cleared, all checked", { 0, 0, 0 }, { 0, 0, 0 },
+            { IDC_CHECK_RANDOM, IDC_CHECK_MINIMIZE, IDC_CHECK_AUTOPLAY }, { 1, 1, 1 } },
+        { "all set, one box checked twice", { 1, 1, 1 }, { 1, 1, 1 }, { IDC_CHECK_RANDOM, IDC_CHECK_RANDOM },
+            { 1, 1, 1 } },
+    };
+    return edits;
+}
+
+TEST(OptionDlgFromMainWindow, EachWayOutStoresOnlyOnOk)
+{
+    for (const Edit& edit : Edits()) {
+        for (const Leave& leave : Leaves()) {
+            SCOPED_TRACE(std::string(edit.name) + ", left by " + leave.name);
+            WorkDir wd("options");
+            wd.Write("vrn.x", dlgtest::SettingsText(edit.fromFile));
+            CPlayerDlg dlg;
+            bool opened = false;
+            Options shown {};
+            Options whileOpen {};
+            RunPlayer(dlg, [&](HWND hMain) {
+                vt::WhenDialogOpens(IDD_OPTION_DIALOG, [&](HWND hOpt) {
+                    opened = true;
+                    shown = dlgtest::ChecksOf(hOpt);
+                    for (int nID : edit.clicks)
+                        vt::Click(hOpt, nID);
+                    whileOpen = dlgtest::OptionsOf(dlg);
+                    leave.leave(hOpt);
+                    EXPECT_FALSE(::IsWindowVisible(hOpt)) << "the dialog is still open";
+                });
+                vt::Click(hMain, IDC_SETTINGS);
+                EXPECT_TRUE(opened);
+                Options expected = leave.bStores ? edit.afterOk : edit.fromFile;
+                EXPECT_EQ(dlgtest::OptionsOf(dlg), expected);
+            });
+            EXPECT_EQ(shown, edit.shown);
+            EXPECT_EQ(whileOpen, edit.fromFile) << "the main window changed before the dialog ended";
+            // The close writes the options as they stand, odd values and all.
+            EXPECT_EQ(dlgtest::OptionsInFile(wd.Read("vrn.x")), leave.bStores ? edit.afterOk : edit.fromFile);
+        }
+    }
+}
+
+std::vector<std::string> QueueOf(HWND hMain)
+{
+    return vt::ListItems(::GetDlgItem(hMain, IDC_LIST_QUEUE));
+}
+
+// Sets the random box to bRandom in the options dialog and presses OK.
+void SetRandom(HWND hMain, int bRandom)
+{
+    vt::WhenDialogOpens(IDD_OPTION_DIALOG, [bRandom](HWND hOpt) {
+        if (dlgtest::ChecksOf(hOpt).nRandom != bRandom)
+            vt::Click(hOpt, IDC_CHECK_RANDOM);
+        vt::Click(hOpt, IDOK);
+    });
+    vt::Click(hMain, IDC_SETTINGS);
+}
+
+TEST(OptionDlgFromMainWindow, RandomTakesEffectAtTheNextPlay)
+{
+    WorkDir wd("random");
+    std::vector<std::string> paths;
+    for (int i = 0; i < 12; ++i) {
+        paths.push_back(wd.File("t" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".wav"));
+        dlgtest::WriteToneWav(paths.back(), 2000);
+    }
+    wd.Write("vrn.x", dlgtest::SettingsText({ 0, 0, 0 }, paths));
+    CPlayerDlg dlg;
+    RunPlayer(dlg, [&](HWND hMain) {
+        ASSERT_EQ(vt::ListItems(::GetDlgItem(hMain, IDC_LIST_PATH)), paths);
+        vt::Click(hMain, IDC_PLAY);
+        EXPECT_EQ(QueueOf(hMain), paths) << "random off: the queue follows the list";
+
+        SetRandom(hMain, 1);
+        ASSERT_EQ(dlg.m_bRandom, 1);
+        EXPECT_EQ(QueueOf(hMain), paths) << "the queue playing now stays as it was";
+        vt::Click(hMain, IDC_STOP);
+        vt::Click(hMain, IDC_PLAY);
+        std::vector<std::string> shuffled = QueueOf(hMain);
+        EXPECT_TRUE(std::is_permutation(shuffled.begin(), shuffled.end(), paths.begin(), paths.end()));
+        EXPECT_NE(shuffled, paths) << "random on: twelve entries came out in list order";
+
+        vt::Click(hMain, IDC_STOP);
+        SetRandom(hMain, 0);
+        vt::Click(hMain, IDC_PLAY);
+        EXPECT_EQ(QueueOf(hMain), paths);
+        vt::Click(hMain, IDC_STOP);
+    });
+}
+
+}
