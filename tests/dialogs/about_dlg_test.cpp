@@ -10,6 +10,7 @@
 
 #include "dialogs/AboutDlg.h"
 #include "mainwnd/PlayerDlg.h"
+#include "painted_pixels.h"
 #include "platform/rc/resources.h"
 #include "tests/mainwnd/PlayerDlgProbe.h"
 
@@ -82,13 +83,21 @@ TEST(AboutBoxFromMainWindow, OpensForItsCommandsAndLeavesTheRestToTheDefault)
     }
 }
 
-// The template's children in order, with their kinds.
-std::vector<HWND> Children(HWND hDlg)
+TEST(AboutBoxFromMainWindow, OpensFromItsSystemMenuItem)
 {
-    std::vector<HWND> children;
-    for (HWND h = ::GetWindow(hDlg, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
-        children.push_back(h);
-    return children;
+    WorkDir wd("sysmenu");
+    CPlayerDlg dlg;
+    int nOpened = 0;
+    RunPlayer(dlg, [&](HWND hMain) {
+        vt::WhenDialogOpens(IDD_ABOUTBOX, [&](HWND hAbout) {
+            ++nOpened;
+            vt::PressKey(hAbout, Qt::Key_Escape);
+        });
+        EXPECT_FALSE(vt::UseSystemMenu(hMain, "ﾊﾞｰｼﾞｮﾝ情報(Vorn) (&A)...").empty());
+        EXPECT_TRUE(vt::PumpUntil([&] { return nOpened > 0; }));
+        EXPECT_TRUE(::IsWindowVisible(hMain));
+    });
+    EXPECT_EQ(nOpened, 1);
 }
 
 TEST(AboutBox, ShowsVersionDateNoticeAndContact)
@@ -96,8 +105,8 @@ TEST(AboutBox, ShowsVersionDateNoticeAndContact)
     CAboutDlg dlg;
     std::vector<std::string> texts;
     vt::RunModal(dlg, [&](HWND hDlg) {
-        for (HWND h : Children(hDlg))
-            if ((::GetWindowLong(h, GWL_STYLE) & SS_TYPEMASK) == SS_LEFT && ::GetDlgCtrlID(h) != IDOK)
+        for (HWND h : painted::Children(hDlg))
+            if (painted::IsTextStatic(h))
                 texts.push_back(TextOf(h));
     });
     ASSERT_GE(texts.size(), 2u);
@@ -126,7 +135,7 @@ TEST(AboutBox, IconStaticShowsTheProgramIcon)
     CAboutDlg dlg;
     QImage shown;
     vt::RunModal(dlg, [&](HWND hDlg) {
-        for (HWND h : Children(hDlg))
+        for (HWND h : painted::Children(hDlg))
             if ((::GetWindowLong(h, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
                 shown = vt::Grab(h).convertToFormat(QImage::Format_RGB32);
     });

@@ -41,8 +41,8 @@ public:
     explicit SchemeDlg(UINT nIDTemplate)
         : CDialog(nIDTemplate)
     {
-        for (UINT type : { CTLCOLOR_DLG, CTLCOLOR_LISTBOX, CTLCOLOR_BTN, CTLCOLOR_STATIC })
-            m_brushes[type].CreateSolidBrush(SchemeOf(type).crBrush);
+        for (const Scheme* scheme : { &kDialog, &kStatic, &kListBox, &kButton })
+            m_brushes[scheme].CreateSolidBrush(scheme->crBrush);
     }
 
     std::map<HWND, std::set<UINT>> m_asked;
@@ -63,13 +63,13 @@ protected:
             ++m_nOtherMode;
         pDC->SetTextColor(SchemeOf(nCtlColor).crText);
         pDC->SetBkColor(SchemeOf(nCtlColor).crTextBack);
-        return static_cast<HBRUSH>(m_brushes[nCtlColor == CTLCOLOR_DLG || nCtlColor == CTLCOLOR_LISTBOX || nCtlColor == CTLCOLOR_BTN ? nCtlColor : CTLCOLOR_STATIC].m_hObject);
+        return m_brushes[&SchemeOf(nCtlColor)];
     }
 
     DECLARE_MESSAGE_MAP()
 
 private:
-    std::map<UINT, CBrush> m_brushes;
+    std::map<const Scheme*, CBrush> m_brushes;
 };
 
 BEGIN_MESSAGE_MAP(SchemeDlg, CDialog)
@@ -128,7 +128,7 @@ TEST(CtlColor, AboutTemplate)
 {
     SchemeDlg dlg(IDD_ABOUTBOX);
     vt::RunModal(dlg, [&](HWND hDlg) {
-        vt::Grab(hDlg);
+        vt::Grab(hDlg);  // paints every child once
         int nTexts = 0;
         for (HWND h : painted::Children(hDlg)) {
             if (::GetDlgCtrlID(h) == IDOK)
@@ -137,7 +137,8 @@ TEST(CtlColor, AboutTemplate)
             if (!painted::IsTextStatic(h))
                 continue;
             ++nTexts;
-            ExpectInk(painted::GrabRgb(h), QRect(0, 0, 10000, 10000), kStatic, "text " + std::to_string(nTexts));
+            QImage text = painted::GrabRgb(h);
+            ExpectInk(text, text.rect(), kStatic, "text " + std::to_string(nTexts));
         }
         EXPECT_EQ(nTexts, 2);
     });
