@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -40,6 +41,9 @@ void InitApplication()
 
 int RunApplication(int argc, char** argv)
 {
+    // A write past the file size limit then fails with EFBIG, which CFile reports to its
+    // caller, instead of ending the program in the middle of its save.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (UsesX11() && !X11DisplayOpens()) {
         const char* display = std::getenv("DISPLAY");
         std::fprintf(stderr, "Vorn: cannot open the display%s%s%s; run it on a desktop, or without one as: xvfb-run %s\n",
