@@ -80,10 +80,10 @@ void ListBoxWidget::ApplyColors()
     if (!colors.bAnswered)
         return;
     // The brush fills the box; each item's row is drawn on the text background colour.
-    QSignalBlocker blocker(this);
+    QBrush row(colors.textBack);
     for (int i = 0; i < count(); ++i)
-        if (item(i)->background().color() != colors.textBack || item(i)->background().style() != Qt::SolidPattern)
-            item(i)->setBackground(colors.textBack);
+        if (item(i)->background() != row)
+            item(i)->setBackground(row);
 }
 
 bool ListBoxWidget::viewportEvent(QEvent* event)
