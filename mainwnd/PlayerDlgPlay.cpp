@@ -36,16 +36,22 @@ void CPlayerDlg::ShuffleQueue()
 {
     srand(unsigned(time(nullptr)));
     CString strShuffled[MAX_PLAYLIST];
-    int k = 0;
-    // Never past the buffer: a queue cannot outgrow the playlist's limit.
-    while (m_listQueue.GetCount() > 0 && k < MAX_PLAYLIST) {
-        int r = rand() % m_listQueue.GetCount();
-        m_listQueue.GetText(r, strShuffled[k]);
-        k++;
-        m_listQueue.DeleteString(UINT(r));
+    // Undrawn items stay at the front; each round draws at most a bufferful of them and
+    // appends the draw behind. The playlist's limit keeps a queue to one round, but a
+    // longer one is still shuffled whole without writing past the buffer.
+    int nLeft = m_listQueue.GetCount();
+    while (nLeft > 0) {
+        int k = 0;
+        while (nLeft > 0 && k < MAX_PLAYLIST) {
+            int r = rand() % nLeft;
+            m_listQueue.GetText(r, strShuffled[k]);
+            k++;
+            m_listQueue.DeleteString(UINT(r));
+            nLeft--;
+        }
+        for (int i = 0; i < k; i++)
+            m_listQueue.AddString(strShuffled[i]);
     }
-    for (int i = 0; i < k; i++)
-        m_listQueue.AddString(strShuffled[i]);
 }
 
 void CPlayerDlg::PlayCurrent()
