@@ -20,8 +20,15 @@
 
 namespace {
 
-std::vector<HWND> g_ownStack;  // bottom to top
-HWND g_ownActive = nullptr;
+// Each entry keeps its window's serial: a handle of a destroyed window may come back as
+// another window (even a control), which must not inherit the place.
+struct OwnWindow {
+    HWND hWnd { nullptr };
+    uint64_t serial { 0 };
+    bool IsLive() const { return user::IsLive(hWnd, serial); }
+};
+std::vector<OwnWindow> g_ownStack;  // bottom to top
+OwnWindow g_ownActive;
 
 Display* X11Display()
 {
@@ -31,17 +38,21 @@ Display* X11Display()
 
 void MoveInOwnStack(HWND hWnd, bool toTop)
 {
-    g_ownStack.erase(std::remove(g_ownStack.begin(), g_ownStack.end(), hWnd), g_ownStack.end());
+    g_ownStack.erase(std::remove_if(g_ownStack.begin(), g_ownStack.end(), [hWnd](const OwnWindow& w) { return w.hWnd == hWnd; }), g_ownStack.end());
+    OwnWindow entry { hWnd, hWnd->serial };
     if (toTop)
-        g_ownStack.push_back(hWnd);
+        g_ownStack.push_back(entry);
     else
-        g_ownStack.insert(g_ownStack.begin(), hWnd);
+        g_ownStack.insert(g_ownStack.begin(), entry);
 }
 
 std::vector<HWND> LiveOwnStack()
 {
-    g_ownStack.erase(std::remove_if(g_ownStack.begin(), g_ownStack.end(), [](HWND h) { return !user::IsLive(h); }), g_ownStack.end());
-    return g_ownStack;
+    g_ownStack.erase(std::remove_if(g_ownStack.begin(), g_ownStack.end(), [](const OwnWindow& w) { return !w.IsLive(); }), g_ownStack.end());
+    std::vector<HWND> stack;
+    for (const OwnWindow& w : g_ownStack)
+        stack.push_back(w.hWnd);
+    return stack;
 }
 
 Atom Intern(Display* dpy, const char* name)
@@ -144,7 +155,7 @@ void Show(HWND hWnd, int nCmdShow)
     if (!hWnd->parent) {
         MoveInOwnStack(hWnd, nCmdShow != SW_SHOWMINIMIZED && nCmdShow != SW_MINIMIZE);
         if (nCmdShow == SW_SHOWNORMAL || nCmdShow == SW_SHOW || nCmdShow == SW_RESTORE)
-            g_ownActive = hWnd;
+            g_ownActive = { hWnd, hWnd->serial };
     }
 }
 
@@ -153,8 +164,8 @@ void LowerToBottom(HWND hWnd)
     MoveInOwnStack(hWnd, false);
     if (QWidget* widget = qtui::WidgetOf(hWnd))
         widget->lower();
-    if (g_ownActive == hWnd)
-        g_ownActive = nullptr;
+    if (g_ownActive.hWnd == hWnd)
+        g_ownActive = {};
     if (Display* dpy = X11Display()) {
         XLowerWindow(dpy, XidOf(hWnd));
         XFlush(dpy);
@@ -174,7 +185,7 @@ bool Activate(HWND hWnd)
     if (!widget)
         return false;
     MoveInOwnStack(hWnd, true);
-    g_ownActive = hWnd;
+    g_ownActive = { hWnd, hWnd->serial };
     widget->raise();
     widget->activateWindow();
     return true;
@@ -190,7 +201,7 @@ HWND ActiveWindow()
     if (QWidget* active = QApplication::activeWindow())
         if (HWND hWnd = qtui::WindowOfWidget(active))
             return hWnd;
-    return user::IsLive(g_ownActive) ? g_ownActive : nullptr;
+    return g_ownActive.IsLive() ? g_ownActive.hWnd : nullptr;
 }
 
 HWND NextInStackingOrder(HWND hWnd)

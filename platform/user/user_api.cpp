@@ -16,10 +16,12 @@ LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // No registry look-up here: other threads post too. Delivery checks the serial.
-    if (!hWnd)
+    // The serial is taken now, on whatever thread posts: a window made later at the same
+    // handle must not get what was meant for this one. Delivery checks it.
+    uint64_t serial = user::LiveSerial(hWnd);
+    if (!serial)
         return FALSE;
-    backend::Post(hWnd, 0, message, wParam, lParam);
+    backend::Post(hWnd, serial, message, wParam, lParam);
     return TRUE;
 }
 

@@ -69,6 +69,8 @@ HWND NewWindow(const std::string& className);
 void DeleteWindow(HWND hWnd);
 bool IsLive(HWND hWnd);
 bool IsLive(HWND hWnd, uint64_t serial);
+// Any thread: the serial of a live window, 0 when hWnd names none.
+uint64_t LiveSerial(HWND hWnd);
 void AddTopLevel(HWND hWnd);
 const std::vector<HWND>& TopLevelWindows();
 // The layer's window for another program's window, made once per foreign id.

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "afxwin.h"
 #include "window_object.h"
@@ -13,6 +15,9 @@ struct Registry {
     std::vector<HWND> topLevels;
     std::map<unsigned long, HWND> foreign;
     uint64_t nextSerial { 1 };
+    // The one part any thread may read: what PostMessage needs to know.
+    std::mutex serialsLock;
+    std::unordered_map<HWND, uint64_t> serials;
 };
 
 Registry& TheRegistry()
@@ -30,6 +35,8 @@ HWND NewWindow(const std::string& className)
     window->serial = TheRegistry().nextSerial++;
     HWND hWnd = window.get();
     TheRegistry().live.emplace(hWnd, std::move(window));
+    std::lock_guard<std::mutex> lock(TheRegistry().serialsLock);
+    TheRegistry().serials[hWnd] = hWnd->serial;
     return hWnd;
 }
 
@@ -58,6 +65,10 @@ void DeleteWindow(HWND hWnd)
     if (hWnd->wnd)
         hWnd->wnd->m_hWnd = nullptr;
     delete hWnd->systemMenu;
+    {
+        std::lock_guard<std::mutex> lock(registry.serialsLock);
+        registry.serials.erase(hWnd);
+    }
     registry.live.erase(found);
 }
 
@@ -69,6 +80,14 @@ bool IsLive(HWND hWnd)
 bool IsLive(HWND hWnd, uint64_t serial)
 {
     return IsLive(hWnd) && hWnd->serial == serial;
+}
+
+uint64_t LiveSerial(HWND hWnd)
+{
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.serialsLock);
+    auto found = registry.serials.find(hWnd);
+    return found == registry.serials.end() ? 0 : found->second;
 }
 
 const std::vector<HWND>& TopLevelWindows()

@@ -1,0 +1,126 @@
+// Window timers: ticks by id, KillTimer, ticks that go on inside nested modal loops (a
+// dialog's, a message box's, and one that the tick's own handler opened), and no tick
+// for a window that is gone.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "afxwin.h"
+#include "platform/testing/driver.h"
+#include "platform/user/window_object.h"
+#include "resource.h"
+
+namespace {
+
+class TickWnd : public CWnd {
+public:
+    TickWnd() { Attach(user::NewWindow("#bare")); }
+    ~TickWnd() override { DestroyWindow(); }
+
+    std::map<UINT, int> m_ticks;
+    int m_nDepth { 0 };
+    int m_nDeepest { 0 };
+    std::function<void(UINT)> m_onTick;
+
+protected:
+    afx_msg void OnTimer(UINT nIDEvent)
+    {
+        ++m_ticks[nIDEvent];
+        ++m_nDepth;
+        m_nDeepest = std::max(m_nDeepest, m_nDepth);
+        if (m_onTick)
+            m_onTick(nIDEvent);
+        --m_nDepth;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(TickWnd, CWnd)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+TEST(Timers, TicksCarryTheirIdAndStopWithKillTimer)
+{
+    TickWnd wnd;
+    EXPECT_EQ(wnd.SetTimer(1, 5, nullptr), 1u);
+    EXPECT_EQ(wnd.SetTimer(7, 5, nullptr), 7u);
+    ASSERT_TRUE(vt::PumpUntil([&] { return wnd.m_ticks[1] >= 3 && wnd.m_ticks[7] >= 3; }));
+    EXPECT_TRUE(wnd.KillTimer(7));
+    int nSeven = wnd.m_ticks[7];
+    int nOne = wnd.m_ticks[1];
+    ASSERT_TRUE(vt::PumpUntil([&] { return wnd.m_ticks[1] >= nOne + 3; }));
+    EXPECT_EQ(wnd.m_ticks[7], nSeven);
+    EXPECT_EQ(wnd.m_ticks.size(), 2u);
+    EXPECT_EQ(wnd.m_nDeepest, 1);
+}
+
+TEST(Timers, AWindowThatIsGoneGetsNoMoreTicks)
+{
+    auto* pWnd = new TickWnd;
+    pWnd->SetTimer(1, 1, nullptr);
+    ASSERT_TRUE(vt::PumpUntil([&] { return pWnd->m_ticks[1] >= 1; }));
+    // A tick may be queued right now; it must not reach the window once it is gone.
+    vt::PumpFor(3);
+    pWnd->DestroyWindow();
+    int nTicks = pWnd->m_ticks[1];
+    std::vector<TickWnd*> later;
+    for (int i = 0; i < 4; ++i)
+        later.push_back(new TickWnd);
+    vt::PumpFor(20);
+    EXPECT_EQ(pWnd->m_ticks[1], nTicks);
+    for (TickWnd* w : later) {
+        EXPECT_TRUE(w->m_ticks.empty());
+        delete w;
+    }
+    delete pWnd;
+}
+
+TEST(Timers, TicksGoOnInsideADialogAndAMessageBox)
+{
+    TickWnd wnd;
+    wnd.SetTimer(1, 5, nullptr);
+    CDialog dlg(IDD_ABOUTBOX);
+    int nInDialog = 0, nInBox = 0;
+    vt::OnMessageBox([&](const vt::MessageBoxRecord&) {
+        int nBefore = wnd.m_ticks[1];
+        EXPECT_TRUE(vt::PumpUntil([&] { return wnd.m_ticks[1] >= nBefore + 3; }));
+        nInBox = wnd.m_ticks[1] - nBefore;
+    });
+    vt::RunModal(dlg, [&](HWND) {
+        int nBefore = wnd.m_ticks[1];
+        EXPECT_TRUE(vt::PumpUntil([&] { return wnd.m_ticks[1] >= nBefore + 3; }));
+        nInDialog = wnd.m_ticks[1] - nBefore;
+        AfxMessageBox("box");
+    });
+    vt::OnMessageBox(nullptr);
+    EXPECT_GE(nInDialog, 3);
+    EXPECT_GE(nInBox, 3);
+}
+
+TEST(Timers, TicksGoOnInsideALoopThatTheTicksOwnHandlerOpened)
+{
+    TickWnd wnd;
+    int nInside = 0;
+    bool opened = false;
+    wnd.m_onTick = [&](UINT) {
+        if (opened)
+            return;
+        opened = true;
+        AfxMessageBox("from the tick");
+    };
+    vt::ClearMessageBoxes();
+    vt::OnMessageBox([&](const vt::MessageBoxRecord&) {
+        int nBefore = wnd.m_ticks[1];
+        EXPECT_TRUE(vt::PumpUntil([&] { return wnd.m_ticks[1] >= nBefore + 3; }));
+        nInside = wnd.m_ticks[1] - nBefore;
+    });
+    wnd.SetTimer(1, 5, nullptr);
+    ASSERT_TRUE(vt::PumpUntil([&] { return opened && wnd.m_nDepth == 0; }));
+    vt::OnMessageBox(nullptr);
+    EXPECT_GE(nInside, 3);
+    EXPECT_EQ(wnd.m_nDeepest, 2);
+    EXPECT_EQ(vt::MessageBoxes().size(), 1u);
+}
+
+}
