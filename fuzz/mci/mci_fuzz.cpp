@@ -4,6 +4,7 @@
 //
 // Run: mci_fuzz -max_total_time=60 fuzz/mci/corpus
 #include <pthread.h>
+#include <sndfile.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -70,6 +71,18 @@ void WriteElement(const uint8_t* data, size_t size)
     std::ofstream out(g_element, std::ios::binary);
     if (size > 0)
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+}
+
+// Below 1 kHz one piece of a file takes SDL's resampler a second or more to turn into
+// hours of device frames: such files are opened and closed, not played, or a few of them
+// would take the whole run.
+bool ClaimsFreakRate()
+{
+    SF_INFO info {};
+    SNDFILE* file = sf_open(g_element.c_str(), SFM_READ, &info);
+    if (file)
+        sf_close(file);
+    return file && info.samplerate < 1000;
 }
 
 void CheckHasText(MCIERROR error)
@@ -141,6 +154,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     Check(open.wDeviceID != 0, "an open element without a device id");
+    if (ClaimsFreakRate()) {
+        Check(mciSendCommand(open.wDeviceID, MCI_CLOSE, 0, 0) == 0, "closing an element that did not play failed");
+        return 0;
+    }
 
     MCI_PLAY_PARMS play {};
     play.dwCallback = DWORD_PTR(g_window->GetSafeHwnd());
