@@ -1,0 +1,200 @@
+#include "x_session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace vtest {
+
+namespace {
+
+constexpr int kStartMs = 15000;
+
+::Display* Dpy(void* connection)
+{
+    return static_cast<::Display*>(connection);
+}
+
+// Windows come and go while we look at them; an error about one that just went is no fault.
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// A property of 32-bit items (windows, atoms); empty when it is not set.
+std::vector<unsigned long> LongProperty(Display* dpy, Window window, const char* name, Atom type)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(dpy, window, XInternAtom(dpy, name, False), 0, 4096, False, type, &actualType, &format,
+            &count, &after, &data) == Success && data && format == 32) {
+        auto* values = reinterpret_cast<unsigned long*>(data);
+        items.assign(values, values + count);
+    }
+    if (data)
+        XFree(data);
+    return items;
+}
+
+std::string WindowTitle(Display* dpy, Window window)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(dpy, window, XInternAtom(dpy, "_NET_WM_NAME", False), 0, 1024, False,
+            XInternAtom(dpy, "UTF8_STRING", False), &actualType, &format, &count, &after, &data) == Success && data) {
+        title.assign(reinterpret_cast<char*>(data), count);
+    }
+    if (data)
+        XFree(data);
+    if (title.empty()) {
+        char* name = nullptr;
+        if (XFetchName(dpy, window, &name) && name) {
+            title = name;
+            XFree(name);
+        }
+    }
+    return title;
+}
+
+// Reads the display number that Xvfb writes to its -displayfd, up to the newline.
+std::string ReadDisplayNumber(int fd, int timeoutMs)
+{
+    std::string number;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (number.empty() || number.back() != '\n') {
+        int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+        pollfd pfd { fd, POLLIN, 0 };
+        if (left <= 0 || poll(&pfd, 1, left) <= 0)
+            return std::string();
+        char c = 0;
+        if (read(fd, &c, 1) != 1)
+            return std::string();
+        number += c;
+    }
+    number.pop_back();
+    return number;
+}
+
+}
+
+bool XSession::Installed()
+{
+    return !FindOnPath("Xvfb").empty() && !FindOnPath("openbox").empty();
+}
+
+XSession::XSession()
+{
+    if (!StartServer())
+        return;
+    ChildProcess::Options options;
+    options.env["DISPLAY"] = m_display;
+    if (!m_windowManager.Start({ FindOnPath("openbox") }, options)) {
+        m_error = std::string("openbox did not start: ") + std::strerror(errno);
+        return;
+    }
+    if (!WaitForWindowManager(kStartMs))
+        m_error = "openbox did not take over the display " + m_display;
+}
+
+XSession::~XSession()
+{
+    if (m_connection)
+        XCloseDisplay(Dpy(m_connection));
+    m_windowManager.Stop();
+    m_server.Stop();
+}
+
+bool XSession::StartServer()
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        m_error = "no pipe for Xvfb";
+        return false;
+    }
+    ChildProcess::Options options;
+    options.passFd = fds[1];
+    bool started = m_server.Start({ FindOnPath("Xvfb"), "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp" }, options);
+    close(fds[1]);
+    std::string number = started ? ReadDisplayNumber(fds[0], kStartMs) : std::string();
+    close(fds[0]);
+    if (number.empty()) {
+        m_error = started ? "Xvfb named no display" : std::string("Xvfb did not start: ") + std::strerror(errno);
+        return false;
+    }
+    m_display = ":" + number;
+    XSetErrorHandler(IgnoreXError);
+    m_connection = XOpenDisplay(m_display.c_str());
+    if (!m_connection) {
+        m_error = "cannot open the display " + m_display;
+        return false;
+    }
+    return true;
+}
+
+bool XSession::WaitForWindowManager(int timeoutMs)
+{
+    ::Display* dpy = Dpy(m_connection);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (LongProperty(dpy, DefaultRootWindow(dpy), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty()) {
+        if (std::chrono::steady_clock::now() > deadline || !m_windowManager.Running())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+unsigned long XSession::FindClient(const std::string& title, int timeoutMs)
+{
+    if (!m_connection)
+        return 0;
+    ::Display* dpy = Dpy(m_connection);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        for (unsigned long window : LongProperty(dpy, DefaultRootWindow(dpy), "_NET_CLIENT_LIST", XA_WINDOW))
+            if (WindowTitle(dpy, window) == title)
+                return window;
+        if (std::chrono::steady_clock::now() > deadline)
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void XSession::RequestClose(unsigned long window)
+{
+    ::Display* dpy = Dpy(m_connection);
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, window, False, NoEventMask, &event);
+    XFlush(dpy);
+}
+
+bool XSession::ClientSize(unsigned long window, int* width, int* height)
+{
+    XWindowAttributes attributes {};
+    if (!m_connection || !XGetWindowAttributes(Dpy(m_connection), window, &attributes))
+        return false;
+    *width = attributes.width;
+    *height = attributes.height;
+    return true;
+}
+
+}

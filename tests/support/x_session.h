@@ -1,0 +1,45 @@
+// A private X display with a window manager, for running the built program as a person
+// does: Xvfb on a display number of its own choosing, and openbox on it.
+#pragma once
+
+#include <string>
+
+#include "child_process.h"
+
+namespace vtest {
+
+class XSession {
+public:
+    // Whether Xvfb and openbox are installed.
+    static bool Installed();
+
+    XSession();
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    // False, with Error() saying why, when the display or its window manager did not come up.
+    bool Ok() const { return m_error.empty(); }
+    const std::string& Error() const { return m_error; }
+    // ":N", for DISPLAY.
+    const std::string& Display() const { return m_display; }
+
+    // The managed top-level window whose title is title; 0 if none shows within timeoutMs.
+    unsigned long FindClient(const std::string& title, int timeoutMs);
+    // The window manager's close request: a WM_PROTOCOLS message of WM_DELETE_WINDOW.
+    void RequestClose(unsigned long window);
+    // The size of a window's client area in pixels; false if it is gone.
+    bool ClientSize(unsigned long window, int* width, int* height);
+
+private:
+    bool StartServer();
+    bool WaitForWindowManager(int timeoutMs);
+
+    ChildProcess m_server;
+    ChildProcess m_windowManager;
+    std::string m_display;
+    std::string m_error;
+    void* m_connection { nullptr };  // the Display* of our own connection
+};
+
+}
