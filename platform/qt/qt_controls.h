@@ -63,6 +63,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The whole control answers a click, not only its box and label.
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 
 private:
     void PaintLabel(QPainter& painter, const QRect& contents, const CtlColors& colors);
