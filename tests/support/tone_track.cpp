@@ -60,9 +60,10 @@ size_t CaptureFrames(const std::string& path)
     return stat(path.c_str(), &st) == 0 ? size_t(st.st_size) / kFrameBytes : 0;
 }
 
-std::vector<float> ReadCaptureChannel(const std::string& path)
+std::vector<float> ReadCaptureChannel(const std::string& path, size_t fromFrame)
 {
     std::ifstream in(path, std::ios::binary);
+    in.seekg(std::streamoff(fromFrame * kFrameBytes));
     std::vector<float> frame(vorn::audio::kDeviceChannels);
     std::vector<float> channel;
     while (in.read(reinterpret_cast<char*>(frame.data()), std::streamsize(kFrameBytes)))

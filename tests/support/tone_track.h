@@ -8,8 +8,9 @@
 
 namespace vtest {
 
-// The first channel of every whole frame written to the capture file so far.
-std::vector<float> ReadCaptureChannel(const std::string& path);
+// The first channel of every whole frame written to the capture file so far, from frame
+// fromFrame on.
+std::vector<float> ReadCaptureChannel(const std::string& path, size_t fromFrame = 0);
 size_t CaptureFrames(const std::string& path);
 int CaptureRate();
 
