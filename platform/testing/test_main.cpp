@@ -14,7 +14,13 @@
 
 namespace {
 
-CWinApp g_testApp;
+// A test binary may link the program's own application object; the others get a plain one.
+void EnsureApplicationObject()
+{
+    if (!AfxGetApp()) {
+        static CWinApp testApp;
+    }
+}
 
 void DefaultEnvironment()
 {
@@ -36,6 +42,7 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     qtui::InitApplication();
+    EnsureApplicationObject();
     AfxInitAppNames();
     vt::InstallMessageBoxWatch();
     return RUN_ALL_TESTS();

@@ -157,4 +157,19 @@ TEST(PushButtons, MnemonicsPressThemFromTheList)
     });
 }
 
+// The window's own map has no entry for Help: without the program's application object
+// (this binary has a plain one) the command goes nowhere. help_test.cpp has the rest.
+TEST(PushButtons, HelpIsTheApplicationsNotTheWindows)
+{
+    WorkDir wd("help-elsewhere");
+    CPlayerDlg dlg;
+    vt::ClearMessageBoxes();
+    RunPlayer(dlg, [&](HWND hDlg) {
+        vt::Click(hDlg, ID_HELP_FINDER);
+        vt::PumpFor(20);
+        EXPECT_TRUE(qtui::IsInModalLoop(hDlg));
+    });
+    EXPECT_TRUE(vt::MessageBoxes().empty());
+}
+
 }
