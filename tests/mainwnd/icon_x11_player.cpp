@@ -1,0 +1,165 @@
+// Runs the main window on a real X display with a window manager, next to another
+// program's window titled "Foreign", and writes what it finds to report.txt in the
+// current directory, as key=value lines, for icon_x11_test.cpp to judge.
+//   icon_x11_player icon       clicks ICON once the window is up
+//   icon_x11_player minimized  starts with the minimise option set (vrn.x of the folder)
+//   icon_x11_player normal     starts without it
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "PlayerDlgProbe.h"
+#include "mainwnd/PlayerDlg.h"
+#include "platform/qt/qt_app.h"
+
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#undef None
+#undef Bool
+#undef Status
+
+namespace {
+
+std::string g_mode;
+
+std::vector<unsigned long> WindowList(Display* dpy, const char* name)
+{
+    std::vector<unsigned long> windows;
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, name, False), 0, 1024, False, XA_WINDOW, &type,
+            &format, &count, &after, &data)
+            == Success
+        && data) {
+        auto* ids = reinterpret_cast<unsigned long*>(data);
+        windows.assign(ids, ids + count);
+        XFree(data);
+    }
+    return windows;
+}
+
+std::string Title(Display* dpy, unsigned long window)
+{
+    char* name = nullptr;
+    std::string title;
+    if (window && XFetchName(dpy, window, &name) && name) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
+bool Iconic(Display* dpy, unsigned long window)
+{
+    Atom wmState = XInternAtom(dpy, "WM_STATE", False);
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool iconic = false;
+    if (XGetWindowProperty(dpy, window, wmState, 0, 2, False, wmState, &type, &format, &count, &after, &data) == Success
+        && data) {
+        iconic = count >= 1 && reinterpret_cast<unsigned long*>(data)[0] == 3;  // IconicState
+        XFree(data);
+    }
+    return iconic;
+}
+
+// The desktop as the X server and its window manager tell it, independent of the layer.
+struct XView {
+    std::string active;
+    std::string bottom;
+    std::string top;
+    bool playerIconic { false };
+};
+
+XView LookAtX()
+{
+    XView view;
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        return view;
+    std::vector<unsigned long> active = WindowList(dpy, "_NET_ACTIVE_WINDOW");
+    view.active = active.empty() ? "" : Title(dpy, active[0]);
+    std::vector<unsigned long> stack = WindowList(dpy, "_NET_CLIENT_LIST_STACKING");
+    if (!stack.empty()) {
+        view.bottom = Title(dpy, stack.front());
+        view.top = Title(dpy, stack.back());
+    }
+    for (unsigned long window : stack)
+        if (Title(dpy, window) == "Vorn")
+            view.playerIconic = Iconic(dpy, window);
+    XCloseDisplay(dpy);
+    return view;
+}
+
+std::string TitleOf(HWND hWnd)
+{
+    if (!hWnd)
+        return "(none)";
+    char title[256] = {};
+    ::GetWindowTextA(hWnd, title, sizeof title);
+    return title;
+}
+
+class IconX11App : public CWinApp {
+public:
+    BOOL InitInstance() override
+    {
+        std::ofstream report("report.txt");
+        CPlayerDlg dlg;
+        m_pMainWnd = &dlg;
+        vt::RunModal(dlg, [&](HWND hDlg) { Run(hDlg, report); });
+        m_pMainWnd = nullptr;
+        return FALSE;
+    }
+
+private:
+    void Run(HWND hDlg, std::ofstream& report)
+    {
+        bool settled = false;
+        if (g_mode == "icon") {
+            vt::PumpUntil([&] { return ::GetWindow(hDlg, GW_HWNDNEXT) && ::GetForegroundWindow() == hDlg; }, 5000);
+            report << "below=" << TitleOf(::GetWindow(hDlg, GW_HWNDNEXT)) << "\n";
+            vt::Click(hDlg, IDC_ICON);
+            settled = vt::PumpUntil([&] {
+                XView x = LookAtX();
+                return x.active == "Foreign" && x.bottom == "Vorn" && x.playerIconic;
+            }, 5000);
+        } else if (g_mode == "minimized") {
+            settled = vt::PumpUntil([&] {
+                XView x = LookAtX();
+                return x.active == "Foreign" && x.bottom == "Vorn" && x.playerIconic;
+            }, 5000);
+        } else {
+            settled = vt::PumpUntil([&] {
+                XView x = LookAtX();
+                return x.active == "Vorn" && x.top == "Vorn";
+            }, 5000);
+        }
+        XView x = LookAtX();
+        report << "settled=" << settled << "\n"
+               << "iconic=" << bool(::IsIconic(hDlg)) << "\n"
+               << "foreground=" << TitleOf(::GetForegroundWindow()) << "\n"
+               << "x_active=" << x.active << "\n"
+               << "x_bottom=" << x.bottom << "\n"
+               << "x_top=" << x.top << "\n"
+               << "x_iconic=" << x.playerIconic << "\n";
+        report.flush();
+    }
+};
+
+IconX11App theApp;
+
+}
+
+int main(int argc, char** argv)
+{
+    g_mode = argc > 1 ? argv[1] : "";
+    return qtui::RunApplication(argc, argv);
+}

@@ -1,0 +1,119 @@
+// ICON and the minimise after start-up on a real desktop: Xvfb with openbox, and another
+// program's window (xmessage) next to the main window. The window manager's lists
+// (_NET_CLIENT_LIST_STACKING, _NET_ACTIVE_WINDOW) must show the main window iconified at
+// the bottom and the other program's window active. Skipped where Xvfb, openbox or
+// xmessage are not installed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "OwnWindows.h"
+#include "PlayerDlgProbe.h"
+#include "tests/support/child_process.h"
+#include "tests/support/x_session.h"
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+std::map<std::string, std::string> ReadReport(const std::string& path)
+{
+    std::map<std::string, std::string> report;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t eq = line.find('=');
+        if (eq != std::string::npos)
+            report[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return report;
+}
+
+class IconOnX11 : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!vtest::XSession::Installed() || vtest::FindOnPath("xmessage").empty())
+            return;
+        s_session = std::make_unique<vtest::XSession>();
+        if (!s_session->Ok())
+            return;
+        s_foreign = std::make_unique<vtest::ChildProcess>();
+        vtest::ChildProcess::Options options;
+        options.env["DISPLAY"] = s_session->Display();
+        s_foreign->Start({ vtest::FindOnPath("xmessage"), "-title", "Foreign", "another program" }, options);
+    }
+    static void TearDownTestSuite()
+    {
+        s_foreign.reset();
+        s_session.reset();
+    }
+
+    void SetUp() override
+    {
+        if (!s_session)
+            GTEST_SKIP() << "needs Xvfb, openbox and xmessage";
+        ASSERT_TRUE(s_session->Ok()) << s_session->Error();
+        ASSERT_NE(s_session->FindClient("Foreign", kWaitMs), 0u) << "xmessage did not show";
+    }
+
+    // Runs the player program in wd and returns its report.
+    std::map<std::string, std::string> RunPlayer(const WorkDir& wd, const std::string& mode)
+    {
+        vtest::ChildProcess player;
+        vtest::ChildProcess::Options options;
+        options.workDir = wd.Path();
+        options.quiet = true;
+        options.env["DISPLAY"] = s_session->Display();
+        options.env["QT_QPA_PLATFORM"] = "xcb";
+        options.env["SDL_AUDIODRIVER"] = "dummy";
+        EXPECT_TRUE(player.Start({ ICON_X11_PLAYER, mode }, options));
+        EXPECT_TRUE(player.WaitForExit(kWaitMs));
+        EXPECT_EQ(player.ExitCode(), 0);
+        return ReadReport(wd.File("report.txt"));
+    }
+
+    static inline std::unique_ptr<vtest::XSession> s_session;
+    static inline std::unique_ptr<vtest::ChildProcess> s_foreign;
+};
+
+TEST_F(IconOnX11, IconMinimisesLowersAndActivatesTheOtherProgramsWindow)
+{
+    WorkDir wd("icon-x11");
+    auto report = RunPlayer(wd, "icon");
+    EXPECT_EQ(report["below"], "Foreign") << "the layer read the stacking list";
+    EXPECT_EQ(report["settled"], "1");
+    EXPECT_EQ(report["iconic"], "1");
+    EXPECT_EQ(report["foreground"], "Foreign") << "the layer read the active window";
+    EXPECT_EQ(report["x_active"], "Foreign");
+    EXPECT_EQ(report["x_bottom"], "Vorn");
+    EXPECT_EQ(report["x_iconic"], "1");
+    // Closed through WM_CLOSE, which saved.
+    EXPECT_EQ(wd.Read("vrn.x"), SettingsWithOptions("0", "0", "0"));
+}
+
+TEST_F(IconOnX11, TheMinimiseOptionLeavesTheOtherWindowInFrontOnlyWhenItIsOne)
+{
+    struct StartCase {
+        const char* value;
+        const char* mode;
+    };
+    for (StartCase c : { StartCase { "1", "minimized" }, StartCase { "2", "normal" }, StartCase { "0", "normal" } }) {
+        SCOPED_TRACE(c.value);
+        WorkDir wd("minimize-x11");
+        wd.Write("vrn.x", SettingsWithOptions("0", "0", c.value));
+        auto report = RunPlayer(wd, c.mode);
+        bool minimized = std::string(c.mode) == "minimized";
+        EXPECT_EQ(report["settled"], "1");
+        EXPECT_EQ(report["iconic"], minimized ? "1" : "0");
+        EXPECT_EQ(report["foreground"], minimized ? "Foreign" : "Vorn");
+        EXPECT_EQ(report["x_active"], minimized ? "Foreign" : "Vorn");
+        EXPECT_EQ(minimized ? report["x_bottom"] : report["x_top"], "Vorn");
+        EXPECT_EQ(report["x_iconic"], minimized ? "1" : "0");
+    }
+}
+
+}
