@@ -92,7 +92,8 @@ TEST(EndToEnd, AutoPlayLoopsTheSelectedTonesInListOrderAndTheCloseRewritesTheSet
     options.workDir = dir.File("");
     options.quiet = false;
     options.env = { { "DISPLAY", x.Display() }, { "QT_QPA_PLATFORM", "xcb" }, { "SDL_AUDIODRIVER", "disk" },
-        { "SDL_DISKAUDIOFILE", dir.File("out.raw") }, { "XDG_RUNTIME_DIR", dir.File("runtime") } };
+        { "SDL_DISKAUDIOFILE", dir.File("out.raw") }, { "XDG_RUNTIME_DIR", dir.File("runtime") },
+        { "LSAN_OPTIONS", "suppressions=" LEAK_SUPPRESSIONS ":print_suppressions=0" } };
     ASSERT_TRUE(vorn.Start({ VORN_EXE }, options)) << VORN_EXE << ": " << std::strerror(errno);
 
     unsigned long window = x.FindClient("Vorn", kWaitMs);
