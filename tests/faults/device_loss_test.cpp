@@ -1,0 +1,64 @@
+// The sound device goes away while a file plays: a PulseAudio server of the test's own is
+// killed under the running main window. The play ends with a failure notification, the
+// window moves on to the next entry as for any end, finds no device there, says so once
+// and halts with PLAY at hand; the close still completes. With the server back, PLAY
+// plays again.
+#include <gtest/gtest.h>
+
+#include "pulse_server.h"
+#include "watched_player.h"
+
+namespace {
+
+using namespace faults;
+
+TEST(SoundDeviceLoss, KilledServerEndsThePlayWithAFailureAndTheNextStartSaysSoOnce)
+{
+    if (!PulseServer::Installed())
+        GTEST_SKIP() << "pulseaudio is not installed";
+    WorkDir wd("device-loss");
+    PulseServer server(wd.Path());
+    ASSERT_TRUE(server.Start()) << server.Log();
+    server.UseForThisProcess();
+
+    WriteNoise(wd.File("a.wav"), 30, 1);
+    WriteNoise(wd.File("b.wav"), 30, 2);
+    wd.Write("vrn.x", SettingsSelecting({ wd.File("a.wav"), wd.File("b.wav") }, true));
+
+    vt::ClearMessageBoxes();
+    WatchedPlayerDlg dlg;
+    RunPlayer(dlg, [&](HWND hDlg) {
+        ASSERT_TRUE(vt::PumpUntil([&] { return dlg.IsPlaying(); }, kWaitMs)) << "auto-play did not start a.wav";
+        vt::PumpFor(300);
+        ASSERT_TRUE(dlg.m_notifyCodes.empty()) << "a.wav did not play";
+        ASSERT_EQ(server.PlayingStreams(), 1) << "a.wav does not play through the server";
+        ASSERT_TRUE(vt::MessageBoxes().empty()) << vt::MessageBoxes()[0].text;
+
+        server.Kill();
+        ASSERT_TRUE(vt::PumpUntil([&] { return !dlg.m_notifyCodes.empty(); }, kWaitMs)) << "the play never ended";
+        EXPECT_EQ(dlg.m_notifyCodes[0], WPARAM(MCI_NOTIFY_FAILURE));
+
+        // As for any end: the next entry is started, and its start finds no device.
+        ASSERT_TRUE(vt::PumpUntil([] { return !vt::MessageBoxes().empty(); }, kWaitMs));
+        vt::PumpFor(500);
+        ASSERT_EQ(vt::MessageBoxes().size(), 1u);
+        EXPECT_EQ(vt::MessageBoxes()[0].text, MciErrorText(MCIERR_NO_OUTPUT_DEVICE));
+        EXPECT_EQ(dlg.m_nQueuePos, 1);
+        EXPECT_FALSE(dlg.IsPlaying());
+        EXPECT_EQ(dlg.m_notifyCodes.size(), 1u) << "nothing more follows a failed start";
+        EXPECT_TRUE(vt::IsEnabled(hDlg, IDC_PLAY));
+
+        // The device back: PLAY starts the queue again from its first entry.
+        ASSERT_TRUE(server.Start()) << server.Log();
+        vt::ClearMessageBoxes();
+        vt::Click(hDlg, IDC_PLAY);
+        vt::PumpFor(300);
+        EXPECT_TRUE(vt::MessageBoxes().empty()) << vt::MessageBoxes()[0].text;
+        EXPECT_TRUE(dlg.IsPlaying());
+        EXPECT_EQ(dlg.m_nQueuePos, 0);
+        EXPECT_EQ(dlg.m_notifyCodes.size(), 1u);
+    });
+    EXPECT_FALSE(wd.Read("vrn.x").empty()) << "the close did not save";
+}
+
+}

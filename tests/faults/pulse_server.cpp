@@ -1,0 +1,138 @@
+#include "pulse_server.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include "tests/support/child_process.h"
+
+namespace faults {
+
+bool PulseServer::Installed()
+{
+    return !vtest::FindOnPath("pulseaudio").empty();
+}
+
+PulseServer::PulseServer(const std::string& dir) : m_dir(dir), m_socket(dir + "/native")
+{
+}
+
+PulseServer::~PulseServer()
+{
+    Kill();
+}
+
+bool PulseServer::Start(int timeoutMs)
+{
+    std::string runtime = m_dir + "/runtime";
+    mkdir(runtime.c_str(), 0700);
+    unlink(m_socket.c_str());
+    std::string program = vtest::FindOnPath("pulseaudio");
+    std::string logPath = m_dir + "/pulseaudio.log";
+    std::string protocol = "module-native-protocol-unix socket=" + m_socket + " auth-anonymous=1";
+
+    // Its own home and runtime folders: no user's server, cookie or configuration.
+    std::vector<std::string> env = { "HOME=" + m_dir, "XDG_RUNTIME_DIR=" + runtime, "PULSE_RUNTIME_PATH=" + runtime,
+        "XDG_CONFIG_HOME=" + m_dir, "PATH=/usr/bin:/bin" };
+    std::vector<char*> envp;
+    for (std::string& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    // Root is warned against but served; a system-wide server would not take -L.
+    std::vector<std::string> args = { "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+        "--use-pid-file=no", "--realtime=no", "--high-priority=no", "--log-target=stderr", "-L", "module-null-sink",
+        "-L", protocol };
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    m_pid = fork();
+    if (m_pid == 0) {
+        int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(log, STDOUT_FILENO);
+        dup2(log, STDERR_FILENO);
+        execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    if (m_pid < 0)
+        return false;
+
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < until) {
+        if (SocketAccepts())
+            return true;
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    Kill();
+    return false;
+}
+
+void PulseServer::Kill()
+{
+    if (m_pid <= 0)
+        return;
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+}
+
+std::string PulseServer::Log() const
+{
+    std::ifstream in(m_dir + "/pulseaudio.log");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int PulseServer::PlayingStreams() const
+{
+    std::string command = "PULSE_SERVER='" + Address() + "' pactl list short sink-inputs 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return -1;
+    int lines = 0;
+    for (int c = fgetc(pipe); c != EOF; c = fgetc(pipe))
+        lines += c == '\n';
+    return pclose(pipe) == 0 ? lines : -1;
+}
+
+void PulseServer::UseForThisProcess() const
+{
+    std::string clientConfig = m_dir + "/client.conf";
+    std::ofstream(clientConfig) << "autospawn = no\n";
+    setenv("PULSE_CLIENTCONFIG", clientConfig.c_str(), 1);
+    setenv("PULSE_SERVER", Address().c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+}
+
+bool PulseServer::SocketAccepts() const
+{
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, m_socket.c_str(), sizeof(address.sun_path) - 1);
+    bool accepted = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    close(fd);
+    return accepted;
+}
+
+}

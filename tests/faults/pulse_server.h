@@ -1,0 +1,49 @@
+// A PulseAudio server of the test's own: one null sink, one socket in a private folder,
+// no other clients, gone with the object. It lets a test take the sound device away from
+// a running player by killing the server.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace faults {
+
+class PulseServer {
+public:
+    // Whether a pulseaudio program is on the PATH at all; tests skip without one.
+    static bool Installed();
+
+    // Files of the server go into dir, which must exist.
+    explicit PulseServer(const std::string& dir);
+    ~PulseServer();
+    PulseServer(const PulseServer&) = delete;
+    PulseServer& operator=(const PulseServer&) = delete;
+
+    // Starts the server and waits until its socket takes connections. False, with the
+    // server's own words in Log(), when it does not come up within timeoutMs.
+    bool Start(int timeoutMs = 10000);
+    // Kills it at once (SIGKILL), as a crash or an unplugged device would end it.
+    void Kill();
+    bool IsRunning() const { return m_pid > 0; }
+
+    // The address that PULSE_SERVER takes.
+    std::string Address() const { return "unix:" + m_socket; }
+    std::string Log() const;
+    // Streams that clients play into the server now, as pactl lists them; -1 when pactl
+    // cannot ask.
+    int PlayingStreams() const;
+
+    // Points this process's sound at the server: the pulseaudio driver of SDL, this
+    // server and no other, never a server spawned on demand. Call before the first sound.
+    void UseForThisProcess() const;
+
+private:
+    bool SocketAccepts() const;
+
+    std::string m_dir;
+    std::string m_socket;
+    pid_t m_pid { -1 };
+};
+
+}

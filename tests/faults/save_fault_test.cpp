@@ -1,0 +1,128 @@
+// The save at the close fails, on the built program under an X server of the test's own:
+// the file size limit is reached, the folder is not writable for the user who runs it,
+// or the process is killed at each step of the save. The previous "vrn.x" is whole
+// afterwards (or, once the new one has replaced it, the new one is), and a close that was
+// not killed completes.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "program_fixture.h"
+#include "save_steps.h"
+
+namespace {
+
+using namespace vornrun;
+using namespace faults;
+
+class SaveFault : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_saved = vtest::SettingsText("0", "0", "0", { { m_wd.File("a.wav"), true }, { m_wd.File("b.wav"), false } });
+        // Text after the last line end is not read, so the save leaves it out: the new
+        // file differs from the old one.
+        m_previous = m_saved + "not read back";
+        m_wd.Write("vrn.x", m_previous);
+    }
+
+    bool TempLeft() const { return std::filesystem::exists(m_wd.File("vrn.x.tmp")); }
+
+    std::string m_saved;
+    std::string m_previous;
+};
+
+TEST_F(SaveFault, ANormalCloseSavesTheNewFile)
+{
+    EXPECT_EQ(RunAndClose(Options()), 0);
+    EXPECT_EQ(Settings(), m_saved);
+    EXPECT_FALSE(TempLeft());
+}
+
+TEST_F(SaveFault, FileSizeLimitKeepsThePreviousFileAndTheCloseCompletes)
+{
+    RunOptions options = Options();
+    options.fileSizeLimit = m_saved.size() / 2;
+    EXPECT_EQ(RunAndClose(options), 0) << m_wd.Read("program.log");
+    EXPECT_EQ(Settings(), m_previous);
+    EXPECT_FALSE(TempLeft()) << "a cut temporary file is left behind";
+}
+
+TEST_F(SaveFault, FolderNotWritableKeepsThePreviousFileAndTheCloseCompletes)
+{
+    RunOptions options = Options();
+    if (geteuid() == 0) {
+        // Root writes anywhere: run the program as a user who may not write here.
+        passwd* nobody = getpwnam("nobody");
+        if (!nobody)
+            GTEST_SKIP() << "no user to run the program as";
+        options.uid = nobody->pw_uid;
+        options.gid = nobody->pw_gid;
+        std::string runtime = m_wd.File("runtime");
+        mkdir(runtime.c_str(), 0700);
+        ASSERT_EQ(chown(runtime.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        options.env.push_back("XDG_RUNTIME_DIR=" + runtime);
+        options.env.push_back("HOME=" + runtime);
+    } else {
+        chmod(m_wd.Path().c_str(), 0555);
+    }
+    EXPECT_EQ(RunAndClose(options), 0);
+    chmod(m_wd.Path().c_str(), 0755);
+    EXPECT_EQ(Settings(), m_previous);
+    EXPECT_FALSE(TempLeft());
+}
+
+struct KillPoint {
+    const char* name;
+    SaveStep step;
+    bool entering;  // killed as the call begins, else right after it returned
+    bool replaced;  // the new file has replaced the old one by then
+};
+
+void PrintTo(const KillPoint& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class KilledDuringTheSave : public SaveFault, public testing::WithParamInterface<KillPoint> { };
+
+TEST_P(KilledDuringTheSave, LeavesOneWholeFileAndTheNextCloseSaves)
+{
+    const KillPoint& point = GetParam();
+    {
+        VornProcess program(*s_session, Options());
+        SaveWatch watch;
+        ASSERT_TRUE(program.StartTraced([&](const SyscallStop& stop) {
+            std::optional<SaveStep> step = watch.Step(stop);
+            return step == point.step && stop.entering == point.entering ? TrapAction::Kill : TrapAction::Continue;
+        }));
+        ASSERT_TRUE(program.WaitForWindow(kProgramWaitMs));
+        ASSERT_TRUE(program.RequestClose());
+        int code = 0;
+        ASSERT_TRUE(program.WaitForExit(kProgramWaitMs, &code));
+        ASSERT_TRUE(program.WasKilledByTrap()) << "the save never reached that step; exit code " << code;
+    }
+    EXPECT_EQ(Settings(), point.replaced ? m_saved : m_previous);
+
+    EXPECT_EQ(RunAndClose(Options()), 0);
+    EXPECT_EQ(Settings(), m_saved);
+    EXPECT_FALSE(TempLeft());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, KilledDuringTheSave,
+    testing::Values(KillPoint { "OpeningTheTemporaryFile", SaveStep::OpenTemp, true, false },
+        KillPoint { "WithTheTemporaryFileOpen", SaveStep::OpenTemp, false, false },
+        KillPoint { "WritingIt", SaveStep::WriteTemp, true, false },
+        KillPoint { "WithItWritten", SaveStep::WriteTemp, false, false },
+        KillPoint { "RenamingIt", SaveStep::RenameTemp, true, false },
+        KillPoint { "WithItRenamed", SaveStep::RenameTemp, false, true },
+        KillPoint { "MarkingItReadOnly", SaveStep::MarkReadOnly, true, true }),
+    [](const testing::TestParamInfo<KillPoint>& info) { return std::string(info.param.name); });
+
+}
