@@ -70,6 +70,8 @@ protected:
         options.env["DISPLAY"] = s_session->Display();
         options.env["QT_QPA_PLATFORM"] = "xcb";
         options.env["SDL_AUDIODRIVER"] = "dummy";
+        // A sanitizer build reports the D-Bus connection that the X11 plugin opens.
+        options.env["LSAN_OPTIONS"] = "suppressions=" LEAK_SUPPRESSIONS ":print_suppressions=0";
         EXPECT_TRUE(player.Start({ ICON_X11_PLAYER, mode }, options));
         EXPECT_TRUE(player.WaitForExit(kWaitMs));
         EXPECT_EQ(player.ExitCode(), 0);
