@@ -1,0 +1,72 @@
+#include "bench_run.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "tests/support/settings_text.h"
+
+namespace suite {
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+}
+
+RunDir::RunDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "vorn-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a temporary folder");
+    m_path = pattern;
+    mkdir(File("runtime").c_str(), 0700);
+}
+
+RunDir::~RunDir()
+{
+    std::error_code ignored;
+    for (auto& entry : std::filesystem::recursive_directory_iterator(m_path, ignored))
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+void RunDir::Write(const std::string& name, const std::string& bytes) const
+{
+    std::ofstream(File(name), std::ios::binary) << bytes;
+}
+
+std::unique_ptr<vornrun::VornProcess> StartVorn(Bench& bench, const RunDir& dir, const std::string& settings)
+{
+    dir.Write("vrn.x", settings);
+    vornrun::RunOptions options;
+    options.workDir = dir.Path();
+    // A desktop session's own runtime folder, as Qt expects one.
+    options.env = { "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + OutputOf(dir), "XDG_RUNTIME_DIR=" + dir.File("runtime") };
+    options.outputFile = dir.File("program.log");
+    auto vorn = std::make_unique<vornrun::VornProcess>(bench.session, options);
+    if (!vorn->Start() || !vorn->WaitForWindow(kWaitMs)) {
+        std::fprintf(stderr, "bench: %s did not show its window\n", vornrun::VornProcess::ProgramPath().c_str());
+        return nullptr;
+    }
+    return vorn;
+}
+
+bool CloseVorn(vornrun::VornProcess& vorn)
+{
+    return vorn.RequestClose() && vorn.WaitForExit(kWaitMs);
+}
+
+std::string SettingsFor(const std::vector<std::string>& paths, bool autoPlay)
+{
+    std::vector<vtest::SettingsEntry> entries;
+    for (const std::string& path : paths)
+        entries.push_back({ path, true });
+    return vtest::SettingsText(autoPlay ? "1" : "0", "0", "0", entries);
+}
+
+}

@@ -1,0 +1,49 @@
+// What every measurement of the suite shares: the private X display, the number of runs,
+// a folder of its own for each run, and the built program started and closed there.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "tests/support/x_session.h"
+#include "vorn_process.h"
+
+namespace suite {
+
+struct Bench {
+    vtest::XSession& session;
+    int runs;
+};
+
+// A fresh folder under the temporary one, removed with the object.
+class RunDir {
+public:
+    RunDir();
+    ~RunDir();
+    RunDir(const RunDir&) = delete;
+    RunDir& operator=(const RunDir&) = delete;
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+    void Write(const std::string& name, const std::string& bytes) const;
+
+private:
+    std::string m_path;
+};
+
+// Where the disk driver writes a run's sound.
+inline std::string OutputOf(const RunDir& dir)
+{
+    return dir.File("output.raw");
+}
+
+// Starts the built program in dir with "vrn.x" holding settings, its sound going to
+// OutputOf(dir), and waits for its window; null (and a line on stderr) when it does not
+// show one.
+std::unique_ptr<vornrun::VornProcess> StartVorn(Bench& bench, const RunDir& dir, const std::string& settings);
+// Closes it as the window manager's close box does and waits for it to end.
+bool CloseVorn(vornrun::VornProcess& vorn);
+
+// A "vrn.x" with the given files, all selected, and auto-play on or off.
+std::string SettingsFor(const std::vector<std::string>& paths, bool autoPlay);
+
+}

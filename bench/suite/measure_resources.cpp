@@ -1,0 +1,121 @@
+#include <sndfile.h>
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "measures.h"
+#include "wav_fixture.h"
+
+namespace suite {
+
+namespace {
+
+constexpr int kCpuSeconds = 20;
+constexpr int kSettleMs = 2000;
+constexpr int kPlayMs = 5000;
+
+double Mb(long kb)
+{
+    return double(kb) / 1024.0;
+}
+
+// Percent of one core that the program took over kCpuSeconds of wall clock.
+double CpuPercent(vornrun::VornProcess& vorn)
+{
+    double before = vorn.CpuSeconds();
+    auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(kCpuSeconds));
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return 100.0 * (vorn.CpuSeconds() - before) / wall;
+}
+
+// A 16-bit stereo file of about bytes bytes of noise that never touches zero, written a
+// piece at a time.
+void WriteLongWav(const std::string& path, uint32_t bytes)
+{
+    uint32_t frames = bytes / 4;
+    auto u32 = [](uint32_t v) { return std::string { char(v), char(v >> 8), char(v >> 16), char(v >> 24) }; };
+    auto u16 = [](uint16_t v) { return std::string { char(v), char(v >> 8) }; };
+    std::ofstream out(path, std::ios::binary);
+    out << "RIFF" << u32(36 + frames * 4) << "WAVE" << "fmt " << u32(16) << u16(1) << u16(2) << u32(44100)
+        << u32(44100 * 4) << u16(4) << u16(16) << "data" << u32(frames * 4);
+    std::mt19937 random(1);
+    std::vector<int16_t> chunk(2 * 65536);
+    for (uint32_t done = 0; done < frames;) {
+        uint32_t n = std::min<uint32_t>(frames - done, 65536);
+        for (uint32_t i = 0; i < 2 * n; i++)
+            chunk[i] = int16_t(1 + random() % 20000);
+        out.write(reinterpret_cast<const char*>(chunk.data()), std::streamsize(4 * n));
+        done += n;
+    }
+}
+
+}
+
+std::vector<Figure> MeasureIdleAndPlaying(Bench& bench)
+{
+    auto under35 = [](double m) { return m < 35; };
+    Figure idleMemory = MakeFigure("peak memory (RSS), idle", "VmHWM of the whole process, window open, nothing played", "MB",
+        "under 35 MB", under35);
+    Figure playingMemory = MakeFigure("peak memory (RSS), playing", "VmHWM after 20 s of playing", "MB", "under 35 MB", under35);
+    Figure playingCpu = MakeFigure("CPU while playing, banner swinging", "% of one core over 20 s, /proc/<pid>/stat", "%",
+        "under 1 %", [](double m) { return m < 1; }, 2);
+    Figure idleCpu = MakeFigure("CPU idle, window open, nothing playing", "% of one core over 20 s", "%", "at most 0.1 %",
+        [](double m) { return m <= 0.1; }, 2);
+
+    int runs = std::max(1, (bench.runs + 1) / 2);
+    for (int run = 0; run < runs; run++) {
+        for (bool playing : { false, true }) {
+            RunDir dir;
+            std::string path = dir.File("long.wav");
+            wavtest::WriteNoiseWav(path, { "S16", SF_FORMAT_PCM_16 }, 2, 44100, 44100 * (kCpuSeconds + 10), uint32_t(run + 1));
+            auto vorn = StartVorn(bench, dir, SettingsFor({ path }, playing));
+            if (!vorn)
+                return { idleMemory, playingMemory, playingCpu, idleCpu };
+            std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
+            double cpu = CpuPercent(*vorn);
+            double peak = Mb(vorn->PeakResidentKb());
+            CloseVorn(*vorn);
+            (playing ? playingCpu : idleCpu).values.push_back(cpu);
+            (playing ? playingMemory : idleMemory).values.push_back(peak);
+        }
+    }
+    return { idleMemory, playingMemory, playingCpu, idleCpu };
+}
+
+std::vector<Figure> MeasureFileLength(Bench& bench)
+{
+    Figure small = MakeFigure("peak memory playing a 2 MB file", "VmHWM after 5 s of playing", "MB", "the same as for 200 MB",
+        [](double) { return true; });
+    Figure large = MakeFigure("peak memory playing a 200 MB file", "VmHWM after 5 s of playing", "MB", "the same as for 2 MB",
+        [](double) { return true; });
+    RunDir files;
+    WriteLongWav(files.File("2mb.wav"), 2u << 20);
+    WriteLongWav(files.File("200mb.wav"), 200u << 20);
+    int runs = std::max(1, (bench.runs + 1) / 2);
+    for (int run = 0; run < runs; run++) {
+        for (Figure* figure : { &small, &large }) {
+            RunDir dir;
+            std::string path = files.File(figure == &small ? "2mb.wav" : "200mb.wav");
+            auto vorn = StartVorn(bench, dir, SettingsFor({ path }, true));
+            if (!vorn)
+                return { small, large };
+            std::this_thread::sleep_for(std::chrono::milliseconds(kPlayMs));
+            figure->values.push_back(Mb(vorn->PeakResidentKb()));
+            CloseVorn(*vorn);
+        }
+    }
+    // The same within a quarter of a megabyte: what a file's length could add is far more.
+    if (!small.values.empty() && !large.values.empty()) {
+        double difference = Median(large.values) - Median(small.values);
+        auto same = [difference](double) { return difference < 0.25 && difference > -0.25; };
+        small.meets = large.meets = same;
+        large.note = "difference of the medians " + std::to_string(difference).substr(0, 5) + " MB";
+    }
+    return { small, large };
+}
+
+}

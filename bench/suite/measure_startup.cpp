@@ -1,0 +1,106 @@
+#include <poll.h>
+
+#include <chrono>
+
+#include "measures.h"
+#include "output_timeline.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace suite {
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+bool HasPid(Display* dpy, Window window, Atom pidAtom, pid_t pid)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool ours = XGetWindowProperty(dpy, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data)
+            == Success
+        && items == 1 && pid_t(*reinterpret_cast<unsigned long*>(data)) == pid;
+    if (data)
+        XFree(data);
+    return ours;
+}
+
+// Whether a window that was just mapped on the root is the program's main window or the
+// window manager's frame around it.
+bool IsMainWindowOf(Display* dpy, Window window, Atom pidAtom, pid_t pid)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(dpy, window, &attributes) || attributes.width <= 1)
+        return false;
+    if (HasPid(dpy, window, pidAtom, pid))
+        return true;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    bool ours = false;
+    if (XQueryTree(dpy, window, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !ours; i++)
+            ours = HasPid(dpy, children[i], pidAtom, pid);
+    }
+    if (children)
+        XFree(children);
+    return ours;
+}
+
+// Watches the root window for maps from before the program starts; the milliseconds from
+// started to its main window's map, or -1.
+double MsUntilMapped(Display* dpy, pid_t pid, Clock::time_point started)
+{
+    Atom pidAtom = XInternAtom(dpy, "_NET_WM_PID", False);
+    auto until = started + std::chrono::milliseconds(kWaitMs);
+    while (Clock::now() < until) {
+        while (XPending(dpy)) {
+            XEvent event;
+            XNextEvent(dpy, &event);
+            if (event.type == MapNotify && IsMainWindowOf(dpy, event.xmap.window, pidAtom, pid))
+                return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        }
+        pollfd p { ConnectionNumber(dpy), POLLIN, 0 };
+        poll(&p, 1, 50);
+    }
+    return -1;
+}
+
+}
+
+std::vector<Figure> MeasureStartup(Bench& bench)
+{
+    Figure startup = MakeFigure("start-up to a shown window", "exec to the main window mapped (MapNotify on the root); the first start, on a cold file cache, left out", "ms",
+        "under 100 ms", [](double m) { return m < 100; });
+    Display* dpy = XOpenDisplay(bench.session.Display().c_str());
+    if (!dpy) {
+        startup.note = "cannot open the display";
+        return { startup };
+    }
+    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
+    XSync(dpy, False);
+    // Twice as many: each start is short, and the first ones warm the file cache.
+    for (int run = 0; run < 2 * bench.runs + 1; run++) {
+        RunDir dir;
+        dir.Write("vrn.x", SettingsFor({}, false));
+        vornrun::RunOptions options;
+        options.workDir = dir.Path();
+        options.env = { "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + OutputOf(dir), "XDG_RUNTIME_DIR=" + dir.File("runtime") };
+        vornrun::VornProcess vorn(bench.session, options);
+        Clock::time_point started = Clock::now();
+        if (!vorn.Start())
+            break;
+        double ms = MsUntilMapped(dpy, vorn.Pid(), started);
+        if (run > 0 && ms >= 0)
+            startup.values.push_back(ms);
+        vorn.WaitForWindow(kWaitMs);
+        CloseVorn(vorn);
+    }
+    XCloseDisplay(dpy);
+    return { startup };
+}
+
+}

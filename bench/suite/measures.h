@@ -1,0 +1,23 @@
+// The suite's measurements, each on the built program and each giving rows of the table.
+#pragma once
+
+#include <vector>
+
+#include "bench_run.h"
+#include "figure_table.h"
+
+namespace suite {
+
+// Two files of the queue one after the other at the output: the silence between them,
+// and whether what came out is the files' own samples.
+std::vector<Figure> MeasureGap(Bench& bench);
+// From a click on PLAY to the first sample at the output, and on STOP to silence.
+std::vector<Figure> MeasureLatency(Bench& bench);
+// From the exec to the window mapped on the screen.
+std::vector<Figure> MeasureStartup(Bench& bench);
+// Peak resident memory and CPU, idle and playing with the banner swinging.
+std::vector<Figure> MeasureIdleAndPlaying(Bench& bench);
+// Peak resident memory playing a 2 MB and a 200 MB file.
+std::vector<Figure> MeasureFileLength(Bench& bench);
+
+}

@@ -1,0 +1,84 @@
+#include "output_timeline.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+namespace suite {
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr size_t kFrameBytes = 2 * sizeof(float);
+// Far finer than a period (23 ms), so that each write is seen on its own.
+constexpr auto kPoll = std::chrono::microseconds(200);
+
+}
+
+OutputTimeline::OutputTimeline(std::string path) : m_path(std::move(path)), m_thread([this] { Watch(); })
+{
+}
+
+OutputTimeline::~OutputTimeline()
+{
+    m_stop = true;
+    m_thread.join();
+}
+
+void OutputTimeline::Watch()
+{
+    while (!m_stop) {
+        struct stat st;
+        if (stat(m_path.c_str(), &st) == 0) {
+            size_t frames = size_t(st.st_size) / kFrameBytes;
+            std::lock_guard guard(m_lock);
+            if (frames > m_frames) {
+                m_writes.push_back({ Clock::now(), m_frames });
+                m_frames = frames;
+            }
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+}
+
+size_t OutputTimeline::FramesWritten() const
+{
+    std::lock_guard guard(m_lock);
+    return m_frames;
+}
+
+Clock::time_point OutputTimeline::OutputTime(size_t frame) const
+{
+    std::lock_guard guard(m_lock);
+    if (frame >= m_frames)
+        return Clock::time_point::max();
+    // The last write that began at or before the frame.
+    size_t i = m_writes.size();
+    while (i > 0 && m_writes[i - 1].firstFrame > frame)
+        i--;
+    const Write& write = m_writes[i - 1];
+    auto offset = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(double(frame - write.firstFrame) / kRate));
+    return write.seen + offset;
+}
+
+std::vector<float> ReadFrames(const std::string& path, size_t from)
+{
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(std::streamoff(from * kFrameBytes));
+    std::vector<float> frames;
+    std::vector<float> chunk(2 * 65536);
+    while (in) {
+        in.read(reinterpret_cast<char*>(chunk.data()), std::streamsize(chunk.size() * sizeof(float)));
+        size_t got = size_t(in.gcount()) / kFrameBytes;
+        frames.insert(frames.end(), chunk.begin(), chunk.begin() + std::ptrdiff_t(2 * got));
+    }
+    return frames;
+}
+
+bool IsSilentFrame(const std::vector<float>& frames, size_t frame)
+{
+    return frames[2 * frame] == 0.0f && frames[2 * frame + 1] == 0.0f;
+}
+
+}

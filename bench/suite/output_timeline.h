@@ -1,0 +1,48 @@
+// When each frame that SDL's disk driver writes comes out. The driver writes one period
+// at a time and then sleeps for as long as that period sounds, so a frame comes out when
+// its period is written, plus its place in the period. A thread watches the file grow.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace suite {
+
+using Clock = std::chrono::steady_clock;
+
+class OutputTimeline {
+public:
+    explicit OutputTimeline(std::string path);
+    ~OutputTimeline();
+    OutputTimeline(const OutputTimeline&) = delete;
+    OutputTimeline& operator=(const OutputTimeline&) = delete;
+
+    size_t FramesWritten() const;
+    // When frame comes out; Clock::time_point::max() if it has not been written yet.
+    Clock::time_point OutputTime(size_t frame) const;
+
+private:
+    struct Write {
+        Clock::time_point seen;
+        size_t firstFrame;
+    };
+    void Watch();
+
+    std::string m_path;
+    mutable std::mutex m_lock;
+    std::vector<Write> m_writes;
+    size_t m_frames { 0 };
+    std::atomic<bool> m_stop { false };
+    std::thread m_thread;
+};
+
+// The frames of the disk driver's file (interleaved stereo floats) from frame from on.
+std::vector<float> ReadFrames(const std::string& path, size_t from = 0);
+bool IsSilentFrame(const std::vector<float>& frames, size_t frame);
+
+}

@@ -1,0 +1,57 @@
+// Vorn's benchmarks, measured on the built program itself: the real window under a
+// private Xvfb with openbox, its sound through SDL2's disk driver. Prints one table, each
+// figure the median of several runs with their min and max. Usage: bench_suite [runs]
+// (5 by default); scripts/bench.sh builds it in Release and runs it.
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "measures.h"
+
+namespace {
+
+std::string CpuModel()
+{
+    std::ifstream in("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("model name", 0) == 0)
+            return line.substr(line.find(':') + 2);
+    }
+    return "unknown CPU";
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    setenv("VORN_BUILD_DIR", VORN_BUILD_DIR_DEFAULT, 0);
+    if (!vtest::XSession::Installed()) {
+        std::fprintf(stderr, "bench_suite: needs Xvfb and openbox\n");
+        return 2;
+    }
+    vtest::XSession session;
+    if (!session.Ok()) {
+        std::fprintf(stderr, "bench_suite: %s\n", session.Error().c_str());
+        return 2;
+    }
+    suite::Bench bench { session, runs };
+    std::vector<suite::Figure> table;
+    for (auto measure : { suite::MeasureGap, suite::MeasureLatency, suite::MeasureStartup, suite::MeasureIdleAndPlaying,
+             suite::MeasureFileLength }) {
+        std::vector<suite::Figure> rows = measure(bench);
+        table.insert(table.end(), rows.begin(), rows.end());
+    }
+
+    utsname machine {};
+    uname(&machine);
+    std::printf("Vorn %s on %s, %ld cores, Linux %s; %d runs a figure\n\n", vornrun::VornProcess::ProgramPath().c_str(),
+        CpuModel().c_str(), sysconf(_SC_NPROCESSORS_ONLN), machine.release, runs);
+    suite::PrintTable(table);
+    return 0;
+}
