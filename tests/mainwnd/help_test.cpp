@@ -84,10 +84,10 @@ TEST(HelpButton, SaysInAMessageBoxThatTheHelpCannotBeShown)
         EXPECT_EQ(box.type, UINT(MB_OK | MB_ICONEXCLAMATION));
         EXPECT_TRUE(stillOpen);
     }
-}
 
-TEST(HelpButton, QuitSaysNothing)
-{
+    // In the same test as the present file above: tests of one binary run side by side,
+    // and the help file's place is the binary's own.
+    SCOPED_TRACE("HELP_QUIT says nothing, with or without a help file");
     vt::ClearMessageBoxes();
     AfxGetApp()->WinHelp(0, HELP_QUIT);
     {
