@@ -84,13 +84,18 @@ Status Mixer::Play(SoundId id, EndNotice notice)
     {
         std::lock_guard lock(m_lock);
         switch (m_sound->state) {
-        case State::Ready:
+        case State::Ready: {
             m_sound->state = State::Playing;
             m_sound->notice = std::move(notice);
-            if (m_fifo.Size() == 0)
-                m_silentCallbacks = 1;
+            bool fromSilence = m_fifo.Size() == 0;
             pending = TopUpLocked(kLeadFrames + kPeriodFrames);
+            // Only a sound that ended within that top-up leaves the caller less than the
+            // lead to queue the next: output that starts from silence then waits a period.
+            // Any other starts at the next callback.
+            if (fromSilence && pending.notice)
+                m_silentCallbacks = 1;
             break;
+        }
         case State::Playing:
             pending = { std::exchange(m_sound->notice, std::move(notice)), End::Superseded };
             break;
