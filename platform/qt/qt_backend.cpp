@@ -127,8 +127,10 @@ void SyncImage(HWND hWnd)
 {
     if (auto* widget = qobject_cast<qtui::StaticWidget*>(WidgetOf(hWnd))) {
         widget->FitToImage();
-        // A new frame is shown at once, as a static repaints on STM_SETIMAGE.
-        widget->repaint();
+        // A new frame is shown at once, as a static repaints on STM_SETIMAGE; the same
+        // pixels again (a banner with no title swinging in it) are not painted twice.
+        if (widget->HasNewPixels())
+            widget->repaint();
     }
 }
 

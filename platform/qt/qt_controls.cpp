@@ -275,6 +275,14 @@ void StaticWidget::FitToImage()
     setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
+bool StaticWidget::HasNewPixels() const
+{
+    if ((m_hWnd->style & SS_TYPEMASK) != SS_BITMAP)
+        return true;
+    const QImage* image = qtgdi::ImageOf(m_hWnd->image);
+    return !image || *image != m_painted;
+}
+
 void StaticWidget::paintEvent(QPaintEvent*)
 {
     if (!user::IsLive(m_hWnd))
@@ -291,8 +299,10 @@ void StaticWidget::paintEvent(QPaintEvent*)
         painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
     }
     if (type == SS_BITMAP) {
-        if (const QImage* image = qtgdi::ImageOf(m_hWnd->image))
+        if (const QImage* image = qtgdi::ImageOf(m_hWnd->image)) {
             painter.drawImage(edge, edge, *image);
+            m_painted = image->copy();
+        }
         return;
     }
     if (type == SS_ICON) {

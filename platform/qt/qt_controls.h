@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -89,6 +90,8 @@ class StaticWidget : public QWidget {
 public:
     StaticWidget(HWND hWnd, QWidget* parent);
     void FitToImage();
+    // False for a bitmap static whose bitmap holds the pixels it was last painted with.
+    bool HasNewPixels() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -96,6 +99,7 @@ protected:
 private:
     void PaintText(QPainter& painter);
     HWND m_hWnd;
+    QImage m_painted;  // a bitmap static's bitmap as last painted
 };
 
 }
