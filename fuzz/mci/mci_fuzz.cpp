@@ -73,16 +73,16 @@ void WriteElement(const uint8_t* data, size_t size)
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
 }
 
-// Below 1 kHz one piece of a file takes SDL's resampler a second or more to turn into
-// hours of device frames: such files are opened and closed, not played, or a few of them
-// would take the whole run.
+// At low rates SDL's resampler spends up to seconds turning a few kilobytes into minutes
+// of device frames; below 4 kHz files are opened and closed, not played, or a few of them
+// would take most of the run (the stream is still made for them, and played above it).
 bool ClaimsFreakRate()
 {
     SF_INFO info {};
     SNDFILE* file = sf_open(g_element.c_str(), SFM_READ, &info);
     if (file)
         sf_close(file);
-    return file && info.samplerate < 1000;
+    return file && info.samplerate < 4000;
 }
 
 void CheckHasText(MCIERROR error)
