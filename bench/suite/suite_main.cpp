@@ -1,13 +1,16 @@
 // Vorn's benchmarks, measured on the built program itself: the real window under a
 // private Xvfb with openbox, its sound through SDL2's disk driver. Prints one table, each
-// figure the median of several runs with their min and max. Usage: bench_suite [runs]
-// (5 by default); scripts/bench.sh builds it in Release and runs it.
+// figure the median of several runs with their min and max. Usage:
+//     bench_suite [runs [measure...]]
+// with 5 runs by default and every measure (gap, latency, startup, resources, length)
+// unless some are named; scripts/bench.sh builds it in Release and runs it.
 #include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "measures.h"
@@ -41,9 +44,14 @@ int main(int argc, char** argv)
         return 2;
     }
     suite::Bench bench { session, runs };
+    const std::vector<std::pair<std::string, std::vector<suite::Figure> (*)(suite::Bench&)>> measures = {
+        { "gap", suite::MeasureGap }, { "latency", suite::MeasureLatency }, { "startup", suite::MeasureStartup },
+        { "resources", suite::MeasureIdleAndPlaying }, { "length", suite::MeasureFileLength } };
+    std::set<std::string> chosen(argv + std::min(argc, 2), argv + argc);
     std::vector<suite::Figure> table;
-    for (auto measure : { suite::MeasureGap, suite::MeasureLatency, suite::MeasureStartup, suite::MeasureIdleAndPlaying,
-             suite::MeasureFileLength }) {
+    for (const auto& [name, measure] : measures) {
+        if (!chosen.empty() && !chosen.count(name))
+            continue;
         std::vector<suite::Figure> rows = measure(bench);
         table.insert(table.end(), rows.begin(), rows.end());
     }

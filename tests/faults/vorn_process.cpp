@@ -2,46 +2,26 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
 #include <sys/ptrace.h>
-#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
-#include <fstream>
 #include <future>
-#include <mutex>
-#include <sstream>
 #include <thread>
+
+#include "proc_readings.h"
+#include "program_tracer.h"
 
 namespace vornrun {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int ExitCodeOf(int status)
-{
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-long StatusFieldKb(pid_t pid, const std::string& field)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.compare(0, field.size() + 1, field + ":") == 0)
-            return std::stol(line.substr(field.size() + 1));
-    }
-    return -1;
-}
 
 // The top-level window of pid that the X server shows, searched two levels down so that
 // a window manager's frames are looked into.
@@ -105,112 +85,6 @@ std::vector<char*> PointersOf(std::vector<std::string>& strings)
 }
 
 }
-
-// Every ptrace request comes from the thread that forked the program: the tracer.
-struct VornProcess::Tracer {
-    std::thread thread;
-    std::mutex lock;
-    std::condition_variable ended;
-    bool done { false };
-    int exitCode { 0 };
-    std::atomic<bool> killedByTrap { false };
-    bool held { false };
-    std::condition_variable heldChanged;
-
-    void Run(pid_t pid, const SyscallTrap& trap)
-    {
-        int status = 0;
-        waitpid(pid, &status, __WALL);  // the SIGSTOP it raised before exec
-        ptrace(PTRACE_SETOPTIONS, pid, 0,
-            PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACECLONE | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
-        ptrace(PTRACE_SYSCALL, pid, 0, 0);
-        for (;;) {
-            pid_t thread = waitpid(-1, &status, __WALL);
-            if (thread < 0)
-                break;
-            if (WIFEXITED(status) || WIFSIGNALED(status)) {
-                if (thread == pid) {
-                    Finish(ExitCodeOf(status));
-                    return;
-                }
-                continue;
-            }
-            if (!WIFSTOPPED(status))
-                continue;
-            int signal = WSTOPSIG(status);
-            int deliver = 0;
-            if (signal == (SIGTRAP | 0x80)) {
-                TrapAction action = Ask(pid, thread, trap);
-                if (action == TrapAction::Hold)
-                    HoldUntilReleased();
-                if (action == TrapAction::Kill && !killedByTrap.exchange(true))
-                    kill(pid, SIGKILL);
-            } else if (signal != SIGTRAP && signal != SIGSTOP) {
-                deliver = signal;  // the program's own signals go on to it
-            }
-            ptrace(PTRACE_SYSCALL, thread, 0, deliver);
-        }
-        Finish(-1);
-    }
-
-    void HoldUntilReleased()
-    {
-        std::unique_lock guard(lock);
-        held = true;
-        heldChanged.notify_all();
-        heldChanged.wait(guard, [this] { return !held; });
-    }
-
-    static TrapAction Ask(pid_t pid, pid_t thread, const SyscallTrap& trap)
-    {
-        __ptrace_syscall_info info {};
-        if (ptrace(PTRACE_GET_SYSCALL_INFO, thread, sizeof(info), &info) <= 0)
-            return TrapAction::Continue;
-        SyscallStop stop {};
-        stop.thread = thread;
-        if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
-            stop.entering = true;
-            stop.number = long(info.entry.nr);
-            for (int i = 0; i < 6; i++)
-                stop.args[i] = info.entry.args[i];
-        } else if (info.op == PTRACE_SYSCALL_INFO_EXIT) {
-            stop.entering = false;
-            stop.number = -1;
-            stop.result = info.exit.rval;
-        } else {
-            return TrapAction::Continue;
-        }
-        stop.readString = [pid](unsigned long long address) { return ReadString(pid, address); };
-        return trap(stop);
-    }
-
-    static std::string ReadString(pid_t pid, unsigned long long address)
-    {
-        std::string text;
-        char chunk[256];
-        while (text.size() < 8192) {
-            iovec local { chunk, sizeof(chunk) };
-            iovec remote { reinterpret_cast<void*>(address + text.size()), sizeof(chunk) };
-            ssize_t got = process_vm_readv(pid, &local, 1, &remote, 1, 0);
-            if (got <= 0)
-                break;
-            for (ssize_t i = 0; i < got; i++) {
-                if (chunk[i] == '\0')
-                    return text;
-                text += chunk[i];
-            }
-        }
-        return text;
-    }
-
-    void Finish(int code)
-    {
-        std::lock_guard guard(lock);
-        done = true;
-        exitCode = code;
-        ended.notify_all();
-    }
-};
 
 std::string VornProcess::ProgramPath()
 {
@@ -389,44 +263,22 @@ void VornProcess::Release()
 
 long VornProcess::ResidentKb() const
 {
-    return StatusFieldKb(m_pid, "VmRSS");
+    return ProcStatusKb(m_pid, "VmRSS");
 }
 
 long VornProcess::PeakResidentKb() const
 {
-    return StatusFieldKb(m_pid, "VmHWM");
+    return ProcStatusKb(m_pid, "VmHWM");
 }
 
 int VornProcess::OpenDescriptors() const
 {
-    DIR* dir = opendir(("/proc/" + std::to_string(m_pid) + "/fd").c_str());
-    if (!dir)
-        return -1;
-    int count = 0;
-    while (dirent* entry = readdir(dir))
-        count += entry->d_name[0] != '.';
-    closedir(dir);
-    return count;
+    return ProcOpenDescriptors(m_pid);
 }
 
 double VornProcess::CpuSeconds() const
 {
-    std::ifstream in("/proc/" + std::to_string(m_pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t close = stat.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    // Fields after the command name, which may hold spaces; utime and stime are 14 and 15.
-    std::istringstream fields(stat.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; fields >> field && i <= 15; i++) {
-        if (i == 14)
-            utime = std::stoull(field);
-        if (i == 15)
-            stime = std::stoull(field);
-    }
-    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+    return ProcCpuSeconds(m_pid);
 }
 
 }

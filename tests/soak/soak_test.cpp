@@ -119,7 +119,7 @@ TEST(Soak, PlaysAndWrapsWithFlatMemoryNoGapAndNoLeak)
     ASSERT_TRUE(program.WaitForExit(kWaitMs, &code));
     EXPECT_EQ(code, 0) << wd.Read("program.log");
 
-    // Settled once every file has been opened once, or after a quarter of the run.
+    // Settled after a quarter of the run, or half a minute into it.
     soak::OutputCheck check = soak::CheckOutput(output, files);
     size_t settled = std::min(samples.size() / 4, size_t(30));
     long memoryRise = RiseAfter(samples, settled, &Sample::residentKb);
@@ -135,8 +135,9 @@ TEST(Soak, PlaysAndWrapsWithFlatMemoryNoGapAndNoLeak)
     EXPECT_EQ(check.largestGapFrames, 0u);
     // The sanitizer's allocator holds freed blocks back (its quarantine), so there only
     // the leak check at the close says whether memory is kept.
-    if (!IsSanitizerBuild())
+    if (!IsSanitizerBuild()) {
         EXPECT_LE(memoryRise, 1024) << "resident memory grew while playing";
+    }
     EXPECT_LE(descriptorRise, 1) << "descriptors grew while playing";
 }
 

@@ -1,0 +1,16 @@
+// What /proc says of a running process.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace vornrun {
+
+// A "kB" field of /proc/<pid>/status (VmRSS, VmHWM); -1 when it cannot be read.
+long ProcStatusKb(pid_t pid, const std::string& field);
+int ProcOpenDescriptors(pid_t pid);
+// User plus system CPU seconds; -1 when it cannot be read.
+double ProcCpuSeconds(pid_t pid);
+
+}
