@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PlayerDlgProbe.h"
+#include "tests/support/wav_writer.h"
 #include "mainwnd/PlayerDlg.h"
 
 namespace {
@@ -133,19 +134,6 @@ void RunBanner(const std::function<void(CPlayerDlg&, HWND)>& body)
         ::KillTimer(hDlg, 1);
         body(dlg, hDlg);
     });
-}
-
-// A mono 16-bit WAV of a constant low level, long enough to be still playing.
-void WriteWav(const std::string& path, int nSeconds)
-{
-    const uint32_t rate = 8000, frames = rate * uint32_t(nSeconds), dataBytes = frames * 2;
-    auto u32 = [](uint32_t v) { return std::string { char(v), char(v >> 8), char(v >> 16), char(v >> 24) }; };
-    auto u16 = [](uint16_t v) { return std::string { char(v), char(v >> 8) }; };
-    std::string bytes = "RIFF" + u32(36 + dataBytes) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(rate)
-        + u32(rate * 2) + u16(2) + u16(16) + "data" + u32(dataBytes);
-    for (uint32_t i = 0; i < frames; ++i)
-        bytes += u16(1000);
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 }
@@ -279,8 +267,8 @@ TEST(BannerTest, ANewTitleKeepsThePhaseAndAnEmptiedOneLeavesItPlain)
 TEST(BannerTest, PlayingShowsEachTitleAndStoppingClearsIt)
 {
     WorkDir wd("banner-play");
-    WriteWav(wd.File("a.wav"), 5);
-    WriteWav(wd.File("b.wav"), 5);
+    vtest::WriteToneWav(wd.File("a.wav"), 440, 5000, 8000);
+    vtest::WriteToneWav(wd.File("b.wav"), 660, 5000, 8000);
     CPlayerDlg dlg;
     RunPlayer(dlg, [&](HWND hDlg) {
         ::KillTimer(hDlg, 1);
