@@ -12,6 +12,9 @@ runs="${1:-5}"
 
 build="$top/build-release"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORN_BENCH=ON -DVORN_TESTS=OFF >/dev/null
-cmake --build "$build" --target Vorn bench_suite >/dev/null
+if ! log="$(cmake --build "$build" --target Vorn bench_suite 2>&1)"; then
+  echo "$log"
+  exit 1
+fi
 
 VORN_BUILD_DIR="$build" "$build/bench/suite/bench_suite" "$runs"
