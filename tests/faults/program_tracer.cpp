@@ -20,7 +20,9 @@ void VornProcess::Tracer::Run(pid_t pid, const SyscallTrap& trap)
         PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACECLONE | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
     ptrace(PTRACE_SYSCALL, pid, 0, 0);
     for (;;) {
-        pid_t thread = waitpid(-1, &status, __WALL);
+        // The program leads a process group of its own: this waits for its threads only,
+        // never for another child of the caller.
+        pid_t thread = waitpid(-pid, &status, __WALL);
         if (thread < 0)
             break;
         if (WIFEXITED(status) || WIFSIGNALED(status)) {

@@ -147,6 +147,7 @@ pid_t VornProcess::ForkProgram(bool traced)
     if (m_options.uid != uid_t(-1) && setuid(m_options.uid) != 0)
         _exit(126);
     if (traced) {
+        setpgid(0, 0);
         ptrace(PTRACE_TRACEME, 0, 0, 0);
         raise(SIGSTOP);
     }
