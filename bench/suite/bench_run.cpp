@@ -40,13 +40,14 @@ void RunDir::Write(const std::string& name, const std::string& bytes) const
     std::ofstream(File(name), std::ios::binary) << bytes;
 }
 
-std::unique_ptr<vornrun::VornProcess> StartVorn(Bench& bench, const RunDir& dir, const std::string& settings)
+std::unique_ptr<vornrun::VornProcess> StartVorn(Bench& bench, const RunDir& dir, const std::string& settings,
+    const std::string& output)
 {
     dir.Write("vrn.x", settings);
     vornrun::RunOptions options;
     options.workDir = dir.Path();
     // A desktop session's own runtime folder, as Qt expects one.
-    options.env = { "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + OutputOf(dir), "XDG_RUNTIME_DIR=" + dir.File("runtime") };
+    options.env = { "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + (output.empty() ? OutputOf(dir) : output), "XDG_RUNTIME_DIR=" + dir.File("runtime") };
     options.outputFile = dir.File("program.log");
     auto vorn = std::make_unique<vornrun::VornProcess>(bench.session, options);
     if (!vorn->Start() || !vorn->WaitForWindow(kWaitMs)) {

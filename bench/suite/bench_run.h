@@ -37,9 +37,13 @@ inline std::string OutputOf(const RunDir& dir)
 }
 
 // Starts the built program in dir with "vrn.x" holding settings, its sound going to
-// OutputOf(dir), and waits for its window; null (and a line on stderr) when it does not
-// show one.
-std::unique_ptr<vornrun::VornProcess> StartVorn(Bench& bench, const RunDir& dir, const std::string& settings);
+// output (OutputOf(dir) when empty), and waits for its window; null (and a line on
+// stderr) when it does not show one.
+std::unique_ptr<vornrun::VornProcess> StartVorn(Bench& bench, const RunDir& dir, const std::string& settings,
+    const std::string& output = "");
+// Where the disk driver writes when only the program's own cost is measured: storing
+// the samples in a file is the measuring device's work, not the player's.
+constexpr const char* kDiscardOutput = "/dev/null";
 // Closes it as the window manager's close box does and waits for it to end.
 bool CloseVorn(vornrun::VornProcess& vorn);
 

@@ -61,7 +61,7 @@ std::vector<Figure> MeasureIdleAndPlaying(Bench& bench)
     Figure idleMemory = MakeFigure("peak memory (RSS), idle", "VmHWM of the whole process, window open, nothing played", "MB",
         "under 35 MB", under35);
     Figure playingMemory = MakeFigure("peak memory (RSS), playing", "VmHWM after 20 s of playing", "MB", "under 35 MB", under35);
-    Figure playingCpu = MakeFigure("CPU while playing, banner swinging", "% of one core over 20 s, /proc/<pid>/stat", "%",
+    Figure playingCpu = MakeFigure("CPU while playing, banner swinging", "% of one core over 20 s, /proc/<pid>/stat; the disk driver writing to /dev/null", "%",
         "under 1 %", [](double m) { return m < 1; }, 2);
     Figure idleCpu = MakeFigure("CPU idle, window open, nothing playing", "% of one core over 20 s", "%", "at most 0.1 %",
         [](double m) { return m <= 0.1; }, 2);
@@ -72,7 +72,7 @@ std::vector<Figure> MeasureIdleAndPlaying(Bench& bench)
             RunDir dir;
             std::string path = dir.File("long.wav");
             wavtest::WriteNoiseWav(path, { "S16", SF_FORMAT_PCM_16 }, 2, 44100, 44100 * (kCpuSeconds + 10), uint32_t(run + 1));
-            auto vorn = StartVorn(bench, dir, SettingsFor({ path }, playing));
+            auto vorn = StartVorn(bench, dir, SettingsFor({ path }, playing), kDiscardOutput);
             if (!vorn)
                 return { idleMemory, playingMemory, playingCpu, idleCpu };
             std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
@@ -100,7 +100,7 @@ std::vector<Figure> MeasureFileLength(Bench& bench)
         for (Figure* figure : { &small, &large }) {
             RunDir dir;
             std::string path = files.File(figure == &small ? "2mb.wav" : "200mb.wav");
-            auto vorn = StartVorn(bench, dir, SettingsFor({ path }, true));
+            auto vorn = StartVorn(bench, dir, SettingsFor({ path }, true), kDiscardOutput);
             if (!vorn)
                 return { small, large };
             std::this_thread::sleep_for(std::chrono::milliseconds(kPlayMs));
