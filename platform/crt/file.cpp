@@ -35,6 +35,57 @@ bool IsDirectory(int fd)
     return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Whether the name still leads to the open file. Another process may rename or remove the
+// file between the open and the share locks; the locks then guard a file of another name.
+bool StillNamed(int fd, LPCTSTR lpszFileName)
+{
+    struct stat opened, named;
+    return fstat(fd, &opened) == 0 && stat(lpszFileName, &named) == 0 && opened.st_dev == named.st_dev
+        && opened.st_ino == named.st_ino;
+}
+
+struct OpenAttempt {
+    int fd { -1 };
+    int cause { CFileException::none };
+    int err { 0 };
+    bool bNameLost { false };
+};
+
+// One open with its share locks: the descriptor, or the cause of the failure.
+OpenAttempt OpenLocked(LPCTSTR lpszFileName, UINT nOpenFlags)
+{
+    OpenAttempt attempt;
+    bool bReadable = true;
+    int fd = OpenDescriptor(lpszFileName, nOpenFlags, bReadable);
+    if (fd < 0) {
+        attempt.err = errno;
+        attempt.cause = crt::FileCauseFromErrno(attempt.err);
+        return attempt;
+    }
+    if (IsDirectory(fd)) {
+        attempt.cause = CFileException::accessDenied;
+        attempt.err = EISDIR;
+    } else if (!crt::TakeShareLocks(fd, bReadable, nOpenFlags)) {
+        attempt.cause = CFileException::sharingViolation;
+        attempt.err = EAGAIN;
+    } else if (!StillNamed(fd, lpszFileName)) {
+        attempt.bNameLost = true;
+        attempt.cause = CFileException::sharingViolation;
+        attempt.err = EAGAIN;
+    } else if ((nOpenFlags & CFile::modeCreate) && !(nOpenFlags & CFile::modeNoTruncate) && ftruncate(fd, 0) != 0) {
+        attempt.err = errno;
+        attempt.cause = crt::FileCauseFromErrno(attempt.err);
+    }
+    if (attempt.cause != CFileException::none)
+        close(fd);
+    else
+        attempt.fd = fd;
+    return attempt;
+}
+
+// An open whose file loses its name under it is tried again on what the name leads to now.
+constexpr int kOpenAttempts = 16;
+
 }
 
 CFile::~CFile()
@@ -45,30 +96,14 @@ CFile::~CFile()
 BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
 {
     Close();
-    bool bReadable = true;
-    int fd = OpenDescriptor(lpszFileName, nOpenFlags, bReadable);
-    if (fd < 0) {
-        crt::FillFileException(pError, crt::FileCauseFromErrno(errno), errno, lpszFileName);
+    OpenAttempt attempt = OpenLocked(lpszFileName, nOpenFlags);
+    for (int i = 1; attempt.bNameLost && i < kOpenAttempts; i++)
+        attempt = OpenLocked(lpszFileName, nOpenFlags);
+    if (attempt.fd < 0) {
+        crt::FillFileException(pError, attempt.cause, attempt.err, lpszFileName);
         return FALSE;
     }
-    int cause = CFileException::none;
-    int err = 0;
-    if (IsDirectory(fd)) {
-        cause = CFileException::accessDenied;
-        err = EISDIR;
-    } else if (!crt::TakeShareLocks(fd, bReadable, nOpenFlags)) {
-        cause = CFileException::sharingViolation;
-        err = EAGAIN;
-    } else if ((nOpenFlags & modeCreate) && !(nOpenFlags & modeNoTruncate) && ftruncate(fd, 0) != 0) {
-        err = errno;
-        cause = crt::FileCauseFromErrno(err);
-    }
-    if (cause != CFileException::none) {
-        close(fd);
-        crt::FillFileException(pError, cause, err, lpszFileName);
-        return FALSE;
-    }
-    m_fd = fd;
+    m_fd = attempt.fd;
     m_nOpenFlags = nOpenFlags;
     m_strFileName = lpszFileName;
     return TRUE;

@@ -107,6 +107,42 @@ TEST_P(OneCopyHeld, WhileTheOtherSavesLeavesOneWholeFile)
     ExpectOneWholeFile();
 }
 
+// The held copy opened the temporary file by name just before the other renamed that same
+// file over "vrn.x". Taking its lock afterwards must not make it write "vrn.x" in place: a
+// kill while it writes would leave "vrn.x" cut.
+TEST_F(TwoCopies, ACopyWhoseTemporaryFileWasRenamedUnderItWritesAFreshOne)
+{
+    SaveWatch watch;
+    bool heldOnce = false;
+    SyscallTrap trap = [&](const SyscallStop& stop) {
+        std::optional<SaveStep> step = watch.Step(stop);
+        if (step == SaveStep::OpenTemp && !stop.entering && !heldOnce) {
+            heldOnce = true;
+            return TrapAction::Hold;
+        }
+        return heldOnce && step == SaveStep::WriteTemp && stop.entering ? TrapAction::Kill : TrapAction::Continue;
+    };
+
+    VornProcess held(*s_session, Options());
+    VornProcess other(*s_session, Options());
+    ASSERT_TRUE(StartWith(held, m_first, trap));
+    ASSERT_TRUE(StartWith(other, m_second));
+    ASSERT_TRUE(held.RequestClose());
+    ASSERT_TRUE(held.WaitUntilHeld(kProgramWaitMs)) << "the save never opened its temporary file";
+    // The other copy opens the file that the held one created, and renames it.
+    ASSERT_TRUE(other.RequestClose());
+    int otherCode = -1;
+    ASSERT_TRUE(other.WaitForExit(kProgramWaitMs, &otherCode));
+    EXPECT_EQ(otherCode, 0);
+    ASSERT_EQ(Settings(), m_second);
+
+    held.Release();
+    int heldCode = -1;
+    ASSERT_TRUE(held.WaitForExit(kProgramWaitMs, &heldCode));
+    ASSERT_TRUE(held.WasKilledByTrap()) << "the held copy never wrote; exit code " << heldCode;
+    EXPECT_EQ(Settings(), m_second);
+}
+
 INSTANTIATE_TEST_SUITE_P(Steps, OneCopyHeld,
     testing::Values(HoldPoint { "WithItsTemporaryFileOpen", SaveStep::OpenTemp, false },
         HoldPoint { "WithItsTemporaryFileWritten", SaveStep::WriteTemp, false },
