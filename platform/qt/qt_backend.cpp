@@ -178,10 +178,10 @@ void SyncListReset(HWND hWnd)
     }
 }
 
-void SyncListSelection(HWND hWnd)
+void SyncListSelection(HWND hWnd, int nIndex)
 {
     if (auto* list = qobject_cast<qtui::ListBoxWidget*>(WidgetOf(hWnd)))
-        list->SyncSelection();
+        list->SyncSelection(nIndex);
 }
 
 void Repaint(HWND hWnd)

@@ -65,11 +65,18 @@ void ListBoxWidget::OnUserSelectionChanged()
     user::ListSelectionChangedByUser(m_hWnd, selected);
 }
 
-void ListBoxWidget::SyncSelection()
+// Each change of Qt's selection costs in proportion to the selection, so only the items
+// whose mark differs are touched: a restore that marks 200 items one by one stays quick.
+void ListBoxWidget::SyncSelection(int nIndex)
 {
     QSignalBlocker blocker(this);
-    for (int i = 0; i < count() && size_t(i) < m_hWnd->listSelected.size(); ++i)
-        item(i)->setSelected(m_hWnd->listSelected[size_t(i)] != 0);
+    int first = nIndex < 0 ? 0 : nIndex;
+    int last = nIndex < 0 ? count() - 1 : nIndex;
+    for (int i = first; i <= last && i < count() && size_t(i) < m_hWnd->listSelected.size(); ++i) {
+        bool selected = m_hWnd->listSelected[size_t(i)] != 0;
+        if (item(i)->isSelected() != selected)
+            item(i)->setSelected(selected);
+    }
     viewport()->update();
 }
 

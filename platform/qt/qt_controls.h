@@ -17,7 +17,8 @@ class ListBoxWidget : public QListWidget {
     Q_OBJECT
 public:
     ListBoxWidget(HWND hWnd, QWidget* parent);
-    void SyncSelection();
+    // The view takes the store's mark of item nIndex, or of every item for -1.
+    void SyncSelection(int nIndex);
 
 protected:
     bool viewportEvent(QEvent* event) override;

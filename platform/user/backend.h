@@ -24,7 +24,8 @@ void SyncIcons(HWND hWnd);
 void SyncListInserted(HWND hWnd, int nIndex);
 void SyncListDeleted(HWND hWnd, int nIndex);
 void SyncListReset(HWND hWnd);
-void SyncListSelection(HWND hWnd);
+// nIndex is the one item whose mark changed, or -1 when any may have.
+void SyncListSelection(HWND hWnd, int nIndex);
 void Repaint(HWND hWnd);
 
 // Showing: SW_HIDE, SW_SHOW..., SW_SHOWMINIMIZED, SW_RESTORE. Top-levels only move in

@@ -66,7 +66,7 @@ LRESULT ListBoxProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, bool*
         } else {
             return LB_ERR;
         }
-        backend::SyncListSelection(hWnd);
+        backend::SyncListSelection(hWnd, lParam == -1 ? -1 : int(lParam));
         return 0;
     }
     case LB_GETSELCOUNT:
