@@ -1,18 +1,21 @@
-// Arbitrary bytes as "vrn.x": the start-up of the main window must load and restore them
-// without a fault, take at most MAX_PLAYLIST entries, keep the name and path lists
-// aligned, and save exactly the canonical file for what it took in.
+// Arbitrary bytes as "vrn.x", loaded, restored and saved again by one live main window:
+// the load takes at most MAX_PLAYLIST entries, the playlist holds exactly the entry lines
+// of the file with their marks, the name and path lists stay aligned, and the save writes
+// exactly the canonical file for what was taken in.
 //
 // Run: settings_fuzz -max_total_time=60 fuzz/settings/corpus
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "afxwin.h"
 #include "mainwnd/PlayerDlg.h"
@@ -25,6 +28,13 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libfontconfig.so\n";
 }
 
+// libFuzzer ends the run with exit() while the window is still open, so what the window
+// holds is no leak; libFuzzer's own check after each input still finds an input's leaks.
+extern "C" const char* __lsan_default_options()
+{
+    return "leak_check_at_exit=0";
+}
+
 extern "C" int LLVMFuzzerRunDriver(int* argc, char*** argv, int (*callback)(const uint8_t* data, size_t size));
 
 namespace {
@@ -32,7 +42,9 @@ namespace {
 int g_argc = 0;
 char** g_argv = nullptr;
 std::string g_workDir;
-int g_fuzzResult = 0;
+CPlayerDlg* g_dlg = nullptr;
+
+using Entry = std::pair<std::string, bool>;  // path, marked
 
 void WriteSettings(const uint8_t* data, size_t size)
 {
@@ -56,21 +68,6 @@ std::string ListItem(CListBox& list, int i)
     return str.Str();
 }
 
-struct Taken {
-    int options[3] {};
-    std::string entries;
-};
-
-// What SaveSettings must write for the state that the start-up produced.
-std::string CanonicalFile(const Taken& taken)
-{
-    static const char* headers[] = { "[ Kido_Opt ] =", "[ Rand_Opt ] =", "[ Mini_Opt ] =" };
-    std::string text;
-    for (int i = 0; i < 3; i++)
-        text += std::string(headers[i]) + "\r\n" + std::to_string(taken.options[i]) + "\r\n\r\n";
-    return text + "[ Wav_Files ] =\r\n" + taken.entries;
-}
-
 void Check(bool ok, const char* what)
 {
     if (!ok) {
@@ -79,49 +76,121 @@ void Check(bool ok, const char* what)
     }
 }
 
+// The entry lines as the file format defines them, found here on their own: the text up
+// to its first zero byte, lines ended by CR LF, the first 400 line ends counted, entries
+// from the eleventh line on, each "* " (marked) or two other bytes, then the path.
+std::vector<Entry> EntryLines(const uint8_t* data, size_t size)
+{
+    std::string text(reinterpret_cast<const char*>(data), size);
+    text.resize(std::strlen(text.c_str()));
+    std::vector<size_t> ends;
+    for (size_t pos = text.find("\r\n"); pos != std::string::npos && ends.size() < 400; pos = text.find("\r\n", pos + 2))
+        ends.push_back(pos);
+    std::vector<Entry> entries;
+    for (size_t k = 10; k < ends.size() && entries.size() < MAX_PLAYLIST; k++) {
+        std::string line = text.substr(ends[k - 1] + 2, ends[k] - ends[k - 1] - 2);
+        entries.emplace_back(line.size() > 2 ? line.substr(2) : std::string(), !line.empty() && line[0] == '*');
+    }
+    return entries;
+}
+
+// What SaveSettings must write for the window's options and lists.
+std::string CanonicalFile(CPlayerDlg& dlg)
+{
+    static const char* headers[] = { "[ Kido_Opt ] =", "[ Rand_Opt ] =", "[ Mini_Opt ] =" };
+    const int options[] = { dlg.m_bAutoPlay, dlg.m_bRandom, dlg.m_bMinimize };
+    std::string text;
+    for (int i = 0; i < 3; i++)
+        text += std::string(headers[i]) + "\r\n" + std::to_string(options[i]) + "\r\n\r\n";
+    text += "[ Wav_Files ] =\r\n";
+    for (int i = 0; i < dlg.m_listPath.GetCount(); i++)
+        text += (dlg.m_listName.GetSel(i) > 0 ? "* " : "  ") + ListItem(dlg.m_listPath, i) + "\r\n";
+    return text;
+}
+
+std::vector<Entry> Playlist(CPlayerDlg& dlg)
+{
+    std::vector<Entry> entries;
+    for (int i = 0; i < dlg.m_listPath.GetCount(); i++)
+        entries.emplace_back(ListItem(dlg.m_listPath, i), dlg.m_listName.GetSel(i) > 0);
+    return entries;
+}
+
+void CheckTakenIn(CPlayerDlg& dlg, const uint8_t* data, size_t size)
+{
+    int nQueue = dlg.m_listQueue.GetCount();
+    int nPaths = dlg.m_listPath.GetCount();
+    Check(nQueue <= MAX_PLAYLIST, "more than MAX_PLAYLIST lines taken");
+    Check(nPaths == nQueue, "entries lost between the file and the playlist");
+    Check(nPaths == dlg.m_listName.GetCount(), "name and path lists differ in length");
+    // The sort orders entries by name; which order equal names keep is the sort's own.
+    std::vector<Entry> expected = EntryLines(data, size);
+    std::vector<Entry> taken = Playlist(dlg);
+    std::sort(expected.begin(), expected.end());
+    std::sort(taken.begin(), taken.end());
+    Check(taken == expected, "the playlist is not the file's entry lines with their marks");
+}
+
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    CPlayerDlg& dlg = *g_dlg;
+    dlg.m_listQueue.ResetContent();
+    dlg.m_listPath.ResetContent();
+    dlg.m_listName.ResetContent();
     WriteSettings(data, size);
-    Check(chdir(g_workDir.c_str()) == 0, "cannot enter the work folder");
-    Taken taken;
-    CPlayerDlg dlg;
-    vt::RunModal(dlg, [&](HWND) {
-        int nQueue = dlg.m_listQueue.GetCount();
-        int nPaths = dlg.m_listPath.GetCount();
-        Check(nQueue <= MAX_PLAYLIST, "more than MAX_PLAYLIST lines taken");
-        Check(nPaths <= MAX_PLAYLIST, "more than MAX_PLAYLIST entries");
-        Check(nPaths == dlg.m_listName.GetCount(), "name and path lists differ in length");
-        // The first tick may have pressed PLAY (auto-play), which refills the queue.
-        if (!dlg.m_bStarted)
-            Check(nPaths == nQueue, "entries lost between the file and the playlist");
-        taken.options[0] = dlg.m_bAutoPlay;
-        taken.options[1] = dlg.m_bRandom;
-        taken.options[2] = dlg.m_bMinimize;
-        for (int i = 0; i < nPaths; i++)
-            taken.entries += (dlg.m_listName.GetSel(i) > 0 ? "* " : "  ") + ListItem(dlg.m_listPath, i) + "\r\n";
-    });
-    Check(ReadSettings() == CanonicalFile(taken), "the saved file is not the canonical one");
+
+    dlg.LoadSettings();
+    dlg.RestorePlaylist();
+    CheckTakenIn(dlg, data, size);
+    dlg.SaveSettings();
+    Check(ReadSettings() == CanonicalFile(dlg), "the saved file is not the canonical one");
     return 0;
 }
 
 namespace {
+
+int g_fuzzResult = 0;
+
+// Runs every input on one main window, started once on an empty "vrn.x": its load, restore
+// and save are what an input reaches, without a window's start and close each time. No
+// message is pumped between inputs, so the banner's timer never presses PLAY.
+void FuzzOnOneWindow()
+{
+    static const uint8_t kWarmUp[] = "0\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n* /a.wav\r\n  /b.wav\r\n";
+    CPlayerDlg dlg;
+    vt::RunModal(dlg, [&](HWND) {
+        g_dlg = &dlg;
+        // The first restore fills the list boxes' and fonts' caches, which belong to the
+        // process rather than to an input.
+        LLVMFuzzerTestOneInput(kWarmUp, sizeof kWarmUp - 1);
+        g_fuzzResult = LLVMFuzzerRunDriver(&g_argc, &g_argv, LLVMFuzzerTestOneInput);
+        g_dlg = nullptr;
+    });
+}
 
 class CFuzzApp : public CWinApp {
 public:
     BOOL InitInstance() override
     {
         vt::InstallMessageBoxWatch();
-        // One start before the fuzzer counts allocations: the font and widget caches
-        // that the first window fills belong to the process, not to an input.
-        LLVMFuzzerTestOneInput(nullptr, 0);
-        g_fuzzResult = LLVMFuzzerRunDriver(&g_argc, &g_argv, LLVMFuzzerTestOneInput);
+        Check(chdir(g_workDir.c_str()) == 0, "cannot enter the work folder");
+        WriteSettings(nullptr, 0);
+        FuzzOnOneWindow();
         return FALSE;
     }
 };
 
 CFuzzApp theApp;
+
+// libFuzzer ends the process with exit(); the work folder goes with it.
+void RemoveWorkDir()
+{
+    unlink((g_workDir + "/vrn.x").c_str());
+    unlink((g_workDir + "/vrn.x.tmp").c_str());
+    rmdir(g_workDir.c_str());
+}
 
 }
 
@@ -129,10 +198,17 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    char pattern[] = "/tmp/vorn-fuzz-XXXXXX";
-    if (!mkdtemp(pattern))
+    // A save flushes "vrn.x" to its disk; in memory that costs nothing, on a disk it would
+    // cost most of each input's time.
+    char inMemory[] = "/dev/shm/vorn-fuzz-XXXXXX";
+    char onDisk[] = "/tmp/vorn-fuzz-XXXXXX";
+    const char* pattern = mkdtemp(inMemory);
+    if (!pattern)
+        pattern = mkdtemp(onDisk);
+    if (!pattern)
         return 1;
     g_workDir = pattern;
+    std::atexit(RemoveWorkDir);
     g_argc = argc;
     g_argv = argv;
     int result = qtui::RunApplication(argc, argv);
