@@ -14,9 +14,9 @@
 // When a sound ends, its last frames have just been queued and enough is still queued
 // ahead of them for the caller to open and play the next file; closing an ended sound
 // lets that tail play out, so files played one after the other follow each other sample
-// for sample. PlaySound queues the start of its sound at once, and output that starts
-// from silence waits one device period, so that a file shorter than the lead gives the
-// caller that long to queue the next. Closing a sound that still plays silences the
+// for sample. PlaySound queues the start of its sound at once, and the next device
+// period plays it; only output that starts from silence with a file shorter than the
+// lead waits about 23 ms first, so that the caller has that long to queue the next. Closing a sound that still plays silences the
 // output at once, the tail of the sound before it included.
 #pragma once
 

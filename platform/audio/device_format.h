@@ -9,10 +9,14 @@ namespace vorn::audio {
 constexpr int kDeviceRate = 44100;
 constexpr int kDeviceChannels = 2;
 constexpr size_t kFrameBytes = kDeviceChannels * sizeof(float);
-// Frames per device callback: about 23 ms, the longest a close waits for the audio thread.
-constexpr int kPeriodFrames = 1024;
+// Frames per device callback: about 11.6 ms, the longest a PLAY or a close waits for the
+// next callback to act on it.
+constexpr int kPeriodFrames = 512;
 // How far decoding runs ahead of the device: the time the caller has to open and play the
 // next file after an end notice before a gap would open.
 constexpr size_t kLeadFrames = kDeviceRate * 3 / 10;
+// How long output that starts from silence with a sound shorter than the lead is held
+// back (about 23 ms), so that the caller has that long to queue the next file behind it.
+constexpr size_t kStartHoldFrames = 1024;
 
 }

@@ -12,6 +12,8 @@ namespace {
 constexpr size_t kChunkFrames = 1024;
 // The lead, one callback's worth and one decoded chunk above it.
 constexpr size_t kFifoFrames = kLeadFrames + 2 * kPeriodFrames + kChunkFrames;
+// Callbacks that pass silent before a short sound started from silence plays.
+constexpr int kStartHoldCallbacks = int((kStartHoldFrames + kPeriodFrames - 1) / kPeriodFrames);
 
 }
 
@@ -90,10 +92,10 @@ Status Mixer::Play(SoundId id, EndNotice notice)
             bool fromSilence = m_fifo.Size() == 0;
             pending = TopUpLocked(kLeadFrames + kPeriodFrames);
             // Only a sound that ended within that top-up leaves the caller less than the
-            // lead to queue the next: output that starts from silence then waits a period.
+            // lead to queue the next: output that starts from silence then waits the hold.
             // Any other starts at the next callback.
             if (fromSilence && pending.notice)
-                m_silentCallbacks = 1;
+                m_silentCallbacks = kStartHoldCallbacks;
             break;
         }
         case State::Playing:

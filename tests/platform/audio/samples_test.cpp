@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "audio_backend.h"
+#include "device_format.h"
 #include "disk_capture.h"
 #include "notice_log.h"
 #include "wav_fixture.h"
@@ -13,6 +14,8 @@
 namespace {
 
 using vorn::audio::End;
+using vorn::audio::kPeriodFrames;
+using vorn::audio::kStartHoldFrames;
 using vorn::audio::SoundId;
 using vorn::audio::Status;
 using namespace wavtest;
@@ -131,6 +134,26 @@ TEST_F(Samples, ShortFilesStartedFromSilenceFollowSampleForSample)
     std::vector<float> expected;
     for (const WavFixture& f : files) {
         paths.push_back(f.path);
+        expected.insert(expected.end(), f.deviceSamples.begin(), f.deviceSamples.end());
+    }
+    size_t mark = m_capture.FramesWritten();
+    PlayInSequence(paths);
+    ExpectPlayedExactly(SoundSince(mark, expected.size() / 2), expected);
+}
+
+TEST_F(Samples, FilesOfAboutOnePeriodOrTheHoldFollowSampleForSample)
+{
+    // Lengths on either side of a device period and of the hold before output from silence,
+    // where a tail that ends short of a callback or a hold that ends too soon would show.
+    const WavFormat s16 { "S16", SF_FORMAT_PCM_16 };
+    const size_t lengths[] = { 1, kPeriodFrames - 1, kPeriodFrames, kPeriodFrames + 1, kStartHoldFrames - 1,
+        kStartHoldFrames, kStartHoldFrames + 1, 2 * kPeriodFrames + 1, 4410 };
+    std::vector<std::string> paths;
+    std::vector<float> expected;
+    for (size_t i = 0; i < std::size(lengths); ++i) {
+        std::string path = m_dir.Path(std::to_string(i) + ".wav");
+        WavFixture f = WriteNoiseWav(path, s16, 1 + int(i % 2), 44100, lengths[i], uint32_t(10 + i));
+        paths.push_back(path);
         expected.insert(expected.end(), f.deviceSamples.begin(), f.deviceSamples.end());
     }
     size_t mark = m_capture.FramesWritten();
