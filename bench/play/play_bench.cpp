@@ -24,7 +24,7 @@ namespace {
 constexpr int kWaitMs = 30000;
 constexpr int kToneMs = 500;
 const std::vector<double> kToneHz = { 440.0, 880.0 };
-// Silence is taken to have come when this many frames in a row are zero (one device period).
+// Silence is taken to have come when this many frames in a row are zero (two device periods).
 constexpr size_t kSilentFrames = 1024;
 // The STOP button's centre and the dialog's size in dialog units (res/Vorn.rc); the
 // client area scales both alike.
@@ -120,8 +120,10 @@ RunResult RunOnce(vtest::XSession& x, const std::string& dir)
     vtest::ChildProcess vorn;
     vtest::ChildProcess::Options options;
     options.workDir = dir;
+    // Unbuffered, so that each period is in the file once the driver has written it.
     options.env = { { "DISPLAY", x.Display() }, { "QT_QPA_PLATFORM", "xcb" }, { "SDL_AUDIODRIVER", "disk" },
-        { "SDL_DISKAUDIOFILE", capture }, { "XDG_RUNTIME_DIR", dir + "/runtime" } };
+        { "SDL_DISKAUDIOFILE", capture }, { "XDG_RUNTIME_DIR", dir + "/runtime" },
+        { "LD_PRELOAD", VORN_UNBUFFERED_DISK_OUTPUT } };
     if (!vorn.Start({ VORN_EXE }, options))
         return { {}, -1, -1, "cannot start " VORN_EXE };
     unsigned long window = x.FindClient("Vorn", kWaitMs);
@@ -200,7 +202,7 @@ int main(int argc, char** argv)
         stopWall.push_back(result.stopWallMs);
     }
     PrintFigure("gap between two files at the output", gaps, runs);
-    // SDL's disk driver writes one period (1024 frames, 23.2 ms) at a time: the first figure
+    // SDL's disk driver writes one period (512 frames, 11.6 ms) at a time: the first figure
     // is the sound written after the release of the click, in whole periods; the second the
     // wall clock from the release until the silence is in the file, polled every 2 ms.
     PrintFigure("STOP to silence, sound written after the click", stopFrames, runs);

@@ -48,6 +48,8 @@ std::unique_ptr<vornrun::VornProcess> StartVorn(Bench& bench, const RunDir& dir,
     options.workDir = dir.Path();
     // A desktop session's own runtime folder, as Qt expects one.
     options.env = { "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + (output.empty() ? OutputOf(dir) : output), "XDG_RUNTIME_DIR=" + dir.File("runtime") };
+    if (output.empty())
+        options.env.push_back(std::string("LD_PRELOAD=") + VORN_UNBUFFERED_DISK_OUTPUT);
     options.outputFile = dir.File("program.log");
     auto vorn = std::make_unique<vornrun::VornProcess>(bench.session, options);
     if (!vorn->Start() || !vorn->WaitForWindow(kWaitMs)) {

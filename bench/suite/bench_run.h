@@ -37,8 +37,8 @@ inline std::string OutputOf(const RunDir& dir)
 }
 
 // Starts the built program in dir with "vrn.x" holding settings, its sound going to
-// output (OutputOf(dir) when empty), and waits for its window; null (and a line on
-// stderr) when it does not show one.
+// output (OutputOf(dir), unbuffered, when empty), and waits for its window; null (and a
+// line on stderr) when it does not show one.
 std::unique_ptr<vornrun::VornProcess> StartVorn(Bench& bench, const RunDir& dir, const std::string& settings,
     const std::string& output = "");
 // Where the disk driver writes when only the program's own cost is measured: storing

@@ -17,7 +17,7 @@ namespace {
 // scales them alike.
 constexpr double kDialogW = 199, kDialogH = 153;
 constexpr double kPlayX = 101 + 10, kStopX = 122 + 10, kButtonY = 19 + 11.5;
-// Silence has come when this many frames in a row are zero: a period of the device.
+// Silence has come when this many frames in a row are zero (23 ms), which noise never is.
 constexpr size_t kSilentFrames = 1024;
 constexpr int kCycles = 3;
 

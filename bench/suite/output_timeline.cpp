@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr size_t kFrameBytes = 2 * sizeof(float);
-// Far finer than a period (23 ms), so that each write is seen on its own.
+// Far finer than a period (11.6 ms), so that each write is seen on its own.
 constexpr auto kPoll = std::chrono::microseconds(200);
 
 }
@@ -57,9 +57,16 @@ Clock::time_point OutputTimeline::OutputTime(size_t frame) const
     while (i > 0 && m_writes[i - 1].firstFrame > frame)
         i--;
     const Write& write = m_writes[i - 1];
-    auto offset = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(double(frame - write.firstFrame) / kRate));
-    return write.seen + offset;
+    double place = double(frame - write.firstFrame);
+    // The driver's sleep is whole milliseconds (11 for 11.6 ms of sound), so it plays a
+    // little fast: a write sounds until the next one begins, its frames spread evenly
+    // over that time; only the last write keeps the sample rate.
+    if (i < m_writes.size()) {
+        const Write& next = m_writes[i];
+        double share = place / double(next.firstFrame - write.firstFrame);
+        return write.seen + std::chrono::duration_cast<Clock::duration>((next.seen - write.seen) * share);
+    }
+    return write.seen + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(place / kRate));
 }
 
 std::vector<float> ReadFrames(const std::string& path, size_t from)

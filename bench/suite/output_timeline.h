@@ -1,6 +1,8 @@
 // When each frame that SDL's disk driver writes comes out. The driver writes one period
 // at a time and then sleeps for as long as that period sounds, so a frame comes out when
-// its period is written, plus its place in the period. A thread watches the file grow.
+// its period is written, plus its place in the period. A thread watches the file grow,
+// which shows each period as it is written only when the program's file is unbuffered
+// (StartVorn sees to that).
 #pragma once
 
 #include <atomic>
