@@ -146,6 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckTakenIn(dlg, data, size);
     dlg.SaveSettings();
     Check(ReadSettings() == CanonicalFile(dlg), "the saved file is not the canonical one");
+    vt::PumpFor(0);
     return 0;
 }
 
@@ -154,14 +155,16 @@ namespace {
 int g_fuzzResult = 0;
 
 // Runs every input on one main window, started once on an empty "vrn.x": its load, restore
-// and save are what an input reaches, without a window's start and close each time. No
-// message is pumped between inputs, so the banner's timer never presses PLAY.
+// and save are what an input reaches, without a window's start and close each time. The
+// banner's timer is stopped, so that auto-play never presses PLAY between inputs, while
+// the window's other events are delivered after each one as its loop would.
 void FuzzOnOneWindow()
 {
     static const uint8_t kWarmUp[] = "0\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n* /a.wav\r\n  /b.wav\r\n";
     CPlayerDlg dlg;
     vt::RunModal(dlg, [&](HWND) {
         g_dlg = &dlg;
+        dlg.KillTimer(1);
         // The first restore fills the list boxes' and fonts' caches, which belong to the
         // process rather than to an input.
         LLVMFuzzerTestOneInput(kWarmUp, sizeof kWarmUp - 1);
