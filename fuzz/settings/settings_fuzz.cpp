@@ -42,6 +42,7 @@ namespace {
 int g_argc = 0;
 char** g_argv = nullptr;
 std::string g_workDir;
+std::string g_startDir;  // libFuzzer's own paths may be relative to it
 CPlayerDlg* g_dlg = nullptr;
 
 using Entry = std::pair<std::string, bool>;  // path, marked
@@ -147,6 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dlg.SaveSettings();
     Check(ReadSettings() == CanonicalFile(dlg), "the saved file is not the canonical one");
     vt::PumpFor(0);
+    Check(chdir(g_startDir.c_str()) == 0, "cannot go back to the start folder");
     return 0;
 }
 
@@ -211,6 +213,10 @@ int main(int argc, char** argv)
     if (!pattern)
         return 1;
     g_workDir = pattern;
+    char szStart[4096];
+    if (!getcwd(szStart, sizeof szStart))
+        return 1;
+    g_startDir = szStart;
     std::atexit(RemoveWorkDir);
     g_argc = argc;
     g_argv = argv;
