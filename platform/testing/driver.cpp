@@ -217,6 +217,16 @@ std::vector<int> ListSelection(HWND hList)
     return selected;
 }
 
+std::vector<int> ShownListSelection(HWND hList)
+{
+    std::vector<int> selected;
+    auto* list = qobject_cast<QListWidget*>(qtui::WidgetOf(hList));
+    for (int i = 0; list && i < list->count(); ++i)
+        if (list->item(i)->isSelected())
+            selected.push_back(i);
+    return selected;
+}
+
 int FocusedControlId(HWND hDlg)
 {
     HWND hFocus = ::GetFocus();

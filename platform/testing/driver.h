@@ -36,6 +36,7 @@ bool IsShown(HWND hDlg, int nID);
 RECT ControlRect(HWND hDlg, int nID);           // in the dialog's client pixels
 std::vector<std::string> ListItems(HWND hList);
 std::vector<int> ListSelection(HWND hList);
+std::vector<int> ShownListSelection(HWND hList);  // the marks as the list's view shows them
 int FocusedControlId(HWND hDlg);                // 0 when no child has the focus
 
 // The window manager's close request (the close box, or its Close command).

@@ -122,6 +122,33 @@ TEST(ListBoxStore, TheProgramsSelectionIsKeptAndNotReported)
     EXPECT_TRUE(l.dlg.m_commands.empty());
 }
 
+// The view shows what the program marked, item by item and all at once.
+TEST(ListBoxSelection, TheViewShowsTheProgramsMarks)
+{
+    Lists3 l;
+    for (const char* text : { "a", "b", "c", "d", "e" })
+        l.list.AddString(text);
+    const struct {
+        int index;
+        BOOL select;
+        std::vector<int> shown;
+    } steps[] = {
+        { 1, TRUE, { 1 } },
+        { 3, TRUE, { 1, 3 } },
+        { 1, FALSE, { 3 } },
+        { -1, TRUE, { 0, 1, 2, 3, 4 } },
+        { 2, FALSE, { 0, 1, 3, 4 } },
+        { -1, FALSE, {} },
+        { 4, TRUE, { 4 } },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE("SetSel(" + std::to_string(step.index) + ", " + std::to_string(step.select) + ")");
+        l.list.SetSel(step.index, step.select);
+        EXPECT_EQ(vt::ShownListSelection(l.list.m_hWnd), step.shown);
+        EXPECT_EQ(Selected(l.list), step.shown);
+    }
+}
+
 TEST(ListBoxSelection, APersonsChangesAreReportedOnceEach)
 {
     Lists3 l;
