@@ -137,9 +137,6 @@ void CheckTakenIn(CPlayerDlg& dlg, const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CPlayerDlg& dlg = *g_dlg;
-    dlg.m_listQueue.ResetContent();
-    dlg.m_listPath.ResetContent();
-    dlg.m_listName.ResetContent();
     WriteSettings(data, size);
 
     dlg.LoadSettings();
@@ -147,6 +144,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckTakenIn(dlg, data, size);
     dlg.SaveSettings();
     Check(ReadSettings() == CanonicalFile(dlg), "the saved file is not the canonical one");
+    // An input frees what it made, so that libFuzzer's count of allocations against frees
+    // points at a real leak (else it runs every input twice to make sure).
+    dlg.m_listQueue.ResetContent();
+    dlg.m_listPath.ResetContent();
+    dlg.m_listName.ResetContent();
     vt::PumpFor(0);
     Check(chdir(g_startDir.c_str()) == 0, "cannot go back to the start folder");
     return 0;
