@@ -1,4 +1,4 @@
-// Posted messages, timers, modal loops and message boxes.
+// Posted messages, modal loops and message boxes.
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <map>
-#include <set>
 
 #include "../user/backend.h"
 #include "../user/default_procs.h"
@@ -30,22 +29,15 @@ struct PostedMessageEvent : QEvent {
     LPARAM lParam;
 };
 
-using TimerKey = std::pair<HWND, UINT_PTR>;
-
-// Lives on the user-interface thread; every posted message and tick passes through it.
+// Lives on the user-interface thread; every posted message passes through it.
 class Dispatcher : public QObject {
 public:
-    std::map<TimerKey, QTimer*> timers;
-    std::set<TimerKey> pendingTicks;
-
     void customEvent(QEvent* event) override
     {
         if (event->type() != PostedMessageType)
             return;
         auto* posted = static_cast<PostedMessageEvent*>(event);
         bool live = posted->serial ? user::IsLive(posted->hWnd, posted->serial) : user::IsLive(posted->hWnd);
-        if (posted->message == WM_TIMER)
-            pendingTicks.erase({ posted->hWnd, posted->wParam });
         if (live)
             user::Dispatch(posted->hWnd, posted->message, posted->wParam, posted->lParam);
     }
@@ -97,52 +89,6 @@ void Post(HWND hWnd, uint64_t serial, UINT message, WPARAM wParam, LPARAM lParam
     if (!serial && qtui::OnUiThread() && user::IsLive(hWnd))
         serial = hWnd->serial;
     QCoreApplication::postEvent(dispatcher, new qtui::PostedMessageEvent(hWnd, serial, message, wParam, lParam));
-}
-
-void StartTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse)
-{
-    qtui::Dispatcher* dispatcher = qtui::TheDispatcher();
-    qtui::TimerKey key { hWnd, nIDEvent };
-    QTimer*& timer = dispatcher->timers[key];
-    if (!timer) {
-        timer = new QTimer(dispatcher);
-        timer->setTimerType(Qt::PreciseTimer);
-        uint64_t serial = hWnd->serial;
-        // A tick is queued rather than handled here, so that ticks go on inside a modal
-        // loop that a tick's own handler opened; a tick still queued is not queued again.
-        QObject::connect(timer, &QTimer::timeout, dispatcher, [dispatcher, key, serial] {
-            if (dispatcher->pendingTicks.insert(key).second)
-                Post(key.first, serial, WM_TIMER, key.second, 0);
-        });
-    }
-    timer->start(int(uElapse));
-}
-
-void StopTimer(HWND hWnd, UINT_PTR nIDEvent)
-{
-    qtui::Dispatcher* dispatcher = qtui::TheDispatcher();
-    auto found = dispatcher->timers.find({ hWnd, nIDEvent });
-    if (found == dispatcher->timers.end())
-        return;
-    delete found->second;
-    dispatcher->timers.erase(found);
-    dispatcher->pendingTicks.erase({ hWnd, nIDEvent });
-}
-
-void StopAllTimers(HWND hWnd)
-{
-    qtui::Dispatcher* dispatcher = qtui::g_dispatcher.load();
-    if (!dispatcher)
-        return;
-    for (auto it = dispatcher->timers.begin(); it != dispatcher->timers.end();) {
-        if (it->first.first == hWnd) {
-            dispatcher->pendingTicks.erase(it->first);
-            delete it->second;
-            it = dispatcher->timers.erase(it);
-        } else {
-            ++it;
-        }
-    }
 }
 
 void RunModalLoop(HWND hWnd)

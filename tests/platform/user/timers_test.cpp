@@ -1,6 +1,6 @@
 // Window timers: ticks by id, KillTimer, ticks that go on inside nested modal loops (a
-// dialog's, a message box's, and one that the tick's own handler opened), and no tick
-// for a window that is gone.
+// dialog's, a message box's, and one that the tick's own handler opened), no tick for a
+// window that is gone, and timers stopped or reset by their own tick.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -121,6 +121,89 @@ TEST(Timers, TicksGoOnInsideALoopThatTheTicksOwnHandlerOpened)
     EXPECT_GE(nInside, 3);
     EXPECT_EQ(wnd.m_nDeepest, 2);
     EXPECT_EQ(vt::MessageBoxes().size(), 1u);
+}
+
+TEST(Timers, ATickThatStopsItsOwnTimerIsTheLast)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TickWnd&)> stop;
+        int nTicksInBox;  // -1: no box
+    };
+    const Case cases[] = {
+        { "KillTimer", [](TickWnd& w) { w.KillTimer(1); }, -1 },
+        { "DestroyWindow", [](TickWnd& w) { w.DestroyWindow(); }, -1 },
+        { "a new rate of an hour", [](TickWnd& w) { w.SetTimer(1, 60 * 60 * 1000, nullptr); }, -1 },
+        // Stopped first, then a loop opened inside the same tick: no tick comes in it.
+        { "KillTimer, then a message box", [](TickWnd& w) {
+             w.KillTimer(1);
+             AfxMessageBox("after the kill");
+         },
+            0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TickWnd wnd;
+        int nInBox = -1;
+        vt::OnMessageBox([&](const vt::MessageBoxRecord&) {
+            int nBefore = wnd.m_ticks[1];
+            vt::PumpFor(30);
+            nInBox = wnd.m_ticks[1] - nBefore;
+        });
+        wnd.m_onTick = [&](UINT) { c.stop(wnd); };
+        wnd.SetTimer(1, 2, nullptr);
+        ASSERT_TRUE(vt::PumpUntil([&] { return wnd.m_ticks[1] >= 1 && wnd.m_nDepth == 0; }));
+        vt::PumpFor(30);
+        vt::OnMessageBox(nullptr);
+        EXPECT_EQ(wnd.m_ticks[1], 1);
+        EXPECT_EQ(nInBox, c.nTicksInBox);
+    }
+}
+
+TEST(Timers, ATimerSetAgainAfterItsTickStoppedItTicksAgain)
+{
+    TickWnd wnd;
+    wnd.m_onTick = [&](UINT) {
+        if (wnd.m_ticks[1] == 1)
+            wnd.SetTimer(1, 60 * 60 * 1000, nullptr);
+    };
+    wnd.SetTimer(1, 2, nullptr);
+    ASSERT_TRUE(vt::PumpUntil([&] { return wnd.m_ticks[1] >= 1 && wnd.m_nDepth == 0; }));
+    vt::PumpFor(20);
+    EXPECT_EQ(wnd.m_ticks[1], 1);
+    wnd.SetTimer(1, 2, nullptr);
+    EXPECT_TRUE(vt::PumpUntil([&] { return wnd.m_ticks[1] >= 4; }));
+    EXPECT_EQ(wnd.m_nDeepest, 1);
+}
+
+TEST(Timers, TicksGoOnInsideLoopsNestedTwoDeepByTicks)
+{
+    TickWnd wnd;
+    int nInnermost = 0;
+    wnd.m_onTick = [&](UINT) {
+        if (wnd.m_nDepth <= 2)
+            AfxMessageBox("nested");
+    };
+    vt::ClearMessageBoxes();
+    vt::OnMessageBox([&](const vt::MessageBoxRecord&) {
+        if (wnd.m_nDepth == 1) {
+            // The outer box stays open until a tick inside it has opened the inner one.
+            EXPECT_TRUE(vt::PumpUntil([&] { return nInnermost > 0; }));
+            return;
+        }
+        // Two ticks are on the stack, each inside its own box; the third level still ticks.
+        int nBefore = wnd.m_ticks[1];
+        EXPECT_TRUE(vt::PumpUntil([&] { return wnd.m_ticks[1] >= nBefore + 3; }));
+        nInnermost = wnd.m_ticks[1] - nBefore;
+        wnd.KillTimer(1);
+    });
+    wnd.SetTimer(1, 5, nullptr);
+    ASSERT_TRUE(vt::PumpUntil([&] { return nInnermost > 0 && wnd.m_nDepth == 0; }));
+    vt::PumpFor(20);
+    vt::OnMessageBox(nullptr);
+    EXPECT_GE(nInnermost, 3);
+    EXPECT_EQ(wnd.m_nDeepest, 3);
+    EXPECT_EQ(vt::MessageBoxes().size(), 2u);
 }
 
 }
