@@ -1,5 +1,7 @@
 #include <sndfile.h>
+#include <sys/wait.h>
 
+#include <cerrno>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -21,14 +23,26 @@ constexpr double kPlayX = 101 + 10, kStopX = 122 + 10, kButtonY = 19 + 11.5;
 constexpr size_t kSilentFrames = 1024;
 constexpr int kCycles = 3;
 
-bool Xdotool(Bench& bench, const std::vector<std::string>& args)
+// Runs xdotool with args; true when it succeeded. *exited, when given, is the moment it
+// ended, taken as it happens: the child's own wait polls every few milliseconds.
+bool Xdotool(Bench& bench, const std::vector<std::string>& args, Clock::time_point* exited = nullptr)
 {
     std::vector<std::string> argv = { vtest::FindOnPath("xdotool") };
     argv.insert(argv.end(), args.begin(), args.end());
     vtest::ChildProcess xdotool;
     vtest::ChildProcess::Options options;
     options.env["DISPLAY"] = bench.session.Display();
-    return xdotool.Start(argv, options) && xdotool.WaitForExit(10000) && xdotool.ExitCode() == 0;
+    if (!xdotool.Start(argv, options))
+        return false;
+    if (exited) {
+        siginfo_t info {};
+        while (waitid(P_PID, id_t(xdotool.Pid()), &info, WEXITED | WNOWAIT) != 0) {
+            if (errno != EINTR)
+                return false;
+        }
+        *exited = Clock::now();
+    }
+    return xdotool.WaitForExit(10000) && xdotool.ExitCode() == 0;
 }
 
 // Presses the button at (x, y) in dialog units and releases it; a button acts on the
@@ -42,9 +56,10 @@ std::optional<Clock::time_point> Click(Bench& bench, unsigned long window, doubl
     std::string px = std::to_string(int(x * width / kDialogW)), py = std::to_string(int(y * height / kDialogH));
     if (!Xdotool(bench, { "mousemove", "--window", std::to_string(window), px, py, "mousedown", "1" }))
         return std::nullopt;
-    if (!Xdotool(bench, { "mouseup", "1" }))
+    Clock::time_point released;
+    if (!Xdotool(bench, { "mouseup", "1" }, &released))
         return std::nullopt;
-    return Clock::now();
+    return released;
 }
 
 double Ms(Clock::duration d)
