@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstdint>
+
 #include "../rc/resources.h"
 #include "windows.h"
 
@@ -12,6 +14,8 @@ namespace qtgdi {
 
 // The image that an HBITMAP names, or null for a handle that names none.
 const QImage* ImageOf(HBITMAP hBitmap);
+// Changes whenever the bitmap's pixels may have changed; 0 for a handle that names none.
+uint64_t PixelStampOf(HBITMAP hBitmap);
 
 // Icons are images too; LoadIcon makes them from the compiled resources.
 HICON CreateIconFromImage(const rc::Image& image);

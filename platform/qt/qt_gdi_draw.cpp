@@ -1,5 +1,7 @@
 #include <QFontMetrics>
 
+#include <cstring>
+
 #include "qt_gdi_handles.h"
 
 namespace {
@@ -22,15 +24,50 @@ bool DrawOn(HDC__* dc, Draw draw)
     HBITMAP__* bitmap = BitmapOf(dc->bitmap);
     if (dc->surface != Surface::Memory || bitmap == nullptr)
         return false;
-    QPainter painter(&bitmap->image);
-    draw(painter);
+    {
+        QPainter painter(&bitmap->image);
+        draw(painter);
+    }
+    bitmap->stamp = NewPixelStamp();
     return true;
 }
 
-const QImage* SourceImage(HDC__* dc)
+HBITMAP__* SourceBitmap(HDC__* dc)
 {
-    HBITMAP__* bitmap = dc && dc->surface == Surface::Memory ? BitmapOf(dc->bitmap) : nullptr;
-    return bitmap ? &bitmap->image : nullptr;
+    return dc && dc->surface == Surface::Memory ? BitmapOf(dc->bitmap) : nullptr;
+}
+
+// A copy between two bitmaps of one 32-bit format, row by row: the pixels that the
+// painter's source mode gives, without a painter or a copy of the source. The banner
+// makes one such copy every tick, mostly of pixels that are there already; those it
+// leaves alone, so that the bitmap keeps its stamp and its static is not repainted.
+// False when the source rectangle leaves its bitmap: the painter then decides.
+bool CopyPixels(HBITMAP__& dest, QPoint at, const HBITMAP__& source, QRect from)
+{
+    if (dest.image.format() != source.image.format() || dest.image.depth() != 32 || !source.image.rect().contains(from))
+        return false;
+    QRect to = QRect(at, from.size()).intersected(dest.image.rect());
+    if (to.isEmpty())
+        return true;
+    from = QRect(from.topLeft() + (to.topLeft() - at), to.size());
+    PixelCopy copy { source.stamp, 0, from, to.topLeft() };
+    const PixelCopy& last = dest.lastCopy;
+    if (dest.stamp == last.resultStamp && copy.sourceStamp == last.sourceStamp && copy.from == last.from && copy.at == last.at)
+        return true;
+    uchar* destBits = dest.image.bits();
+    const uchar* sourceBits = source.image.constBits();
+    qsizetype destStride = dest.image.bytesPerLine(), sourceStride = source.image.bytesPerLine();
+    size_t rowBytes = size_t(to.width()) * 4;
+    // Within one bitmap, a copy downward goes from the bottom row up.
+    bool bottomUp = &dest == &source && to.top() > from.top();
+    for (int i = 0; i < to.height(); ++i) {
+        int row = bottomUp ? to.height() - 1 - i : i;
+        std::memmove(destBits + (to.top() + row) * destStride + to.left() * 4,
+            sourceBits + (from.top() + row) * sourceStride + from.left() * 4, rowBytes);
+    }
+    dest.stamp = copy.resultStamp = NewPixelStamp();
+    dest.lastCopy = copy;
+    return true;
 }
 
 QFont FontOfDC(HDC__* dc)
@@ -46,12 +83,15 @@ namespace gdi {
 BOOL BitBlt(HDC hDest, int x, int y, int nWidth, int nHeight, HDC hSrc, int xSrc, int ySrc, DWORD dwRop)
 {
     HDC__* dest = DCOf(hDest);
-    const QImage* source = SourceImage(DCOf(hSrc));
+    HBITMAP__* source = SourceBitmap(DCOf(hSrc));
     if (dest == nullptr || source == nullptr || dwRop != SRCCOPY || nWidth < 0 || nHeight < 0)
         return FALSE;
-    // A copy within one bitmap reads the source before it is overwritten.
     QRect sourceRect(xSrc, ySrc, nWidth, nHeight);
-    QImage region = source->copy(sourceRect);
+    HBITMAP__* destBitmap = dest->painter ? nullptr : BitmapOf(dest->bitmap);
+    if (dest->surface == Surface::Memory && destBitmap && CopyPixels(*destBitmap, QPoint(x, y), *source, sourceRect))
+        return TRUE;
+    // A copy within one bitmap reads the source before it is overwritten.
+    QImage region = source->image.copy(sourceRect);
     return DrawOn(dest, [&](QPainter& painter) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QPoint(x, y), region);

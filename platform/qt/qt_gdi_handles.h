@@ -40,12 +40,27 @@ struct GdiObject {
 
 enum class Surface { Display, Memory, Paint };
 
+// A stamp names one state of one bitmap's pixels: a bitmap gets a new one, never used
+// before, whenever its pixels may have changed.
+uint64_t NewPixelStamp();
+
+// The last copy of whole pixels into a bitmap, and the stamps before and after it: the
+// same copy again, from a source still as it was, would change nothing.
+struct PixelCopy {
+    uint64_t sourceStamp { 0 };
+    uint64_t resultStamp { 0 };
+    QRect from;
+    QPoint at;
+};
+
 }
 
 struct HBITMAP__ : qtgdi::GdiObject {
     explicit HBITMAP__(QImage i) : GdiObject(gdi::ObjectKind::Bitmap), image(std::move(i)) { }
     QImage image;
     HDC selectedInto { nullptr };  // stock bitmaps are shared and never marked
+    uint64_t stamp { qtgdi::NewPixelStamp() };
+    qtgdi::PixelCopy lastCopy;
 };
 
 struct HBRUSH__ : qtgdi::GdiObject {

@@ -16,6 +16,18 @@ const QImage* ImageOf(HBITMAP hBitmap)
     return bitmap ? &bitmap->image : nullptr;
 }
 
+uint64_t NewPixelStamp()
+{
+    static uint64_t s_last = 0;
+    return ++s_last;
+}
+
+uint64_t PixelStampOf(HBITMAP hBitmap)
+{
+    HBITMAP__* bitmap = BitmapOf(hBitmap);
+    return bitmap ? bitmap->stamp : 0;
+}
+
 bool BrushColorOf(HBRUSH hBrush, COLORREF* pColor)
 {
     return gdi::BrushColor(hBrush, pColor);

@@ -1,4 +1,5 @@
-// Drawing into memory DCs: fills, BitBlt, text.
+// Drawing into memory DCs: fills, BitBlt, text, and the stamp that tells whether a
+// bitmap's pixels changed.
 #include <gtest/gtest.h>
 
 #include "gdi_pixels.h"
@@ -27,6 +28,24 @@ std::pair<int, int> InkColumns(const CBitmap& bitmap, COLORREF crBack)
                 break;
             }
     return { first, last };
+}
+
+// A colour of its own for each pixel of a canvas up to 16 x 16.
+COLORREF PatternAt(int x, int y)
+{
+    return RGB(x * 16, y * 16, 128);
+}
+
+void FillPattern(Canvas& canvas, int nWidth, int nHeight)
+{
+    for (int y = 0; y < nHeight; ++y)
+        for (int x = 0; x < nWidth; ++x)
+            canvas.dc.FillSolidRect(x, y, 1, 1, PatternAt(x, y));
+}
+
+uint64_t StampOf(const CBitmap& bitmap)
+{
+    return qtgdi::PixelStampOf(static_cast<HBITMAP>(bitmap.GetSafeHandle()));
 }
 
 }
@@ -87,14 +106,100 @@ TEST(DrawTest, BitBltCopiesARegion)
     }
 }
 
+TEST(DrawTest, BitBltCarriesEachPixelFromItsPlace)
+{
+    struct Case {
+        const char* name;
+        int x, y, cx, cy, xSrc, ySrc;
+    };
+    const Case cases[] = {
+        { "whole", 0, 0, 8, 6, 0, 0 },
+        { "from inside the source", 1, 2, 3, 2, 4, 3 },
+        { "past the right and bottom edges", 5, 4, 3, 2, 0, 0 },
+        { "from a negative origin", -2, -3, 6, 5, 1, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas source(8, 6, kBack);
+        FillPattern(source, 8, 6);
+        Canvas dest(8, 6, kBack);
+        ASSERT_TRUE(dest.dc.BitBlt(c.x, c.y, c.cx, c.cy, &source.dc, c.xSrc, c.ySrc, SRCCOPY));
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 8; ++x) {
+                bool inside = x >= c.x && x < c.x + c.cx && y >= c.y && y < c.y + c.cy;
+                COLORREF expected = inside ? PatternAt(x - c.x + c.xSrc, y - c.y + c.ySrc) : kBack;
+                ASSERT_EQ(PixelAt(dest.bitmap, x, y), expected) << x << "," << y;
+            }
+    }
+}
+
 TEST(DrawTest, BitBltWithinOneBitmapReadsBeforeItWrites)
 {
-    Canvas canvas(8, 1, kBack);
-    for (int x = 0; x < 4; ++x)
-        canvas.dc.FillSolidRect(x, 0, 1, 1, RGB(x * 10, 0, 0));
-    ASSERT_TRUE(canvas.dc.BitBlt(2, 0, 4, 1, &canvas.dc, 0, 0, SRCCOPY));
-    for (int x = 0; x < 4; ++x)
-        EXPECT_EQ(PixelAt(canvas.bitmap, x + 2, 0), RGB(x * 10, 0, 0)) << x;
+    struct Case {
+        const char* name;
+        int x, y, xSrc, ySrc;
+    };
+    const Case cases[] = {
+        { "to the right", 2, 0, 0, 0 },
+        { "to the left", 0, 0, 2, 0 },
+        { "down", 0, 2, 0, 0 },
+        { "up and to the right", 1, 0, 0, 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(8, 8, kBack);
+        FillPattern(canvas, 8, 8);
+        ASSERT_TRUE(canvas.dc.BitBlt(c.x, c.y, 5, 5, &canvas.dc, c.xSrc, c.ySrc, SRCCOPY));
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 5; ++x)
+                ASSERT_EQ(PixelAt(canvas.bitmap, c.x + x, c.y + y), PatternAt(c.xSrc + x, c.ySrc + y)) << x << "," << y;
+    }
+}
+
+// The banner copies its background over its frame every tick: a copy of pixels that are
+// there already keeps the stamp, so that the frame's static is not repainted. Whatever
+// changed either bitmap since, the copy is made again.
+TEST(DrawTest, ARepeatedCopyChangesNothingButACopyOverChangedPixelsIsMade)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Canvas& source, Canvas& dest)> change;
+        bool stampKept;
+    };
+    const Case cases[] = {
+        { "nothing changed", [](Canvas&, Canvas&) { }, true },
+        { "the destination filled", [](Canvas&, Canvas& dest) { dest.dc.FillSolidRect(1, 1, 2, 2, kRed); }, false },
+        { "text on the destination", [](Canvas&, Canvas& dest) { dest.dc.TextOut(0, 0, CString("ab")); }, false },
+        { "the destination copied over", [](Canvas&, Canvas& dest) {
+             Canvas other(8, 6, kBlue);
+             dest.dc.BitBlt(2, 2, 3, 3, &other.dc, 0, 0, SRCCOPY);
+         },
+            false },
+        { "the source filled", [](Canvas& source, Canvas&) { source.dc.FillSolidRect(0, 0, 8, 1, kRed); }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas source(8, 6, kBack);
+        FillPattern(source, 8, 6);
+        Canvas dest(8, 6, kBack);
+        ASSERT_TRUE(dest.dc.BitBlt(0, 0, 8, 6, &source.dc, 0, 0, SRCCOPY));
+        c.change(source, dest);
+        uint64_t nBefore = StampOf(dest.bitmap);
+        ASSERT_TRUE(dest.dc.BitBlt(0, 0, 8, 6, &source.dc, 0, 0, SRCCOPY));
+        EXPECT_EQ(StampOf(dest.bitmap) == nBefore, c.stampKept);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 8; ++x)
+                ASSERT_EQ(PixelAt(dest.bitmap, x, y), PixelAt(source.bitmap, x, y)) << x << "," << y;
+    }
+}
+
+TEST(DrawTest, EveryBitmapHasAStampOfItsOwn)
+{
+    Canvas first(4, 4, kBack);
+    Canvas second(4, 4, kBack);
+    EXPECT_NE(StampOf(first.bitmap), 0u);
+    EXPECT_NE(StampOf(first.bitmap), StampOf(second.bitmap));
+    EXPECT_EQ(qtgdi::PixelStampOf(nullptr), 0u);
 }
 
 TEST(DrawTest, BitBltRefusesWhatItCannotCopy)
