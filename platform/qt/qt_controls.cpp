@@ -279,15 +279,18 @@ void StaticWidget::FitToImage()
     RECT& r = m_hWnd->rect;
     r.right = r.left + image->width() + 2 * edge;
     r.bottom = r.top + image->height() + 2 * edge;
-    setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    QRect fitted(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    // The banner hands over a frame ten times a second, always of the same size.
+    if (geometry() != fitted || !testAttribute(Qt::WA_Resized))
+        setGeometry(fitted);
 }
 
 bool StaticWidget::HasNewPixels() const
 {
     if ((m_hWnd->style & SS_TYPEMASK) != SS_BITMAP)
         return true;
-    const QImage* image = qtgdi::ImageOf(m_hWnd->image);
-    return !image || *image != m_painted;
+    uint64_t stamp = qtgdi::PixelStampOf(m_hWnd->image);
+    return stamp == 0 || stamp != m_paintedStamp;
 }
 
 void StaticWidget::paintEvent(QPaintEvent*)
@@ -308,7 +311,7 @@ void StaticWidget::paintEvent(QPaintEvent*)
     if (type == SS_BITMAP) {
         if (const QImage* image = qtgdi::ImageOf(m_hWnd->image)) {
             painter.drawImage(edge, edge, *image);
-            m_painted = image->copy();
+            m_paintedStamp = qtgdi::PixelStampOf(m_hWnd->image);
         }
         return;
     }

@@ -91,7 +91,7 @@ class StaticWidget : public QWidget {
 public:
     StaticWidget(HWND hWnd, QWidget* parent);
     void FitToImage();
-    // False for a bitmap static whose bitmap holds the pixels it was last painted with.
+    // False for a bitmap static whose bitmap has not changed since it was last painted.
     bool HasNewPixels() const;
 
 protected:
@@ -100,7 +100,7 @@ protected:
 private:
     void PaintText(QPainter& painter);
     HWND m_hWnd;
-    QImage m_painted;  // a bitmap static's bitmap as last painted
+    uint64_t m_paintedStamp { 0 };  // the pixel stamp of a bitmap static's bitmap as last painted
 };
 
 }
