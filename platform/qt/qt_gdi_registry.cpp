@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "qt_fonts.h"
 #include "qt_gdi_handles.h"
@@ -11,7 +13,9 @@ namespace {
 
 struct Registry {
     std::unordered_map<HGDIOBJ, std::unique_ptr<GdiObject>> objects;
-    std::unordered_map<HDC, std::unique_ptr<HDC__>> dcs;
+    // Only a few DCs live at a time, and the banner makes and deletes two every tick: a
+    // short list is found in faster than a hash map, and keeps its storage.
+    std::vector<std::unique_ptr<HDC__>> dcs;
     std::unordered_map<HICON, std::unique_ptr<HICON__>> icons;
 };
 
@@ -62,9 +66,10 @@ HFONT__* FontOf(HGDIOBJ hObject) { return OfKind<HFONT__>(hObject, gdi::ObjectKi
 
 HDC__* DCOf(HDC hDC)
 {
-    auto& dcs = TheRegistry().dcs;
-    auto it = dcs.find(hDC);
-    return it == dcs.end() ? nullptr : it->second.get();
+    for (const std::unique_ptr<HDC__>& dc : TheRegistry().dcs)
+        if (dc.get() == hDC)
+            return dc.get();
+    return nullptr;
 }
 
 HICON__* IconOf(HICON hIcon)
@@ -111,17 +116,17 @@ HDC RegisterDC(Surface surface)
     dc->font = StockFont();
     dc->brush = StockBrush();
     HDC handle = dc.get();
-    TheRegistry().dcs.emplace(handle, std::move(dc));
+    TheRegistry().dcs.push_back(std::move(dc));
     return handle;
 }
 
 void UnregisterDC(HDC hDC)
 {
     auto& dcs = TheRegistry().dcs;
-    auto it = dcs.find(hDC);
+    auto it = std::find_if(dcs.begin(), dcs.end(), [hDC](const std::unique_ptr<HDC__>& dc) { return dc.get() == hDC; });
     if (it == dcs.end())
         return;
-    std::unique_ptr<HDC__> dc = std::move(it->second);
+    std::unique_ptr<HDC__> dc = std::move(*it);
     dcs.erase(it);
     if (HBITMAP__* bitmap = BitmapOf(dc->bitmap); bitmap && bitmap->selectedInto == hDC)
         bitmap->selectedInto = nullptr;
@@ -130,7 +135,7 @@ void UnregisterDC(HDC hDC)
 
 void DeselectEverywhere(HGDIOBJ hObject)
 {
-    for (auto& [handle, dc] : TheRegistry().dcs) {
+    for (auto& dc : TheRegistry().dcs) {
         if (dc->bitmap == hObject)
             dc->bitmap = StockBitmap();
         if (dc->font == hObject)
