@@ -1,39 +1,29 @@
 // The CPU that the running main window takes with nothing playing, read from the
-// process's own /proc/self/stat: once with a title swinging in the banner, once with
+// process's own CPU clock: once with a title swinging in the banner, once with
 // the banner plain. Prints one line for each; the optional argument is the seconds per
-// run (10 by default).
+// run (10 by default). Then the cost of one WM_TIMER's handling as the idle window meets
+// it, 100 ms after the last, its caches cooled by whatever else ran meanwhile: the
+// thread's own CPU time around each, median and range.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "banner_host.h"
 #include "driver.h"
 
 namespace {
 
-// User plus system time of this process, in seconds.
+// User plus system time of this process, in seconds, to the nanosecond: /proc/self/stat
+// counts in clock ticks of 10 ms, a twentieth of what the idle window takes in 10 s.
 double ProcessCpuSeconds()
 {
-    std::ifstream in("/proc/self/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // The command name may hold spaces; the fields after it are space-separated.
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; fields >> field; ++i) {
-        if (i == 14)
-            utime = std::stoull(field);
-        if (i == 15) {
-            stime = std::stoull(field);
-            break;
-        }
-    }
-    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
 double WallSeconds()
@@ -51,8 +41,33 @@ void Measure(const char* pszLabel, const char* pszTitle, int nSeconds)
         vt::PumpFor(nSeconds * 1000);
         cpu = ProcessCpuSeconds() - cpu;
         wall = WallSeconds() - wall;
-        std::printf("%-32s %6.2f %% of one core  (%.2f s CPU in %.1f s, %d ticks)\n", pszLabel,
-            100.0 * cpu / wall, cpu, wall, dlg.m_nTick - nTick);
+        std::printf("%-32s %6.3f %% of one core  (%.1f ms CPU in %.1f s, %d ticks)\n", pszLabel,
+            100.0 * cpu / wall, 1000.0 * cpu, wall, dlg.m_nTick - nTick);
+    });
+}
+
+double ThreadCpuMicroseconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
+}
+
+void MeasureOneTick(const char* pszLabel, const char* pszTitle, int nSeconds)
+{
+    benchbanner::RunPlayerDlg(pszTitle, [&](CPlayerDlg&, HWND hDlg) {
+        // Only the measured ticks, each sent the way the timer delivers it.
+        ::KillTimer(hDlg, 1);
+        std::vector<double> costs;
+        for (int i = 0; i < nSeconds * 10; ++i) {
+            vt::PumpFor(100);
+            double before = ThreadCpuMicroseconds();
+            ::SendMessage(hDlg, WM_TIMER, 1, 0);
+            costs.push_back(ThreadCpuMicroseconds() - before);
+        }
+        std::sort(costs.begin(), costs.end());
+        std::printf("%-32s %6.1f us a tick (%.1f-%.1f, %zu ticks)\n", pszLabel, costs[costs.size() / 2], costs.front(),
+            costs.back(), costs.size());
     });
 }
 
@@ -64,6 +79,8 @@ int main(int argc, char** argv)
     return benchbanner::RunAsApplication(argc, argv, [nSeconds] {
         Measure("idle, banner swinging \"a.wav\"", "a.wav", nSeconds);
         Measure("idle, banner plain", "", nSeconds);
+        MeasureOneTick("one tick 100 ms apart, swinging", "a.wav", nSeconds);
+        MeasureOneTick("one tick 100 ms apart, plain", "", nSeconds);
         std::fflush(stdout);
     });
 }
