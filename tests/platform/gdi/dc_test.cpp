@@ -194,3 +194,24 @@ TEST(DCTest, ATemporaryWrapperOutlastsAnAttachedOne)
     EXPECT_EQ(CDC::FromHandle(hDC), pTemporary);
     EXPECT_TRUE(gdi::DeleteDC(hDC)) << "and the temporary object goes with the DC";
 }
+
+TEST(DCTest, DCsDeletedInAnyOrderLeaveTheOthersWorking)
+{
+    int nLive = gdi::LiveDCCount();
+    HDC dcs[5];
+    for (int i = 0; i < 5; ++i) {
+        dcs[i] = gdi::CreateMemoryDC(nullptr);
+        ASSERT_NE(dcs[i], nullptr);
+        gdi::SetBkColor(dcs[i], RGB(i, 0, 0));
+    }
+    for (int i : { 1, 3, 0 })
+        EXPECT_TRUE(gdi::DeleteDC(dcs[i]));
+    EXPECT_EQ(gdi::LiveDCCount(), nLive + 2);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        bool deleted = i == 0 || i == 1 || i == 3;
+        EXPECT_EQ(gdi::GetBkColor(dcs[i]), deleted ? gdi::kInvalidColor : RGB(i, 0, 0));
+        EXPECT_EQ(gdi::DeleteDC(dcs[i]), deleted ? FALSE : TRUE);
+    }
+    EXPECT_EQ(gdi::LiveDCCount(), nLive);
+}
