@@ -24,8 +24,8 @@ namespace {
 constexpr int kWaitMs = 30000;
 constexpr int kToneMs = 500;
 const std::vector<double> kToneHz = { 440.0, 880.0 };
-// Silence is taken to have come when this many frames in a row are zero (two device periods).
-constexpr size_t kSilentFrames = 1024;
+// Silence is taken to have come when this many frames in a row are zero (one device period).
+constexpr size_t kSilentFrames = 512;
 // The STOP button's centre and the dialog's size in dialog units (res/Vorn.rc); the
 // client area scales both alike.
 constexpr double kStopX = 122 + 20 / 2.0, kStopY = 19 + 23 / 2.0;
