@@ -16,8 +16,9 @@
 // lets that tail play out, so files played one after the other follow each other sample
 // for sample. PlaySound queues the start of its sound at once, and the next device
 // period plays it; only output that starts from silence with a file shorter than the
-// lead waits about 23 ms first, so that the caller has that long to queue the next. Closing a sound that still plays silences the
-// output at once, the tail of the sound before it included.
+// lead waits about 23 ms first, so that the caller has that long to queue the next.
+// Closing a sound that still plays silences the output at once, the tail of the sound
+// before it included.
 #pragma once
 
 #include <cstdint>
