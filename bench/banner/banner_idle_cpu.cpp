@@ -3,9 +3,10 @@
 // the banner plain. Prints one line for each; the optional argument is the seconds per
 // run (10 by default). Then the cost of one WM_TIMER's handling as the idle window meets
 // it, 100 ms after the last, its caches cooled by whatever else ran meanwhile: the
-// thread's own CPU time around each, median and range.
+// thread's own CPU time around each, median and range; and of the parts of a plain tick.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -53,16 +54,18 @@ double ThreadCpuMicroseconds()
     return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
 }
 
-void MeasureOneTick(const char* pszLabel, const char* pszTitle, int nSeconds)
+// Runs step every 100 ms on the open window, its own timer stopped, and prints the
+// thread's CPU time that each step took.
+void MeasureColdStep(const char* pszLabel, const char* pszTitle, int nSeconds,
+    const std::function<void(CPlayerDlg&, HWND)>& step)
 {
-    benchbanner::RunPlayerDlg(pszTitle, [&](CPlayerDlg&, HWND hDlg) {
-        // Only the measured ticks, each sent the way the timer delivers it.
+    benchbanner::RunPlayerDlg(pszTitle, [&](CPlayerDlg& dlg, HWND hDlg) {
         ::KillTimer(hDlg, 1);
         std::vector<double> costs;
         for (int i = 0; i < nSeconds * 10; ++i) {
             vt::PumpFor(100);
             double before = ThreadCpuMicroseconds();
-            ::SendMessage(hDlg, WM_TIMER, 1, 0);
+            step(dlg, hDlg);
             costs.push_back(ThreadCpuMicroseconds() - before);
         }
         std::sort(costs.begin(), costs.end());
@@ -79,8 +82,16 @@ int main(int argc, char** argv)
     return benchbanner::RunAsApplication(argc, argv, [nSeconds] {
         Measure("idle, banner swinging \"a.wav\"", "a.wav", nSeconds);
         Measure("idle, banner plain", "", nSeconds);
-        MeasureOneTick("one tick 100 ms apart, swinging", "a.wav", nSeconds);
-        MeasureOneTick("one tick 100 ms apart, plain", "", nSeconds);
+        auto tick = [](CPlayerDlg&, HWND hDlg) { ::SendMessage(hDlg, WM_TIMER, 1, 0); };
+        MeasureColdStep("one tick 100 ms apart, swinging", "a.wav", nSeconds, tick);
+        MeasureColdStep("one tick 100 ms apart, plain", "", nSeconds, tick);
+        // Where a plain tick's time goes: the frame, the frame handed to the banner again,
+        // and a message that no handler takes.
+        MeasureColdStep("  the frame alone, plain", "", nSeconds, [](CPlayerDlg& dlg, HWND) { dlg.DrawBannerFrame(); });
+        MeasureColdStep("  the same frame handed over", "", nSeconds,
+            [](CPlayerDlg& dlg, HWND) { dlg.m_banner.SetBitmap(dlg.m_bmpBanner); });
+        MeasureColdStep("  a message no handler takes", "", nSeconds, [](CPlayerDlg&, HWND hDlg) { ::SendMessage(hDlg, WM_NULL, 0, 0); });
+        MeasureColdStep("  nothing (the measuring itself)", "", nSeconds, [](CPlayerDlg&, HWND) { });
         std::fflush(stdout);
     });
 }
