@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -154,7 +155,37 @@ bool XSession::WaitForWindowManager(int timeoutMs)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return true;
+    return WaitUntilManaging(deadline);
+}
+
+// openbox names itself on the root a moment before it redirects maps; a window mapped in
+// between is never managed. A probe window, mapped again until it is listed, shows that
+// the manager takes new windows.
+bool XSession::WaitUntilManaging(std::chrono::steady_clock::time_point deadline)
+{
+    ::Display* dpy = Dpy(m_connection);
+    Window root = DefaultRootWindow(dpy);
+    Window probe = XCreateSimpleWindow(dpy, root, 0, 0, 10, 10, 0, 0, 0);
+    auto listed = [&] {
+        std::vector<unsigned long> clients = LongProperty(dpy, root, "_NET_CLIENT_LIST", XA_WINDOW);
+        return std::find(clients.begin(), clients.end(), probe) != clients.end();
+    };
+    bool managed = false;
+    while (!managed && std::chrono::steady_clock::now() < deadline && m_windowManager.Running()) {
+        XMapWindow(dpy, probe);
+        XFlush(dpy);
+        for (int i = 0; i < 10 && !(managed = listed()); i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!managed) {
+            XUnmapWindow(dpy, probe);
+            XFlush(dpy);
+        }
+    }
+    XDestroyWindow(dpy, probe);
+    XSync(dpy, False);
+    while (managed && listed() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return managed && !listed();
 }
 
 unsigned long XSession::FindClient(const std::string& title, int timeoutMs)

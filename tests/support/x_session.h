@@ -2,6 +2,7 @@
 // does: Xvfb on a display number of its own choosing, and openbox on it.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "child_process.h"
@@ -34,6 +35,7 @@ public:
 private:
     bool StartServer();
     bool WaitForWindowManager(int timeoutMs);
+    bool WaitUntilManaging(std::chrono::steady_clock::time_point deadline);
 
     ChildProcess m_server;
     ChildProcess m_windowManager;
