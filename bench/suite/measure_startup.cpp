@@ -13,6 +13,7 @@ namespace suite {
 namespace {
 
 constexpr int kWaitMs = 30000;
+constexpr int kMaxEntries = 200;
 
 bool HasPid(Display* dpy, Window window, Atom pidAtom, pid_t pid)
 {
@@ -69,23 +70,13 @@ double MsUntilMapped(Display* dpy, pid_t pid, Clock::time_point started)
     return -1;
 }
 
-}
-
-std::vector<Figure> MeasureStartup(Bench& bench)
+// Starts the program 2 * runs + 1 times on settings: each start is short, and the first
+// ones warm the file cache. The very first, on a cold cache, is left out.
+void MeasureStarts(Bench& bench, Display* dpy, const std::string& settings, Figure& figure)
 {
-    Figure startup = MakeFigure("start-up to a shown window", "exec to the main window mapped (MapNotify on the root); the first start, on a cold file cache, left out", "ms",
-        "under 100 ms", [](double m) { return m < 100; });
-    Display* dpy = XOpenDisplay(bench.session.Display().c_str());
-    if (!dpy) {
-        startup.note = "cannot open the display";
-        return { startup };
-    }
-    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
-    XSync(dpy, False);
-    // Twice as many: each start is short, and the first ones warm the file cache.
     for (int run = 0; run < 2 * bench.runs + 1; run++) {
         RunDir dir;
-        dir.Write("vrn.x", SettingsFor({}, false));
+        dir.Write("vrn.x", settings);
         vornrun::RunOptions options;
         options.workDir = dir.Path();
         options.env = { "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + OutputOf(dir), "XDG_RUNTIME_DIR=" + dir.File("runtime") };
@@ -95,12 +86,41 @@ std::vector<Figure> MeasureStartup(Bench& bench)
             break;
         double ms = MsUntilMapped(dpy, vorn.Pid(), started);
         if (run > 0 && ms >= 0)
-            startup.values.push_back(ms);
+            figure.values.push_back(ms);
         vorn.WaitForWindow(kWaitMs);
         CloseVorn(vorn);
     }
+}
+
+// A full playlist in reverse order of names, so that the start sorts it and restores 200
+// marks.
+std::string FullPlaylist()
+{
+    std::vector<std::string> paths;
+    for (int i = kMaxEntries; i > 0; i--)
+        paths.push_back("/music/track " + std::to_string(1000 + i) + ".wav");
+    return SettingsFor(paths, false);
+}
+
+}
+
+std::vector<Figure> MeasureStartup(Bench& bench)
+{
+    Figure empty = MakeFigure("start-up to a shown window", "exec to the main window mapped (MapNotify on the root); the first start, on a cold file cache, left out", "ms",
+        "under 100 ms", [](double m) { return m < 100; });
+    Figure full = MakeFigure("start-up with 200 entries, all marked", "the same, with a full playlist to sort and restore", "ms",
+        "under 100 ms", [](double m) { return m < 100; });
+    Display* dpy = XOpenDisplay(bench.session.Display().c_str());
+    if (!dpy) {
+        empty.note = full.note = "cannot open the display";
+        return { empty, full };
+    }
+    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
+    XSync(dpy, False);
+    MeasureStarts(bench, dpy, SettingsFor({}, false), empty);
+    MeasureStarts(bench, dpy, FullPlaylist(), full);
     XCloseDisplay(dpy);
-    return { startup };
+    return { empty, full };
 }
 
 }

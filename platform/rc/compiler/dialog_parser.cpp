@@ -63,7 +63,10 @@ std::string ReadTextOrImage(TokenCursor& cursor)
 {
     if (cursor.Peek().kind == TokenKind::String)
         return cursor.Next().text;
-    return "#" + std::to_string(cursor.Expression());
+    // Appended rather than "#" + ...: GCC 12 warns falsely of an overlap in the latter.
+    std::string name = "#";
+    name += std::to_string(cursor.Expression());
+    return name;
 }
 
 void ReadRect(TokenCursor& cursor, rc::DialogItem& item)
