@@ -61,7 +61,7 @@ std::vector<Figure> MeasureIdleAndPlaying(Bench& bench)
     Figure idleMemory = MakeFigure("peak memory (RSS), idle", "VmHWM of the whole process, window open, nothing played", "MB",
         "under 35 MB", under35);
     Figure playingMemory = MakeFigure("peak memory (RSS), playing", "VmHWM after 20 s of playing", "MB", "under 35 MB", under35);
-    Figure playingCpu = MakeFigure("CPU while playing, banner swinging", "% of one core over 20 s, /proc/<pid>/stat; the disk driver writing to /dev/null", "%",
+    Figure playingCpu = MakeFigure("CPU while playing, banner swinging", "% of one core over 20 s, the process's CPU clock; the disk driver writing to /dev/null", "%",
         "under 1 %", [](double m) { return m < 1; }, 2);
     Figure idleCpu = MakeFigure("CPU idle, window open, nothing playing", "% of one core over 20 s", "%", "at most 0.1 %",
         [](double m) { return m <= 0.1; }, 2);

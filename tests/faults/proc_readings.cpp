@@ -1,6 +1,7 @@
 #include "proc_readings.h"
 
 #include <dirent.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -32,7 +33,10 @@ int ProcOpenDescriptors(pid_t pid)
     return count;
 }
 
-double ProcCpuSeconds(pid_t pid)
+namespace {
+
+// In clock ticks of 10 ms: over 20 s, steps of 0.05 % of a core.
+double StatCpuSeconds(pid_t pid)
 {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -50,6 +54,18 @@ double ProcCpuSeconds(pid_t pid)
             stime = std::stoull(field);
     }
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+}
+
+// The process's CPU clock counts in nanoseconds, all its threads together.
+double ProcCpuSeconds(pid_t pid)
+{
+    clockid_t clock;
+    timespec ts;
+    if (clock_getcpuclockid(pid, &clock) == 0 && clock_gettime(clock, &ts) == 0)
+        return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+    return StatCpuSeconds(pid);
 }
 
 }
