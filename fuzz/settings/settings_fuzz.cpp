@@ -205,8 +205,7 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // A save flushes "vrn.x" to its disk; in memory that costs nothing, on a disk it would
-    // cost most of each input's time.
+    // Each save flushes "vrn.x" to its disk; in memory the flush costs nothing.
     char inMemory[] = "/dev/shm/vorn-fuzz-XXXXXX";
     char onDisk[] = "/tmp/vorn-fuzz-XXXXXX";
     const char* pattern = mkdtemp(inMemory);
