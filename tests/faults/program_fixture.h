@@ -29,8 +29,8 @@ namespace faults {
 constexpr int kProgramWaitMs = 30000;
 
 // How the program is asked to end: its close box (WM_DELETE_WINDOW from the window
-// manager), a logout's SIGTERM, or a lost terminal's SIGHUP.
-enum class CloseBy { CloseBox, Term, Hangup };
+// manager), a logout's SIGTERM, a lost terminal's SIGHUP, or Ctrl+C's SIGINT.
+enum class CloseBy { CloseBox, Term, Hangup, Interrupt };
 
 inline const char* NameOf(CloseBy how)
 {
@@ -39,8 +39,22 @@ inline const char* NameOf(CloseBy how)
         return "CloseBox";
     case CloseBy::Term:
         return "Sigterm";
-    default:
+    case CloseBy::Hangup:
         return "Sighup";
+    default:
+        return "Sigint";
+    }
+}
+
+inline int SignalOf(CloseBy how)
+{
+    switch (how) {
+    case CloseBy::Term:
+        return SIGTERM;
+    case CloseBy::Hangup:
+        return SIGHUP;
+    default:
+        return SIGINT;
     }
 }
 
@@ -140,7 +154,7 @@ protected:
                 if (how == CloseBy::CloseBox)
                     program.RequestCloseOf(window);
                 else
-                    program.Signal(how == CloseBy::Term ? SIGTERM : SIGHUP);
+                    program.Signal(SignalOf(how));
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }

@@ -63,6 +63,26 @@ TEST_F(SaveFault, FileSizeLimitKeepsThePreviousFileAndTheCloseCompletes)
     EXPECT_FALSE(TempLeft()) << "a cut temporary file is left behind";
 }
 
+// Nobody answers a box when the session ends: the program says it on standard error.
+TEST_F(SaveFault, OnASignalAFailedSaveWritesALineAndTheCloseCompletes)
+{
+    // As a user who may write neither the folder nor the file (a file size limit would cut
+    // the line it writes as well).
+    RunOptions options = Options();
+    if (geteuid() != 0 || !AsNobody(options))
+        GTEST_SKIP() << "only root can make a file the program's user cannot write";
+    RunResult result = Run(options, CloseBy::Term);
+    std::string log = m_wd.Read("program.log");
+    EXPECT_EQ(result.exitCode, 0) << log;
+    EXPECT_EQ(result.boxes, 0);
+    EXPECT_NE(log.find("Vorn: 設定ファイル \"vrn.x\" を保存できませんでした。 "
+                       "ファイルまたはフォルダーへのアクセスが拒否されました。  今回の変更は保存されていません。\n"),
+        std::string::npos)
+        << log;
+    EXPECT_EQ(Settings(), m_previous);
+    EXPECT_FALSE(TempLeft());
+}
+
 TEST_F(SaveFault, FolderNotWritableKeepsThePreviousFileAndTheCloseCompletes)
 {
     RunOptions options = Options();
@@ -71,8 +91,8 @@ TEST_F(SaveFault, FolderNotWritableKeepsThePreviousFileAndTheCloseCompletes)
         if (!AsNobody(options))
             GTEST_SKIP() << "no user to run the program as";
     } else {
-        chmod(m_wd.Path().c_str(), 0555);
-        chmod(m_wd.File("vrn.x").c_str(), 0444);
+        // A file of one's own is rewritten in place, however read-only its folder.
+        GTEST_SKIP() << "only root can make a file the program's user cannot write";
     }
     RunResult result = Run(options, CloseBy::CloseBox);
     chmod(m_wd.Path().c_str(), 0755);

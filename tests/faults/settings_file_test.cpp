@@ -237,7 +237,29 @@ TEST_P(DropThenEnd, SavesTheDroppedFile)
     EXPECT_EQ(Settings(), vtest::SettingsText("0", "0", "0", { { m_wd.File("a.wav"), false }, { m_wd.File("c.wav"), false } }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, DropThenEnd, testing::Values(CloseBy::CloseBox, CloseBy::Term, CloseBy::Hangup),
+INSTANTIATE_TEST_SUITE_P(Ways, DropThenEnd,
+    testing::Values(CloseBy::CloseBox, CloseBy::Term, CloseBy::Hangup, CloseBy::Interrupt),
     [](const testing::TestParamInfo<CloseBy>& info) { return std::string(NameOf(info.param)); });
+
+// The X server goes away under the running program: Qt ends it, but not before the
+// window has closed and saved the change of the run.
+class DisplayLost : public ProgramTest { };
+
+TEST_F(DisplayLost, SavesBeforeTheProgramEnds)
+{
+    vtest::XSession session;
+    ASSERT_TRUE(session.Ok()) << session.Error();
+    vtest::WriteToneWav(m_wd.File("c.wav"), 660, 200);
+    m_wd.Write("vrn.x", vtest::SettingsText("0", "0", "0", { { m_wd.File("a.wav"), false } }));
+    VornProcess program(session, Options());
+    ASSERT_TRUE(program.Start());
+    unsigned long window = program.WaitForWindow(kProgramWaitMs);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(DropFiles(session.Display(), window, { m_wd.File("c.wav") }, kProgramWaitMs));
+    session.StopServer();
+    ASSERT_TRUE(program.WaitForExit(kProgramWaitMs)) << m_wd.Read("program.log");
+    EXPECT_EQ(Settings(), vtest::SettingsText("0", "0", "0", { { m_wd.File("a.wav"), false }, { m_wd.File("c.wav"), false } }))
+        << m_wd.Read("program.log");
+}
 
 }
