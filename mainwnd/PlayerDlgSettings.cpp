@@ -11,8 +11,9 @@ const char kSettingsFile[] = "vrn.x";
 // Files written by Vorn end ten lines plus one per entry; more is a hand-made file.
 const int kMaxLineEnds = 400;
 const int kFirstEntryLine = 10;
-// No file Vorn writes is longer: ten lines of options and headers and MAX_PLAYLIST
-// entries, each line at most two mark characters, a path and its line end.
+// The most a settings file can usefully hold: ten lines of options and headers and
+// MAX_PLAYLIST entries, each at most its two mark characters, a dropped path (shorter than
+// MAX_PATH) and its line end. A longer file is refused, not read in part.
 const ULONGLONG kMaxSettingsBytes = ULONGLONG(kFirstEntryLine + MAX_PLAYLIST) * (2 + MAX_PATH + 2);
 
 const char kCrLf[] = "\r\n";
@@ -61,8 +62,7 @@ CString ErrorText(const CFileException& error)
 
 enum SettingsRead { settingsRead, settingsMissing, settingsUnread };
 
-// The whole file into strText, or why it could not be read. A file longer than any Vorn
-// writes is not read in part: it is not a settings file of Vorn's.
+// The whole file into strText, or why it could not be read.
 SettingsRead ReadSettingsFile(CString& strText, CString& strReason)
 {
     CFile file;
