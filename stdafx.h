@@ -7,5 +7,6 @@
 #include <shellapi.h>
 #include <afxcrt.h>
 #include <afxfile.h>
+#include <afxpriv.h>
 
 #include "resource.h"

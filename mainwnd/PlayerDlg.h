@@ -40,6 +40,8 @@ public:
     int m_bAutoPlay;
     int m_bRandom;
     int m_bMinimize;
+    // The settings file is there but could not be read: the close leaves it as it is.
+    int m_bKeepSettings { FALSE };
     CString m_strFname;
     CString m_strDir;
     CString m_strExt;

@@ -7,13 +7,14 @@
 namespace {
 
 const char kSettingsFile[] = "vrn.x";
-// Saves go to this file first and replace "vrn.x" in one rename, so that a failed save
-// never leaves a half-written settings file behind.
-const char kSettingsTemp[] = "vrn.x.tmp";
 
 // Files written by Vorn end ten lines plus one per entry; more is a hand-made file.
 const int kMaxLineEnds = 400;
 const int kFirstEntryLine = 10;
+// The most a settings file can usefully hold: ten lines of options and headers and
+// MAX_PLAYLIST entries, each at most its two mark characters, a dropped path (shorter than
+// MAX_PATH) and its line end. A longer file is refused, not read in part.
+const ULONGLONG kMaxSettingsBytes = ULONGLONG(kFirstEntryLine + MAX_PLAYLIST) * (2 + MAX_PATH + 2);
 
 const char kCrLf[] = "\r\n";
 
@@ -51,30 +52,64 @@ void SetReadOnly(LPCTSTR pszFile)
     }
 }
 
-void RemoveQuietly(LPCTSTR pszFile)
+CString ErrorText(const CFileException& error)
 {
-    try {
-        CFile::Remove(pszFile);
-    } catch (CFileException* e) {
-        e->Delete();
-    }
+    char szError[256];
+    if (!error.GetErrorMessage(szError, sizeof szError))
+        return CString();
+    return szError;
 }
 
-// Writes strText to kSettingsTemp and renames it over kSettingsFile. The temporary file
-// is renamed while it is still open, so that no other copy of Vorn, kept out by the
-// share flags until then, can start writing the same temporary file before the rename.
-BOOL ReplaceSettingsFile(const CString& strText)
+enum SettingsRead { settingsRead, settingsMissing, settingsUnread };
+
+// The whole file into strText, or why it could not be read.
+SettingsRead ReadSettingsFile(CString& strText, CString& strReason)
 {
     CFile file;
-    if (!file.Open(kSettingsTemp, CFile::modeWrite | CFile::modeCreate | CFile::shareDenyWrite | CFile::typeBinary))
+    CFileException error;
+    if (!file.Open(kSettingsFile, CFile::modeRead | CFile::modeCreate | CFile::modeNoTruncate | CFile::shareDenyWrite | CFile::typeBinary, &error)) {
+        if (error.m_cause == CFileException::fileNotFound)
+            return settingsMissing;
+        strReason = ErrorText(error);
+        return settingsUnread;
+    }
+    ULONGLONG nLength = file.GetLength();
+    if (nLength > kMaxSettingsBytes) {
+        strReason = "設定ファイルとしては大きすぎます。";
+        return settingsUnread;
+    }
+    try {
+        LPTSTR pBuffer = strText.GetBufferSetLength(int(nLength));
+        UINT nRead = file.Read(pBuffer, UINT(nLength));
+        pBuffer[nRead] = '\0';
+        strText.ReleaseBuffer();  // the text ends at its first zero byte
+    } catch (CFileException* e) {
+        strReason = ErrorText(*e);
+        e->Delete();
+        strText.Empty();
+        return settingsUnread;
+    }
+    file.Close();
+    return settingsRead;
+}
+
+// Writes strText to a file of its own and puts it in place of kSettingsFile in one step,
+// so that a failed save never leaves a half-written settings file behind.
+BOOL WriteSettingsFile(const CString& strText, CString& strReason)
+{
+    CMirrorFile file;
+    CFileException error;
+    if (!file.Open(kSettingsFile, CFile::modeWrite | CFile::modeCreate | CFile::shareDenyWrite | CFile::typeBinary, &error)) {
+        strReason = ErrorText(error);
         return FALSE;
+    }
     try {
         file.Write(LPCTSTR(strText), UINT(strText.GetLength()));
-        file.Flush();
-        CFile::Rename(kSettingsTemp, kSettingsFile);
+        file.Close();
     } catch (CFileException* e) {
+        strReason = ErrorText(*e);
         e->Delete();
-        RemoveQuietly(kSettingsTemp);
+        file.Abort();
         return FALSE;
     }
     return TRUE;
@@ -87,26 +122,22 @@ void CPlayerDlg::LoadSettings()
     m_bAutoPlay = 0;
     m_bRandom = 0;
     m_bMinimize = 0;
+    m_bKeepSettings = FALSE;
 
     _chdir(m_strWorkDir);
     CString strText;
-    CFile file;
-    if (!file.Open(kSettingsFile, CFile::modeRead | CFile::modeCreate | CFile::modeNoTruncate | CFile::shareDenyWrite | CFile::typeBinary))
-        return;
-    DWORD dwLength = file.GetLength();
-    if (dwLength > 0x7FFFFFFE)
-        return;  // no string holds it: start as with an empty file
-    try {
-        int nLength = int(dwLength);
-        LPTSTR pBuffer = strText.GetBufferSetLength(nLength);
-        UINT nRead = file.Read(pBuffer, UINT(nLength));
-        pBuffer[nRead] = '\0';
-        strText.ReleaseBuffer();  // the text ends at its first zero byte
-    } catch (CFileException* e) {
-        e->Delete();
+    CString strReason;
+    SettingsRead result = ReadSettingsFile(strText, strReason);
+    if (result == settingsUnread) {
+        // Starting empty is fine; writing that empty playlist over the user's file is not.
+        m_bKeepSettings = TRUE;
+        CString strMessage = "設定ファイル \"vrn.x\" を読み込めませんでした。\n";
+        strMessage += strReason;
+        strMessage += "\n\n初期設定で起動します。このファイルは上書きせず、そのまま残します"
+                      "（今回の変更は保存されません）。";
+        AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    file.Close();
     if (strText.IsEmpty())
         return;
 
@@ -177,6 +208,15 @@ void CPlayerDlg::SaveSettings()
     }
 
     _chdir(m_strWorkDir);
-    if (ReplaceSettingsFile(strText))
-        SetReadOnly(kSettingsFile);
+    if (m_bKeepSettings)
+        return;
+    CString strReason;
+    if (!WriteSettingsFile(strText, strReason)) {
+        CString strMessage = "設定ファイル \"vrn.x\" を保存できませんでした。\n";
+        strMessage += strReason;
+        strMessage += "\n\n今回の変更は保存されていません。";
+        AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    SetReadOnly(kSettingsFile);
 }

@@ -29,9 +29,10 @@ for name in "${targets[@]}"; do
   corpus="$work/$name"
   cp -r "$top/fuzz/$name/corpus" "$corpus"
   echo "== $name: ${seconds} s"
-  # The run's own working files (and a fork run's logs) stay in the scratch folder.
+  # The run's own working files (and a fork run's logs) stay in the scratch folder, also
+  # those of a target that crashed before it could remove them.
   status=0
-  (cd "$work" && "$build/fuzz/$name/${name}_fuzz" -max_total_time="$seconds" -print_final_stats=1 \
+  (cd "$work" && TMPDIR="$work" "$build/fuzz/$name/${name}_fuzz" -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/$name-" "$@" "$corpus") >"$work/$name.log" 2>&1 || status=$?
   grep -E '^(stat::|Done [0-9]+ runs|#[0-9]+: cov: .* exec/s)' "$work/$name.log" | tail -8 || true
   if [ "$status" -ne 0 ]; then

@@ -200,18 +200,34 @@ CFuzzApp theApp;
 
 }
 
+namespace {
+
+// libFuzzer ends the run with exit() from inside its driver: the element's folder goes
+// with the process, not after RunApplication returns.
+std::string g_elementDir;
+
+void RemoveElementDir()
+{
+    unlink(g_element.c_str());
+    rmdir(g_elementDir.c_str());
+}
+
+}
+
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    char pattern[] = "/tmp/vorn-mci-fuzz-XXXXXX";
-    if (!mkdtemp(pattern))
+    // Under $TMPDIR, so that a run that crashes leaves it in a folder its caller removes.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vorn-mci-fuzz-XXXXXX";
+    if (!mkdtemp(pattern.data()))
         return 1;
-    g_element = std::string(pattern) + "/element.wav";
+    g_elementDir = pattern;
+    g_element = g_elementDir + "/element.wav";
+    std::atexit(RemoveElementDir);
     g_argc = argc;
     g_argv = argv;
     int result = qtui::RunApplication(argc, argv);
-    unlink(g_element.c_str());
-    rmdir(pattern);
     return result != 0 ? result : g_fuzzResult;
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -191,12 +192,12 @@ public:
 
 CFuzzApp theApp;
 
-// libFuzzer ends the process with exit(); the work folder goes with it.
+// libFuzzer ends the process with exit(); the work folder goes with it, with whatever a
+// save left in it.
 void RemoveWorkDir()
 {
-    unlink((g_workDir + "/vrn.x").c_str());
-    unlink((g_workDir + "/vrn.x.tmp").c_str());
-    rmdir(g_workDir.c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(g_workDir, ec);
 }
 
 }

@@ -12,14 +12,8 @@ namespace {
 
 constexpr UINT kAccessMask = 0x3;
 
-// A write-only open still asks for reading, so that its share locks can be shared ones;
-// CFile::Read refuses it all the same.
-int OpenDescriptor(LPCTSTR lpszFileName, UINT nOpenFlags, bool& bReadable)
+int OpenWithAccess(LPCTSTR lpszFileName, int flags, UINT access, bool& bReadable)
 {
-    int flags = O_CLOEXEC;
-    if (nOpenFlags & CFile::modeCreate)
-        flags |= O_CREAT;
-    UINT access = nOpenFlags & kAccessMask;
     bReadable = true;
     int fd = open(lpszFileName, flags | (access == CFile::modeRead ? O_RDONLY : O_RDWR), 0666);
     if (fd < 0 && errno == EACCES && access == CFile::modeWrite) {
@@ -29,10 +23,39 @@ int OpenDescriptor(LPCTSTR lpszFileName, UINT nOpenFlags, bool& bReadable)
     return fd;
 }
 
-bool IsDirectory(int fd)
+// A write-only open still asks for reading, so that its share locks can be shared ones;
+// CFile::Read refuses it all the same. O_NONBLOCK keeps a pipe of that name from holding
+// the open until a writer comes; the file is checked to be a regular one afterwards.
+int OpenDescriptor(LPCTSTR lpszFileName, UINT nOpenFlags, bool& bReadable)
+{
+    const int flags = O_CLOEXEC | O_NONBLOCK;
+    UINT access = nOpenFlags & kAccessMask;
+    int fd = OpenWithAccess(lpszFileName, flags, access, bReadable);
+    if (fd >= 0 || errno != ENOENT || !(nOpenFlags & CFile::modeCreate))
+        return fd;
+    // O_EXCL creates nothing through a link, also not through one that leads nowhere.
+    fd = OpenWithAccess(lpszFileName, flags | O_CREAT | O_EXCL, access, bReadable);
+    if (fd >= 0)
+        return fd;
+    if (errno == EEXIST) {
+        fd = OpenWithAccess(lpszFileName, flags, access, bReadable);
+        if (fd < 0 && errno == ENOENT)
+            errno = ELOOP;
+    } else if (errno != EINTR) {
+        errno = ENOENT;  // nothing is there, and nothing may be made there
+    }
+    return fd;
+}
+
+// Directories, pipes and devices are not files to read or write as a whole.
+int NotARegularFile(int fd)
 {
     struct stat st;
-    return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    if (fstat(fd, &st) != 0)
+        return errno;
+    if (S_ISREG(st.st_mode))
+        return 0;
+    return S_ISDIR(st.st_mode) ? EISDIR : EACCES;
 }
 
 // Whether the name still leads to the open file. Another process may rename or remove the
@@ -62,9 +85,12 @@ OpenAttempt OpenLocked(LPCTSTR lpszFileName, UINT nOpenFlags)
         attempt.cause = crt::FileCauseFromErrno(attempt.err);
         return attempt;
     }
-    if (IsDirectory(fd)) {
+    if (int err = NotARegularFile(fd)) {
         attempt.cause = CFileException::accessDenied;
-        attempt.err = EISDIR;
+        attempt.err = err;
+    } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        attempt.err = errno;
+        attempt.cause = crt::FileCauseFromErrno(attempt.err);
     } else if (!crt::TakeShareLocks(fd, bReadable, nOpenFlags)) {
         attempt.cause = CFileException::sharingViolation;
         attempt.err = EAGAIN;
@@ -109,12 +135,12 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
     return TRUE;
 }
 
-DWORD CFile::GetLength() const
+ULONGLONG CFile::GetLength() const
 {
     struct stat st;
     if (m_fd < 0 || fstat(m_fd, &st) != 0)
         return 0;
-    return DWORD(st.st_size);
+    return ULONGLONG(st.st_size);
 }
 
 UINT CFile::Read(void* lpBuf, UINT nCount)

@@ -1,6 +1,7 @@
 #include "file_error.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace crt {
 
@@ -44,4 +45,55 @@ void FillFileException(CFileException* pError, int cause, int err, LPCTSTR lpszF
     pError->m_strFileName = lpszFileName;
 }
 
+}
+
+namespace {
+
+const char* CauseText(int cause)
+{
+    switch (cause) {
+    case CFileException::fileNotFound:
+        return "ファイルが見つかりません。";
+    case CFileException::badPath:
+        return "ファイルの場所を正しくたどれません。";
+    case CFileException::accessDenied:
+        return "ファイルまたはフォルダーへのアクセスが拒否されました。";
+    case CFileException::sharingViolation:
+        return "ほかのプログラムがファイルを使用中です。";
+    case CFileException::diskFull:
+        return "ディスクの空き容量が足りません。";
+    case CFileException::hardIO:
+        return "ディスクの読み書き中にエラーが発生しました。";
+    default:
+        return "ファイルの読み書き中にエラーが発生しました。";
+    }
+}
+
+BOOL CopyMessage(const char* pszText, LPTSTR lpszError, UINT nMaxError)
+{
+    if (!lpszError || nMaxError == 0)
+        return FALSE;
+    std::strncpy(lpszError, pszText, nMaxError - 1);
+    lpszError[nMaxError - 1] = '\0';
+    return TRUE;
+}
+
+}
+
+BOOL CException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const
+{
+    if (pnHelpContext)
+        *pnHelpContext = 0;
+    if (lpszError && nMaxError > 0)
+        lpszError[0] = '\0';
+    return FALSE;
+}
+
+BOOL CFileException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const
+{
+    if (pnHelpContext)
+        *pnHelpContext = 0;
+    if (m_cause == none)
+        return CException::GetErrorMessage(lpszError, nMaxError, pnHelpContext);
+    return CopyMessage(CauseText(m_cause), lpszError, nMaxError);
 }

@@ -100,4 +100,13 @@ bool TakeShareLocks(int fd, bool bFdReadable, UINT nOpenFlags)
     return true;
 }
 
+bool IsOpenElsewhere(int fd)
+{
+    for (int i = 0; i < kRoleCount; i++) {
+        if (IsHeldByOthers(fd, Role(i)))
+            return true;
+    }
+    return false;
+}
+
 }

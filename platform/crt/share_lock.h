@@ -10,5 +10,7 @@ namespace crt {
 // no other open of the file conflicts. false on a conflict; closing fd drops the locks.
 // Two opens that race may both be refused, never both admitted.
 bool TakeShareLocks(int fd, bool bFdReadable, UINT nOpenFlags);
+// Whether another open of the file holds any share lock: some CFile has it open now.
+bool IsOpenElsewhere(int fd);
 
 }

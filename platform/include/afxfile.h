@@ -11,6 +11,8 @@ class CException : public CObject {
 public:
     // Exceptions are thrown by pointer; the catcher calls Delete.
     virtual void Delete() { delete this; }
+    // A sentence on what went wrong, in the interface's language; FALSE when there is none.
+    virtual BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext = nullptr) const;
 };
 
 class CFileException : public CException {
@@ -28,6 +30,7 @@ public:
     };
     CFileException(int cause = none, LONG lOsError = 0, LPCTSTR lpszFileName = nullptr)
         : m_cause(cause), m_lOsError(lOsError), m_strFileName(lpszFileName) { }
+    BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext = nullptr) const override;
 
     int m_cause;
     LONG m_lOsError;  // errno
@@ -69,9 +72,13 @@ public:
     CFile& operator=(const CFile&) = delete;
     ~CFile() override;
 
-    // FALSE when the file cannot be opened or another CFile's share flags refuse it.
+    // FALSE when the file cannot be opened or another CFile's share flags refuse it. Only
+    // regular files open: a directory, a pipe or a device named so is refused (accessDenied)
+    // without waiting for a writer. modeCreate makes a file only where nothing has the name,
+    // never through a link that leads nowhere (badPath); a missing file that cannot be made
+    // answers fileNotFound.
     virtual BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
-    virtual DWORD GetLength() const;
+    virtual ULONGLONG GetLength() const;
     // Reads up to nCount bytes; fewer only at the end of the file or on an error.
     virtual UINT Read(void* lpBuf, UINT nCount);
     virtual void Write(const void* lpBuf, UINT nCount);
@@ -86,7 +93,7 @@ public:
     static void Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName);
     static void Remove(LPCTSTR lpszFileName);
 
-private:
+protected:
     int m_fd { -1 };
     UINT m_nOpenFlags { 0 };
     CString m_strFileName;

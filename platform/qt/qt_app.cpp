@@ -11,6 +11,7 @@
 
 #include "afxwin.h"
 #include "qt_fonts.h"
+#include "qt_session_end.h"
 
 namespace qtui {
 namespace {
@@ -52,6 +53,7 @@ int RunApplication(int argc, char** argv)
     }
     QApplication app(argc, argv);
     InitApplication();
+    InstallSessionEndHandlers();
     return AfxWinMain();
 }
 

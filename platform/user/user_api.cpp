@@ -5,6 +5,7 @@
 #include "afxwin.h"
 #include "backend.h"
 #include "default_procs.h"
+#include "session_end.h"
 #include "../rc/resources.h"
 
 using user::IsLive;
@@ -179,6 +180,8 @@ int GetSystemMetrics(int nIndex) { return backend::ScreenMetric(nIndex); }
 
 int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
 {
+    if (user::IsSessionEnding())
+        return user::WriteBoxToStderr(lpText ? lpText : "", lpCaption ? lpCaption : "");
     return backend::ShowMessageBox(IsLive(hWnd) ? hWnd : nullptr, lpText ? lpText : "", lpCaption ? lpCaption : "", uType);
 }
 

@@ -1,12 +1,21 @@
 // Tests of the built program: one private X display for the whole suite, a folder of the
-// test's own with two short sound files, and the program started, shown and closed there.
+// test's own with two short sound files, and the program started, shown and closed there:
+// through the window manager's close box or by a signal, its message boxes answered.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "tests/mainwnd/PlayerDlgProbe.h"
 #include "tests/support/settings_text.h"
@@ -19,6 +28,42 @@ namespace faults {
 // Generous: the program may be a sanitizer build, and a time-out is a failure anyway.
 constexpr int kProgramWaitMs = 30000;
 
+// How the program is asked to end: its close box (WM_DELETE_WINDOW from the window
+// manager), a logout's SIGTERM, a lost terminal's SIGHUP, or Ctrl+C's SIGINT.
+enum class CloseBy { CloseBox, Term, Hangup, Interrupt };
+
+inline const char* NameOf(CloseBy how)
+{
+    switch (how) {
+    case CloseBy::CloseBox:
+        return "CloseBox";
+    case CloseBy::Term:
+        return "Sigterm";
+    case CloseBy::Hangup:
+        return "Sighup";
+    default:
+        return "Sigint";
+    }
+}
+
+inline int SignalOf(CloseBy how)
+{
+    switch (how) {
+    case CloseBy::Term:
+        return SIGTERM;
+    case CloseBy::Hangup:
+        return SIGHUP;
+    default:
+        return SIGINT;
+    }
+}
+
+struct RunResult {
+    int exitCode { -1 };  // -1 when it did not end
+    int boxes { 0 };      // message boxes it showed
+    bool shown { false }; // its main window or a box came up
+};
+
 class ProgramTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -26,7 +71,13 @@ protected:
         if (vtest::XSession::Installed())
             s_session = std::make_unique<vtest::XSession>();
     }
-    static void TearDownTestSuite() { s_session.reset(); }
+    static void TearDownTestSuite()
+    {
+        s_session.reset();
+        if (!s_programCopyDir.empty())
+            std::filesystem::remove_all(s_programCopyDir);
+        s_programCopyDir.clear();
+    }
 
     void SetUp() override
     {
@@ -48,21 +99,96 @@ protected:
         return options;
     }
 
+    // The options to run the program as "nobody", who may not write what root made: false
+    // when there is no such user. The program runs from a copy that user can reach, as the
+    // checkout may sit in a folder only root can enter (/root).
+    bool AsNobody(vornrun::RunOptions& options)
+    {
+        passwd* nobody = getpwnam("nobody");
+        if (!nobody || !CopyProgramForEveryone())
+            return false;
+        options.program = s_programCopyDir + "/Vorn";
+        options.uid = nobody->pw_uid;
+        options.gid = nobody->pw_gid;
+        std::string runtime = m_wd.File("runtime");
+        mkdir(runtime.c_str(), 0700);
+        if (chown(runtime.c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
+            return false;
+        options.env.push_back("XDG_RUNTIME_DIR=" + runtime);
+        options.env.push_back("HOME=" + runtime);
+        return true;
+    }
+
     // Starts the program, waits for its window and closes it: its exit code, or -1 when it
     // did not show its window or did not end.
-    int RunAndClose(const vornrun::RunOptions& options) const
+    int RunAndClose(const vornrun::RunOptions& options) const { return Run(options, CloseBy::CloseBox).exitCode; }
+
+    // Starts the program and closes it as how says, once its main window (or a box) shows
+    // and whileOpen (if any) has run on the main window; under ptrace when a trap is given.
+    // Boxes are answered with their close box on the close box's way; on a signal's way
+    // nobody answers them.
+    RunResult Run(const vornrun::RunOptions& options, CloseBy how,
+        const std::function<void(vornrun::VornProcess&, unsigned long)>& whileOpen = nullptr,
+        const vornrun::SyscallTrap& trap = nullptr) const
     {
+        RunResult result;
         vornrun::VornProcess program(*s_session, options);
-        if (!program.Start() || !program.WaitForWindow(kProgramWaitMs) || !program.RequestClose())
-            return -1;
+        if (!(trap ? program.StartTraced(trap) : program.Start()))
+            return result;
+        std::set<unsigned long> boxes;
+        bool asked = false;
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgramWaitMs);
+        while (!program.HasExited() && std::chrono::steady_clock::now() < until) {
+            unsigned long window = program.ShownMainWindow();
+            std::vector<unsigned long> shown = program.ShownBoxes();
+            result.shown = result.shown || window || !shown.empty();
+            for (unsigned long box : shown) {
+                if (boxes.insert(box).second && how == CloseBy::CloseBox)
+                    program.RequestCloseOf(box);
+            }
+            bool ready = how == CloseBy::CloseBox ? window && shown.empty() : window || (!shown.empty() && !whileOpen);
+            if (ready && !asked) {
+                if (whileOpen && window)
+                    whileOpen(program, window);
+                asked = true;
+                if (how == CloseBy::CloseBox)
+                    program.RequestCloseOf(window);
+                else
+                    program.Signal(SignalOf(how));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        result.boxes = int(boxes.size());
         int code = -1;
-        return program.WaitForExit(kProgramWaitMs, &code) ? code : -1;
+        if (program.WaitForExit(0, &code))
+            result.exitCode = code;
+        return result;
     }
 
     std::string Settings() const { return m_wd.Read("vrn.x"); }
 
     static inline std::unique_ptr<vtest::XSession> s_session;
     WorkDir m_wd { "program" };
+
+private:
+    static bool CopyProgramForEveryone()
+    {
+        if (!s_programCopyDir.empty())
+            return true;
+        char pattern[] = "/tmp/vorn-program-XXXXXX";
+        if (!mkdtemp(pattern))
+            return false;
+        std::error_code ec;
+        std::filesystem::copy_file(vornrun::VornProcess::ProgramPath(), std::string(pattern) + "/Vorn", ec);
+        if (ec || chmod(pattern, 0755) != 0 || chmod((std::string(pattern) + "/Vorn").c_str(), 0755) != 0) {
+            std::filesystem::remove_all(pattern, ec);
+            return false;
+        }
+        s_programCopyDir = pattern;
+        return true;
+    }
+
+    static inline std::string s_programCopyDir;
 };
 
 }

@@ -1,8 +1,11 @@
 #include "program_tracer.h"
 
 #include <signal.h>
+
+#include <cerrno>
 #include <sys/ptrace.h>
 #include <sys/uio.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 
 namespace vornrun {
@@ -42,12 +45,29 @@ void VornProcess::Tracer::Run(pid_t pid, const SyscallTrap& trap)
                 HoldUntilReleased();
             if (action == TrapAction::Kill && !killedByTrap.exchange(true))
                 kill(pid, SIGKILL);
+            if (action == TrapAction::FailWithIoError)
+                FailCall(thread, EIO);
         } else if (signal != SIGTRAP && signal != SIGSTOP) {
             deliver = signal;  // the program's own signals go on to it
         }
         ptrace(PTRACE_SYSCALL, thread, 0, deliver);
     }
     Finish(-1);
+}
+
+// At the call's exit stop: its result becomes -err.
+void VornProcess::Tracer::FailCall(pid_t thread, int err)
+{
+#if defined(__x86_64__)
+    user_regs_struct regs {};
+    if (ptrace(PTRACE_GETREGS, thread, 0, &regs) != 0)
+        return;
+    regs.rax = static_cast<unsigned long long>(-static_cast<long long>(err));
+    ptrace(PTRACE_SETREGS, thread, 0, &regs);
+#else
+    (void)thread;
+    (void)err;
+#endif
 }
 
 void VornProcess::Tracer::HoldUntilReleased()

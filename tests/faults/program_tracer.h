@@ -34,6 +34,7 @@ struct VornProcess::Tracer {
 
 private:
     void HoldUntilReleased();
+    static void FailCall(pid_t thread, int err);
     static TrapAction Ask(pid_t pid, pid_t thread, const SyscallTrap& trap);
     static std::string ReadString(pid_t pid, unsigned long long address);
 };

@@ -1,10 +1,9 @@
 // The save at the close fails, on the built program under an X server of the test's own:
-// the file size limit is reached, the folder is not writable for the user who runs it,
-// or the process is killed at each step of the save. The previous "vrn.x" is whole
-// afterwards (or, once the new one has replaced it, the new one is), and a close that was
-// not killed completes.
+// the file size limit is reached, neither the folder nor "vrn.x" is writable for the user
+// who runs it, or the process is killed at each step of the save. The previous "vrn.x" is
+// whole afterwards (or, once the new one has replaced it, the new one is), a close that
+// was not killed says so in one box and completes.
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,7 +31,15 @@ protected:
         m_wd.Write("vrn.x", m_previous);
     }
 
-    bool TempLeft() const { return std::filesystem::exists(m_wd.File("vrn.x.tmp")); }
+    // A temporary file of a save, left behind.
+    bool TempLeft() const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(m_wd.Path())) {
+            if (SaveWatch::IsTempName(entry.path().filename().string()))
+                return true;
+        }
+        return false;
+    }
 
     std::string m_saved;
     std::string m_previous;
@@ -49,9 +56,31 @@ TEST_F(SaveFault, FileSizeLimitKeepsThePreviousFileAndTheCloseCompletes)
 {
     RunOptions options = Options();
     options.fileSizeLimit = m_saved.size() / 2;
-    EXPECT_EQ(RunAndClose(options), 0) << m_wd.Read("program.log");
+    RunResult result = Run(options, CloseBy::CloseBox);
+    EXPECT_EQ(result.exitCode, 0) << m_wd.Read("program.log");
+    EXPECT_EQ(result.boxes, 1) << "the failed save says so";
     EXPECT_EQ(Settings(), m_previous);
     EXPECT_FALSE(TempLeft()) << "a cut temporary file is left behind";
+}
+
+// Nobody answers a box when the session ends: the program says it on standard error.
+TEST_F(SaveFault, OnASignalAFailedSaveWritesALineAndTheCloseCompletes)
+{
+    // As a user who may write neither the folder nor the file (a file size limit would cut
+    // the line it writes as well).
+    RunOptions options = Options();
+    if (geteuid() != 0 || !AsNobody(options))
+        GTEST_SKIP() << "only root can make a file the program's user cannot write";
+    RunResult result = Run(options, CloseBy::Term);
+    std::string log = m_wd.Read("program.log");
+    EXPECT_EQ(result.exitCode, 0) << log;
+    EXPECT_EQ(result.boxes, 0);
+    EXPECT_NE(log.find("Vorn: 設定ファイル \"vrn.x\" を保存できませんでした。 "
+                       "ファイルまたはフォルダーへのアクセスが拒否されました。  今回の変更は保存されていません。\n"),
+        std::string::npos)
+        << log;
+    EXPECT_EQ(Settings(), m_previous);
+    EXPECT_FALSE(TempLeft());
 }
 
 TEST_F(SaveFault, FolderNotWritableKeepsThePreviousFileAndTheCloseCompletes)
@@ -59,21 +88,16 @@ TEST_F(SaveFault, FolderNotWritableKeepsThePreviousFileAndTheCloseCompletes)
     RunOptions options = Options();
     if (geteuid() == 0) {
         // Root writes anywhere: run the program as a user who may not write here.
-        passwd* nobody = getpwnam("nobody");
-        if (!nobody)
+        if (!AsNobody(options))
             GTEST_SKIP() << "no user to run the program as";
-        options.uid = nobody->pw_uid;
-        options.gid = nobody->pw_gid;
-        std::string runtime = m_wd.File("runtime");
-        mkdir(runtime.c_str(), 0700);
-        ASSERT_EQ(chown(runtime.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-        options.env.push_back("XDG_RUNTIME_DIR=" + runtime);
-        options.env.push_back("HOME=" + runtime);
     } else {
-        chmod(m_wd.Path().c_str(), 0555);
+        // A file of one's own is rewritten in place, however read-only its folder.
+        GTEST_SKIP() << "only root can make a file the program's user cannot write";
     }
-    EXPECT_EQ(RunAndClose(options), 0);
+    RunResult result = Run(options, CloseBy::CloseBox);
     chmod(m_wd.Path().c_str(), 0755);
+    EXPECT_EQ(result.exitCode, 0) << m_wd.Read("program.log");
+    EXPECT_EQ(result.boxes, 1) << "the failed save says so";
     EXPECT_EQ(Settings(), m_previous);
     EXPECT_FALSE(TempLeft());
 }

@@ -1,7 +1,9 @@
 // The steps of the program's save of "vrn.x" as its system calls show them: the temporary
-// file is opened and written, renamed over "vrn.x", and "vrn.x" is made read-only.
+// file ("vrn.x.~" and a unique tail, made beside it) is opened and written, renamed over
+// "vrn.x", and "vrn.x" is made read-only.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/syscall.h>
 
 #include <map>
@@ -28,28 +30,37 @@ public:
     }
 
 private:
-    static bool Names(const std::string& path, const std::string& name)
+    static std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+    static bool Names(const std::string& path, const std::string& name) { return BaseName(path) == name; }
+    static bool NamesTemp(const std::string& path) { return IsTempName(BaseName(path)); }
+
+public:
+    static bool IsTempName(const std::string& name)
     {
-        return path == name || (path.size() > name.size() && path.compare(path.size() - name.size() - 1, std::string::npos, "/" + name) == 0);
+        const std::string prefix = std::string(kSettings) + ".~";
+        return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
     }
+
+private:
 
     std::optional<SaveStep> Entered(const vornrun::SyscallStop& stop)
     {
         auto path = [&](int arg) { return stop.readString(stop.args[arg]); };
         switch (stop.number) {
+        // Only the open that makes it: a save also looks into temporary files left behind.
         case SYS_open:
-            return Names(path(0), kTemp) ? std::optional(SaveStep::OpenTemp) : std::nullopt;
+            return NamesTemp(path(0)) && (stop.args[1] & O_CREAT) ? std::optional(SaveStep::OpenTemp) : std::nullopt;
         case SYS_openat:
-            return Names(path(1), kTemp) ? std::optional(SaveStep::OpenTemp) : std::nullopt;
+            return NamesTemp(path(1)) && (stop.args[2] & O_CREAT) ? std::optional(SaveStep::OpenTemp) : std::nullopt;
         case SYS_write:
         case SYS_pwrite64:
         case SYS_writev:
             return m_tempFd >= 0 && (long long)stop.args[0] == m_tempFd ? std::optional(SaveStep::WriteTemp) : std::nullopt;
         case SYS_rename:
-            return Names(path(0), kTemp) ? std::optional(SaveStep::RenameTemp) : std::nullopt;
+            return NamesTemp(path(0)) ? std::optional(SaveStep::RenameTemp) : std::nullopt;
         case SYS_renameat:
         case SYS_renameat2:
-            return Names(path(1), kTemp) ? std::optional(SaveStep::RenameTemp) : std::nullopt;
+            return NamesTemp(path(1)) ? std::optional(SaveStep::RenameTemp) : std::nullopt;
         case SYS_chmod:
             return m_renamed && Names(path(0), kSettings) ? std::optional(SaveStep::MarkReadOnly) : std::nullopt;
         case SYS_fchmodat:
@@ -73,7 +84,6 @@ private:
         return step;
     }
 
-    static constexpr const char* kTemp = "vrn.x.tmp";
     static constexpr const char* kSettings = "vrn.x";
     std::map<pid_t, SaveStep> m_running;
     long long m_tempFd { -1 };

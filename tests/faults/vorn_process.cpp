@@ -23,37 +23,60 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The top-level window of pid that the X server shows, searched two levels down so that
+bool IsTransient(Display* dpy, Window window)
+{
+    Window owner = 0;
+    return XGetTransientForHint(dpy, window, &owner) && owner != 0;
+}
+
+// The top-level windows of pid that the X server shows, searched two levels down so that
 // a window manager's frames are looked into.
-Window ShownWindowOf(Display* dpy, Window parent, pid_t pid, Atom pidAtom, int depth)
+void ShownWindowsOf(Display* dpy, Window parent, pid_t pid, Atom pidAtom, int depth, std::vector<Window>& found)
 {
     Window root = 0, up = 0;
     Window* children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(dpy, parent, &root, &up, &children, &count))
-        return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; i++) {
+        return;
+    for (unsigned int i = 0; i < count; i++) {
         Atom type = 0;
         int format = 0;
         unsigned long items = 0, after = 0;
         unsigned char* data = nullptr;
+        bool shown = false;
         if (XGetWindowProperty(dpy, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data)
                 == Success
             && items == 1 && pid_t(*reinterpret_cast<unsigned long*>(data)) == pid) {
             XWindowAttributes attributes;
-            if (XGetWindowAttributes(dpy, children[i], &attributes) && attributes.map_state == IsViewable
-                && attributes.width > 1)
-                found = children[i];
+            shown = XGetWindowAttributes(dpy, children[i], &attributes) && attributes.map_state == IsViewable
+                && attributes.width > 1;
         }
         if (data)
             XFree(data);
-        if (!found && depth > 1)
-            found = ShownWindowOf(dpy, children[i], pid, pidAtom, depth - 1);
+        if (shown)
+            found.push_back(children[i]);
+        else if (depth > 1)
+            ShownWindowsOf(dpy, children[i], pid, pidAtom, depth - 1, found);
     }
     if (children)
         XFree(children);
-    return found;
+}
+
+// Its shown main window (transient false) or boxes (transient true).
+std::vector<Window> ShownOf(const std::string& display, pid_t pid, bool transient)
+{
+    std::vector<Window> result;
+    Display* dpy = XOpenDisplay(display.c_str());
+    if (!dpy)
+        return result;
+    std::vector<Window> shown;
+    ShownWindowsOf(dpy, DefaultRootWindow(dpy), pid, XInternAtom(dpy, "_NET_WM_PID", False), 2, shown);
+    for (Window w : shown) {
+        if (IsTransient(dpy, w) == transient)
+            result.push_back(w);
+    }
+    XCloseDisplay(dpy);
+    return result;
 }
 
 // This process's environment with the given "NAME=value" entries in place of their
@@ -117,7 +140,7 @@ std::vector<std::string> VornProcess::Environment() const
 
 pid_t VornProcess::ForkProgram(bool traced)
 {
-    std::string program = ProgramPath();
+    std::string program = m_options.program.empty() ? ProgramPath() : m_options.program;
     std::vector<std::string> env = Environment();
     std::vector<char*> envp = PointersOf(env);
     char* argv[] = { program.data(), nullptr };
@@ -180,20 +203,37 @@ bool VornProcess::StartTraced(SyscallTrap trap)
 
 unsigned long VornProcess::WaitForWindow(int timeoutMs)
 {
-    Display* dpy = XOpenDisplay(m_session.Display().c_str());
-    if (!dpy)
-        return 0;
-    Atom pidAtom = XInternAtom(dpy, "_NET_WM_PID", False);
     auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    Window found = 0;
+    unsigned long found = 0;
     while (!found && Clock::now() < until && !HasExited()) {
-        found = ShownWindowOf(dpy, DefaultRootWindow(dpy), m_pid, pidAtom, 2);
+        found = ShownMainWindow();
         if (!found)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    XCloseDisplay(dpy);
     m_window = found;
     return found;
+}
+
+unsigned long VornProcess::ShownMainWindow() const
+{
+    std::vector<Window> shown = ShownOf(m_session.Display(), m_pid, false);
+    return shown.empty() ? 0 : shown.front();
+}
+
+std::vector<unsigned long> VornProcess::ShownBoxes() const
+{
+    std::vector<Window> shown = ShownOf(m_session.Display(), m_pid, true);
+    return std::vector<unsigned long>(shown.begin(), shown.end());
+}
+
+void VornProcess::RequestCloseOf(unsigned long window)
+{
+    m_session.RequestClose(window);
+}
+
+bool VornProcess::Signal(int sig)
+{
+    return m_pid > 0 && !m_exited && kill(m_pid, sig) == 0;
 }
 
 bool VornProcess::RequestClose()

@@ -18,6 +18,8 @@
 namespace vornrun {
 
 struct RunOptions {
+    // The executable; VornProcess::ProgramPath() when empty.
+    std::string program;
     std::string workDir;
     // "NAME=value" entries put into the program's environment, e.g. its sound driver.
     std::vector<std::string> env;
@@ -42,9 +44,9 @@ struct SyscallStop {
     std::function<std::string(unsigned long long address)> readString;
 };
 // What the tracer does with the program at a stop: let it go on, kill it there and then
-// (on entry, before the call runs; on exit, right after it ran), or hold it stopped there
-// until Release().
-enum class TrapAction { Continue, Kill, Hold };
+// (on entry, before the call runs; on exit, right after it ran), hold it stopped there
+// until Release(), or (on exit) make the call fail with EIO, as a disk that cannot be read.
+enum class TrapAction { Continue, Kill, Hold, FailWithIoError };
 using SyscallTrap = std::function<TrapAction(const SyscallStop&)>;
 
 class VornProcess {
@@ -64,6 +66,13 @@ public:
 
     // Its main window once the X server shows it (mapped); 0 on time-out.
     unsigned long WaitForWindow(int timeoutMs);
+    // The windows it shows now: its main window (0 when not shown) and its message boxes
+    // (windows that stand for another, WM_TRANSIENT_FOR).
+    unsigned long ShownMainWindow() const;
+    std::vector<unsigned long> ShownBoxes() const;
+    // WM_DELETE_WINDOW to one of its windows.
+    void RequestCloseOf(unsigned long window);
+    bool Signal(int sig);
     // WM_DELETE_WINDOW to its window, as a window manager's close box sends it.
     bool RequestClose();
     // Waits until it has ended; false on time-out. *exitCode is its exit status, or 128 +

@@ -2,9 +2,14 @@
 // close writes, the read-only attribute, and saves that fail.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -61,6 +66,30 @@ Started StartAndClose(const std::function<void(CPlayerDlg&, HWND)>& whileOpen = 
             whileOpen(dlg, hDlg);
     });
     return s;
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// Every name in the folder and below it, sorted.
+std::vector<std::string> FolderEntries(const WorkDir& wd)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(wd.Path()))
+        names.push_back(entry.path().lexically_relative(wd.Path()).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A write past the limit fails with EFBIG instead of ending the process.
+void SetFileSizeLimit(rlim_t limit)
+{
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit value { limit, RLIM_INFINITY };
+    setrlimit(RLIMIT_FSIZE, &value);
 }
 
 bool IsReadOnly(const std::string& path)
@@ -262,39 +291,107 @@ TEST(SettingsFile, ASaveThatCannotWriteLeavesTheOldFileWhole)
 {
     std::string old = Header("0", "1", "0") + "* a.wav\r\n";
     {
-        // The temporary file cannot be made: the close still completes.
+        // The disk takes no more than a few bytes: the close says so once and completes.
         WorkDir wd("blocked");
         Touch(wd, "a.wav");
         wd.Write("vrn.x", old);
-        std::filesystem::create_directory(wd.File("vrn.x.tmp"));
+        vt::ClearMessageBoxes();
         Started s = StartAndClose([](CPlayerDlg& dlg, HWND) {
             AfterFirstTick(dlg);
             dlg.m_bRandom = 0;
+            SetFileSizeLimit(16);
         });
+        SetFileSizeLimit(RLIM_INFINITY);
         EXPECT_EQ(s.options[1], 1);
         EXPECT_EQ(wd.Read("vrn.x"), old);
-        EXPECT_TRUE(std::filesystem::is_directory(wd.File("vrn.x.tmp")));
+        EXPECT_EQ(FolderEntries(wd), (std::vector<std::string> { "a.wav", "vrn.x" }));
+        ASSERT_EQ(vt::MessageBoxes().size(), 1u);
+        EXPECT_EQ(vt::MessageBoxes()[0].text,
+            "設定ファイル \"vrn.x\" を保存できませんでした。\nディスクの空き容量が足りません。\n\n今回の変更は保存されていません。");
+        EXPECT_EQ(vt::MessageBoxes()[0].caption, AfxGetAppName());
     }
     {
-        // Another copy is writing its save just now: this one keeps out of its way.
+        // Names of temporary files that others left or hold open are no obstacle, and stay.
         WorkDir wd("busy");
         wd.Write("vrn.x", old);
+        std::filesystem::create_directory(wd.File("vrn.x.tmp"));
         CFile other;
-        ASSERT_TRUE(other.Open(wd.File("vrn.x.tmp").c_str(), CFile::modeWrite | CFile::modeCreate | CFile::shareDenyWrite));
+        ASSERT_TRUE(other.Open(wd.File("vrn.x.~1-abcdef").c_str(), CFile::modeWrite | CFile::modeCreate | CFile::shareDenyWrite));
         other.Write("other", 5);
+        vt::ClearMessageBoxes();
         StartAndClose();
-        EXPECT_EQ(wd.Read("vrn.x"), old);
-        EXPECT_EQ(wd.Read("vrn.x.tmp"), "other");
+        EXPECT_EQ(wd.Read("vrn.x"), Header("0", "1", "0") + "* a.wav\r\n");
+        EXPECT_TRUE(std::filesystem::is_directory(wd.File("vrn.x.tmp")));
+        EXPECT_EQ(wd.Read("vrn.x.~1-abcdef"), "other");
+        EXPECT_TRUE(vt::MessageBoxes().empty());
+    }
+}
+
+struct UnreadFile {
+    const char* title;
+    std::function<void(const WorkDir&)> make;
+    const char* reason;
+};
+
+// A "vrn.x" that is there but cannot be read: the start has defaults and says so once,
+// and the close leaves the file exactly as it was.
+TEST(SettingsFile, AFileThatCannotBeReadIsKeptAndSaidOnce)
+{
+    std::vector<UnreadFile> files = {
+        { "a folder", [](const WorkDir& wd) { std::filesystem::create_directory(wd.File("vrn.x")); },
+            "ファイルまたはフォルダーへのアクセスが拒否されました。" },
+        { "a pipe", [](const WorkDir& wd) { mkfifo(wd.File("vrn.x").c_str(), 0644); },
+            "ファイルまたはフォルダーへのアクセスが拒否されました。" },
+        { "a link that leads nowhere", [](const WorkDir& wd) { symlink("gone/vrn.x", wd.File("vrn.x").c_str()); },
+            "ファイルの場所を正しくたどれません。" },
+        { "longer than any settings file",
+            [](const WorkDir& wd) {
+                wd.Write("vrn.x", Header("1", "1", "1"));
+                truncate(wd.File("vrn.x").c_str(), 4LL << 30);
+            },
+            "設定ファイルとしては大きすぎます。" },
+    };
+    for (const UnreadFile& file : files) {
+        SCOPED_TRACE(file.title);
+        WorkDir wd("unread");
+        file.make(wd);
+        std::vector<std::string> before = FolderEntries(wd);
+        vt::ClearMessageBoxes();
+        Started s = StartAndClose([](CPlayerDlg& dlg, HWND) { dlg.m_bRandom = 1; });
+        EXPECT_EQ(s.options[0], 0);
+        EXPECT_TRUE(s.paths.empty());
+        EXPECT_EQ(FolderEntries(wd), before);
+        ASSERT_EQ(vt::MessageBoxes().size(), 1u);
+        EXPECT_EQ(vt::MessageBoxes()[0].text,
+            std::string("設定ファイル \"vrn.x\" を読み込めませんでした。\n") + file.reason
+                + "\n\n初期設定で起動します。このファイルは上書きせず、そのまま残します（今回の変更は保存されません）。");
+    }
+}
+
+// The mode afterwards is the old file's without its write bits; a link stays a link and
+// its target takes the save.
+TEST(SettingsFile, RightsAndLinksAreKept)
+{
+    {
+        WorkDir wd("private");
+        wd.Write("vrn.x", Header("0", "0", "0"));
+        chmod(wd.File("vrn.x").c_str(), 0600);
+        StartAndClose();
+        EXPECT_EQ(ModeOf(wd.File("vrn.x")), 0400u);
     }
     {
-        // "vrn.x" is a folder: the start has defaults and the close leaves it be.
-        WorkDir wd("folder");
-        std::filesystem::create_directory(wd.File("vrn.x"));
-        Touch(wd, "vrn.x/keep");
-        Started s = StartAndClose();
-        EXPECT_EQ(s.options[0], 0);
-        EXPECT_TRUE(std::filesystem::exists(wd.File("vrn.x/keep")));
-        EXPECT_FALSE(std::filesystem::exists(wd.File("vrn.x.tmp")));
+        WorkDir wd("linked");
+        std::filesystem::create_directory(wd.File("real"));
+        wd.Write("real/settings", Header("0", "1", "0"));
+        ASSERT_EQ(symlink("real/settings", wd.File("vrn.x").c_str()), 0);
+        StartAndClose([](CPlayerDlg& dlg, HWND) {
+            AfterFirstTick(dlg);
+            dlg.m_bMinimize = 5;
+        });
+        EXPECT_TRUE(std::filesystem::is_symlink(wd.File("vrn.x")));
+        EXPECT_EQ(wd.Read("real/settings"), Header("0", "1", "5"));
+        EXPECT_EQ(ModeOf(wd.File("real/settings")), 0444u);
+        EXPECT_EQ(FolderEntries(wd), (std::vector<std::string> { "real", "real/settings", "vrn.x" }));
     }
 }
 

@@ -119,6 +119,15 @@ XSession::~XSession()
     m_server.Stop();
 }
 
+void XSession::StopServer()
+{
+    if (m_connection)
+        XCloseDisplay(Dpy(m_connection));
+    m_connection = nullptr;
+    m_windowManager.Stop();
+    m_server.Stop();
+}
+
 bool XSession::StartServer()
 {
     int fds[2];

@@ -29,6 +29,9 @@ public:
     unsigned long FindClient(const std::string& title, int timeoutMs);
     // The window manager's close request: a WM_PROTOCOLS message of WM_DELETE_WINDOW.
     void RequestClose(unsigned long window);
+    // Ends the X server, as a crash would: every client's connection breaks. The session
+    // serves nothing afterwards.
+    void StopServer();
     // The size of a window's client area in pixels; false if it is gone.
     bool ClientSize(unsigned long window, int* width, int* height);
 

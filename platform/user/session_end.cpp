@@ -1,0 +1,45 @@
+#include "session_end.h"
+
+#include <cstdio>
+
+#include "afxwin.h"
+#include "default_procs.h"
+#include "window_object.h"
+
+namespace user {
+
+namespace {
+
+bool g_bEnding = false;
+
+}
+
+bool CloseForSessionEnd()
+{
+    g_bEnding = true;
+    CWinApp* pApp = AfxGetApp();
+    HWND hMain = pApp && pApp->m_pMainWnd ? pApp->m_pMainWnd->m_hWnd : nullptr;
+    if (!IsLive(hMain))
+        return false;
+    Dispatch(hMain, WM_CLOSE, 0, 0);
+    return true;
+}
+
+bool IsSessionEnding()
+{
+    return g_bEnding;
+}
+
+int WriteBoxToStderr(const std::string& text, const std::string& caption)
+{
+    std::string line = text;
+    for (char& c : line) {
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    }
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), line.c_str());
+    std::fflush(stderr);
+    return IDOK;
+}
+
+}
