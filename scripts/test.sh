@@ -3,7 +3,7 @@
 # and UndefinedBehaviorSanitizer in build-asan/.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-"$top/scripts/setup-debian.sh"
+"$top/scripts/setup-debian.sh" test
 
 build="$top/build"
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
