@@ -31,6 +31,8 @@ END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCTSTR lpszAppName)
 {
+    static char szEmpty[1] = "";
+    m_lpCmdLine = szEmpty;
     g_pApp = this;
     if (lpszAppName)
         m_strAppName = lpszAppName;
