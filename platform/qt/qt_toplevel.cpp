@@ -146,6 +146,11 @@ bool TopLevelWidget::event(QEvent* event)
 
 void TopLevelWidget::contextMenuEvent(QContextMenuEvent* event)
 {
+    // Shift+F10 and the Menu key, from whichever control has the focus, open the window's menu.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        PopupSystemMenu(m_hWnd, mapToGlobal(QPoint(0, 0)));
+        return;
+    }
     if (childAt(event->pos()) && !childAt(event->pos())->testAttribute(Qt::WA_TransparentForMouseEvents))
         return;
     PopupSystemMenu(m_hWnd, event->globalPos());
