@@ -19,6 +19,8 @@ namespace vornrun {
 
 struct RunOptions {
     std::string workDir;
+    // The arguments after the program's name.
+    std::vector<std::string> args;
     // "NAME=value" entries put into the program's environment, e.g. its sound driver.
     std::vector<std::string> env;
     // When set (not -1), the program runs as this user and group.
