@@ -54,7 +54,7 @@ void CPlayerDlg::AddChosenFiles()
             c = '\0';
     }
     CString strTitle;
-    strTitle.LoadString(IDS_ADDFILES);
+    strTitle.LoadString(IDS_ADDFILES_TITLE);
 
     std::string strChoice(kChoiceBufferSize, '\0');
     OPENFILENAME ofn = {};

@@ -86,6 +86,7 @@ void ChooseWhenOpen(const std::string& folder, const std::vector<std::string>& n
         look->stop();
         look->deleteLater();
         *pFilters = dialog->nameFilters();
+        EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("ファイルを追加"));
         dialog->setDirectory(QString::fromStdString(folder));
         QString typed;
         for (const std::string& name : names)
