@@ -42,7 +42,8 @@ install=(apt-get install -y -qq --no-install-recommends --no-remove -o DPkg::Loc
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo >/dev/null 2>&1; then
-    echo "Installing packages needs root or sudo; as root, run: apt-get update && ${install[*]} ${missing[*]} ${sound_missing[*]}" >&2
+    all_missing=("${missing[@]}" "${sound_missing[@]}")
+    echo "Installing packages needs root or sudo; as root, run: apt-get update && ${install[*]} ${all_missing[*]}" >&2
     exit 1
   fi
   sudo=(sudo)
