@@ -119,6 +119,17 @@ void TopLevelWidget::keyPressEvent(QKeyEvent* event)
             return;
         }
         break;
+    case Qt::Key_Menu:
+        PopupSystemMenu(m_hWnd, mapToGlobal(QPoint(0, 0)));
+        return;
+    case Qt::Key_F10:
+        // Shift+F10 and the Menu key, from whichever control has the focus: the controls
+        // pass them on.
+        if (event->modifiers() & Qt::ShiftModifier) {
+            PopupSystemMenu(m_hWnd, mapToGlobal(QPoint(0, 0)));
+            return;
+        }
+        break;
     case Qt::Key_F4:
         if (alt) {
             user::Dispatch(m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -146,7 +157,7 @@ bool TopLevelWidget::event(QEvent* event)
 
 void TopLevelWidget::contextMenuEvent(QContextMenuEvent* event)
 {
-    // Shift+F10 and the Menu key, from whichever control has the focus, open the window's menu.
+    // Where the desktop turns the Menu key into a menu request of its own.
     if (event->reason() == QContextMenuEvent::Keyboard) {
         PopupSystemMenu(m_hWnd, mapToGlobal(QPoint(0, 0)));
         return;

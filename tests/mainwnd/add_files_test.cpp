@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTimer>
 
 #include <filesystem>
@@ -166,6 +167,39 @@ TEST(AddFiles, TheSystemMenuOffersTheChooserBeforeTheAboutItem)
         ASSERT_GE(items.size(), 4u);
         EXPECT_EQ(items[items.size() - 4], "");
         EXPECT_EQ(items[items.size() - 3], "ファイルを追加(&F)...");
+    });
+}
+
+// The menu opened by a key other than Alt+Space: its items, read from inside its loop.
+std::vector<std::string> MenuOpenedBy(HWND hDlg, int qtKey, int qtModifiers)
+{
+    std::vector<std::string> items;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        look.stop();
+        for (QAction* action : menu->actions())
+            items.push_back(action->isSeparator() ? std::string() : action->text().toStdString());
+        menu->close();
+    });
+    look.start(1);
+    vt::PressKey(hDlg, qtKey, qtModifiers);
+    vt::PumpUntil([&] { return !items.empty(); });
+    return items;
+}
+
+TEST(AddFiles, ShiftF10AndTheMenuKeyOpenTheSameMenuFromTheList)
+{
+    WorkDir wd("menu-keys");
+    CPlayerDlg dlg;
+    RunPlayer(dlg, [&](HWND hDlg) {
+        std::vector<std::string> byAltSpace = vt::UseSystemMenu(hDlg);
+        ::SetFocus(::GetDlgItem(hDlg, IDC_LIST_NAME));
+        EXPECT_EQ(MenuOpenedBy(hDlg, Qt::Key_F10, Qt::ShiftModifier), byAltSpace);
+        EXPECT_EQ(MenuOpenedBy(hDlg, Qt::Key_Menu, Qt::NoModifier), byAltSpace);
+        EXPECT_TRUE(qtui::IsInModalLoop(hDlg));
     });
 }
 
