@@ -55,6 +55,12 @@ BOOL CPlayerDlg::OnInitDialog()
 
     CMenu* pSysMenu = GetSystemMenu(FALSE);
     if (pSysMenu) {
+        CString strAddMenu;
+        strAddMenu.LoadString(IDS_ADDFILES);
+        if (!strAddMenu.IsEmpty()) {
+            pSysMenu->AppendMenu(MF_SEPARATOR);
+            pSysMenu->AppendMenu(MF_STRING, IDM_ADDFILES, strAddMenu);
+        }
         CString strAboutMenu;
         strAboutMenu.LoadString(IDS_ABOUTBOX);
         if (!strAboutMenu.IsEmpty()) {
@@ -80,6 +86,7 @@ BOOL CPlayerDlg::OnInitDialog()
 
     LoadSettings();
     InitControls();
+    AddCommandLineFiles();
 
     m_bStarted = 0;
     SetTimer(1, 100, nullptr);

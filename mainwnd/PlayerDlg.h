@@ -1,7 +1,8 @@
 // CPlayerDlg: the main window. One class in several files: the window and its controls
-// (PlayerDlg.cpp, PlayerDlgButtons.cpp), the playlist (PlayerDlgPlaylist.cpp), the
-// settings file (PlayerDlgSettings.cpp), play sequencing (PlayerDlgPlay.cpp), the banner
-// (PlayerDlgBanner.cpp) and the colours and secondary dialogs (PlayerDlgColors.cpp).
+// (PlayerDlg.cpp, PlayerDlgButtons.cpp), the playlist (PlayerDlgPlaylist.cpp; files added
+// other than by a drag, PlayerDlgAddFiles.cpp), the settings file (PlayerDlgSettings.cpp),
+// play sequencing (PlayerDlgPlay.cpp), the banner (PlayerDlgBanner.cpp) and the colours
+// and secondary dialogs (PlayerDlgColors.cpp).
 #pragma once
 
 #include "stdafx.h"
@@ -74,6 +75,8 @@ public:
     // The playlist.
     void SplitPath(CString strPath);
     void SortPlaylist();
+    void AddCommandLineFiles();
+    void AddChosenFiles();
 
     // The settings file.
     void LoadSettings();

@@ -32,6 +32,10 @@ void CPlayerDlg::OnSysCommand(UINT nID, LPARAM lParam)
         dlgAbout.DoModal();
         return;
     }
+    if ((nID & 0xFFF0) == IDM_ADDFILES) {
+        AddChosenFiles();
+        return;
+    }
     CDialog::OnSysCommand(nID, lParam);
 }
 

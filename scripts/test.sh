@@ -3,7 +3,7 @@
 # and UndefinedBehaviorSanitizer in build-asan/.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-"$top/scripts/setup-debian.sh"
+"$top/scripts/setup-debian.sh" test
 
 build="$top/build"
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
@@ -16,4 +16,4 @@ fi
 
 cmake -S "$top" -B "$build" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}"

@@ -26,3 +26,8 @@ char* _itoa(int value, char* buffer, int radix);
 char* _getcwd(char* buffer, int maxlen);
 // 0 on success, -1 on failure.
 int _chdir(const char* dirname);
+
+// The command line's arguments: the program's name, then the files named on it (as full
+// paths; the layer answers its own options itself).
+extern int __argc;
+extern char** __argv;

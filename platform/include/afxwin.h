@@ -173,6 +173,8 @@ public:
     virtual void WinHelp(UINT_PTR dwData, UINT nCmd = HELP_CONTEXT);
 
     CWnd* m_pMainWnd { nullptr };
+    // The arguments after the program's name, as one line; never null.
+    LPTSTR m_lpCmdLine;
     CString m_strAppName;
     CString m_strHelpFilePath;
     LPCTSTR m_pszAppName { nullptr };

@@ -12,4 +12,10 @@ void DragFinish(HDROP hDrop);
 // Sets or clears WS_EX_ACCEPTFILES: only such windows are sent WM_DROPFILES.
 void DragAcceptFiles(HWND hWnd, BOOL fAccept);
 
+// Not of the platform: hands hWnd files that reached the program other than by a drag
+// (the file chooser, the command line) exactly as a drop: WM_DROPFILES with their paths;
+// a path too long for MAX_PATH is left out, and a box says which and why. lpszFiles holds
+// the paths, each ended by '\0', the list by an empty one.
+void DragDeliverFiles(HWND hWnd, LPCSTR lpszFiles);
+
 #define DragQueryFile DragQueryFileA

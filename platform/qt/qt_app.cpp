@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "../user/command_line.h"
 #include "afxwin.h"
 #include "qt_fonts.h"
 #include "qt_session_end.h"
@@ -45,13 +46,17 @@ int RunApplication(int argc, char** argv)
     // A write past the file size limit then fails with EFBIG, which CFile reports to its
     // caller, instead of ending the program in the middle of its save.
     std::signal(SIGXFSZ, SIG_IGN);
+    if (std::optional<int> exitCode = user::TakeCommandLine(argc, argv))
+        return *exitCode;
     if (UsesX11() && !X11DisplayOpens()) {
         const char* display = std::getenv("DISPLAY");
         std::fprintf(stderr, "Vorn: cannot open the display%s%s%s; run it on a desktop, or without one as: xvfb-run %s\n",
             display ? " \"" : " (DISPLAY is not set)", display ? display : "", display ? "\"" : "", argv[0]);
         return 1;
     }
-    QApplication app(argc, argv);
+    // Qt sees no argument of the program's: a file named like one of its options stays a file.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     InitApplication();
     InstallSessionEndHandlers();
     return AfxWinMain();

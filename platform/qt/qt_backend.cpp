@@ -210,6 +210,8 @@ void DialogBaseUnits(const std::string& face, int nPointSize, int* pcx, int* pcy
     *pcx = (width / 26 + 1) / 2;
     *pcy = metrics.height();
     *pPixelHeight = pixels;
+    // Another Japanese face in the IPA face's place keeps the window's size and layout.
+    qtfonts::IpaBaseUnits(face, pixels, pcx, pcy);
 }
 
 int ScreenMetric(int nIndex)

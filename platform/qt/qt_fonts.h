@@ -8,9 +8,16 @@
 
 namespace qtfonts {
 
-// "ＭＳ ゴシック" to IPAGothic, "ＭＳ Ｐゴシック" to IPAPGothic, the Mincho names likewise.
-// Called once when the application object starts, before any font is made.
+// "ＭＳ ゴシック" to IPAGothic, "ＭＳ Ｐゴシック" to IPAPGothic, the Mincho names likewise;
+// where an IPA face is missing, to another installed Japanese face (VL Gothic, Noto Sans
+// CJK JP, Takao, ...). With no Japanese face at all, says so on stderr, once. Called when
+// the application object starts, before any window is made.
 void InstallSubstitutions();
+
+// The dialog base units that the IPA face standing for a Windows face gives at a pixel
+// height, whichever face is installed: the templates' layout was made with them. False
+// for a face without such figures.
+bool IpaBaseUnits(const std::string& utf8Face, int nPixelHeight, int* pcx, int* pcy);
 
 // A point size in tenths of a point at a resolution, as a pixel height: 90 at 96 dpi
 // gives 12 pixels.

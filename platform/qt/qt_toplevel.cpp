@@ -119,6 +119,17 @@ void TopLevelWidget::keyPressEvent(QKeyEvent* event)
             return;
         }
         break;
+    case Qt::Key_Menu:
+        PopupSystemMenu(m_hWnd, mapToGlobal(QPoint(0, 0)));
+        return;
+    case Qt::Key_F10:
+        // Shift+F10 and the Menu key, from whichever control has the focus: the controls
+        // pass them on.
+        if (event->modifiers() & Qt::ShiftModifier) {
+            PopupSystemMenu(m_hWnd, mapToGlobal(QPoint(0, 0)));
+            return;
+        }
+        break;
     case Qt::Key_F4:
         if (alt) {
             user::Dispatch(m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -146,6 +157,11 @@ bool TopLevelWidget::event(QEvent* event)
 
 void TopLevelWidget::contextMenuEvent(QContextMenuEvent* event)
 {
+    // Where the desktop turns the Menu key into a menu request of its own.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        PopupSystemMenu(m_hWnd, mapToGlobal(QPoint(0, 0)));
+        return;
+    }
     if (childAt(event->pos()) && !childAt(event->pos())->testAttribute(Qt::WA_TransparentForMouseEvents))
         return;
     PopupSystemMenu(m_hWnd, event->globalPos());

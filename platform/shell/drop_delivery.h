@@ -1,4 +1,5 @@
-// How the user-interface backend hands a drop of files to the shell service.
+// The one intake of files handed to a window: a drag from a file manager, and files that
+// reach the program another way (the file chooser, the command line, a second start).
 #pragma once
 
 #include <string>
@@ -8,10 +9,14 @@
 
 namespace shell {
 
-// Called on the user-interface thread for a drop on a window that accepts files, with
-// each URL as its encoded bytes ("file:///tmp/a%20b.wav"). Sends hWnd WM_DROPFILES with
-// the local files among them, in order, and frees the drop handle afterwards if the
-// window did not. Sends nothing when no local file is left.
+// On the user-interface thread: sends hWnd WM_DROPFILES with the paths, in order, and
+// frees the drop handle afterwards if the window did not. A path too long for MAX_PATH
+// with its terminator is left out, never cut short; after the drop one message box names
+// the paths left out and why. Sends nothing when no path is left.
+void DeliverDroppedPaths(HWND hWnd, const std::vector<std::string>& paths);
+
+// A drop on a window that accepts files, with each URL as its encoded bytes
+// ("file:///tmp/a%20b.wav"): the local files among them go to DeliverDroppedPaths.
 void DeliverDroppedUris(HWND hWnd, const std::vector<std::string>& encodedUris);
 
 }

@@ -1,6 +1,8 @@
 #include "file_uri.h"
 
-#include "windows.h"
+#include <unistd.h>
+
+#include <climits>
 
 namespace shell {
 
@@ -51,6 +53,13 @@ std::optional<std::string> PercentDecoded(std::string_view text)
     return out;
 }
 
+// File managers name this machine in their URLs (file://myhost/home/...).
+std::string ThisMachinesName()
+{
+    char name[HOST_NAME_MAX + 1] = {};
+    return gethostname(name, sizeof name - 1) == 0 ? name : "";
+}
+
 // The path part of what follows "file:": "//host/path" or "/path".
 std::optional<std::string_view> LocalPathPart(std::string_view rest)
 {
@@ -61,7 +70,7 @@ std::optional<std::string_view> LocalPathPart(std::string_view rest)
     if (slash == std::string_view::npos)
         return std::nullopt;
     std::string_view host = rest.substr(0, slash);
-    if (!host.empty() && !EqualsIgnoringCase(host, "localhost"))
+    if (!host.empty() && !EqualsIgnoringCase(host, "localhost") && !EqualsIgnoringCase(host, ThisMachinesName()))
         return std::nullopt;
     return rest.substr(slash);
 }
@@ -79,7 +88,7 @@ std::optional<std::string> LocalPathFromUri(std::string_view encoded)
     if (!part)
         return std::nullopt;
     std::optional<std::string> path = PercentDecoded(*part);
-    if (!path || path->find('\0') != std::string::npos || path->size() >= MAX_PATH)
+    if (!path || path->find('\0') != std::string::npos)
         return std::nullopt;
     // The program's settings file holds one path a line, and the names of the platform it
     // was written for never hold a line break: such a path could only come back as others.

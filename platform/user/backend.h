@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "window_object.h"
 
@@ -51,6 +52,16 @@ int ScreenMetric(int nIndex);
 void RunModalLoop(HWND hWnd);
 void ExitModalLoop(HWND hWnd);
 int ShowMessageBox(HWND hOwner, const std::string& text, const std::string& caption, UINT uType);
+
+// The desktop's file chooser, modal over hOwner: the existing files chosen, as full paths
+// in the file system's bytes; none when cancelled. Each filter is a description and its
+// patterns ("*.wav"), matched in any letter case; nFilter is the one shown first.
+struct FileFilter {
+    std::string description;
+    std::vector<std::string> patterns;
+};
+std::vector<std::string> ChooseFilesToOpen(HWND hOwner, const std::string& title, const std::vector<FileFilter>& filters,
+    int nFilter, bool bMultiple);
 
 // Any thread: queues the message; it is delivered in order by whatever loop runs, and
 // dropped if the window is gone by then.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "afxwin.h"
+#include "help_viewer.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCTSTR lpszAppName)
 {
+    static char szEmpty[1] = "";
+    m_lpCmdLine = szEmpty;
     g_pApp = this;
     if (lpszAppName)
         m_strAppName = lpszAppName;
@@ -79,7 +82,7 @@ LPCTSTR AfxGetAppName()
 }
 
 // Names the application after the executable when it gave no name, as the framework
-// does, and places the help file beside the executable.
+// does, and finds its help page.
 void AfxInitAppNames()
 {
     if (!g_pApp)
@@ -88,8 +91,7 @@ void AfxInitAppNames()
     if (g_pApp->m_strAppName.IsEmpty())
         g_pApp->m_strAppName = BaseNameWithoutExtension(exe).c_str();
     g_pApp->m_pszAppName = g_pApp->m_strAppName;
-    std::string dir = exe.substr(0, exe.find_last_of('/') + 1);
-    g_pApp->m_strHelpFilePath = (dir + BaseNameWithoutExtension(exe) + ".hlp").c_str();
+    g_pApp->m_strHelpFilePath = user::FindHelpPage(exe).c_str();
     g_pApp->m_pszHelpFilePath = g_pApp->m_strHelpFilePath;
 }
 
@@ -116,10 +118,13 @@ BOOL WinHelpA(HWND hWndMain, LPCSTR lpszHelp, UINT uCommand, UINT_PTR)
     std::string path = lpszHelp;
     std::string name = path.substr(path.find_last_of('/') + 1);
     struct stat st;
-    // No help viewer exists here: say so, in the interface's language.
-    std::string text = stat(path.c_str(), &st) == 0
-        ? "ヘルプ ファイル \"" + name + "\" を表示できるヘルプ ビューアがありません。"
-        : "ヘルプ ファイル \"" + name + "\" が見つかりません。";
+    std::string text;
+    if (stat(path.c_str(), &st) != 0)
+        text = "ヘルプ ファイル \"" + name + "\" が見つかりません。";
+    else if (!user::OpenInViewer(path))
+        text = "ヘルプ ファイル \"" + name + "\" を表示するヘルプ ビューア (xdg-open) を起動できません。";
+    else
+        return TRUE;
     ::MessageBoxA(hWndMain, text.c_str(), AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
 }

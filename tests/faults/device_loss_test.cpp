@@ -15,7 +15,7 @@ using namespace faults;
 TEST(SoundDeviceLoss, KilledServerEndsThePlayWithAFailureAndTheNextStartSaysSoOnce)
 {
     if (!PulseServer::Installed())
-        GTEST_SKIP() << "pulseaudio is not installed";
+        GTEST_SKIP() << "no private sound server: the pulseaudio package is not installed (scripts/test.sh installs it unless apt refuses it beside this machine's PipeWire)";
     WorkDir wd("device-loss");
     PulseServer server(wd.Path());
     ASSERT_TRUE(server.Start()) << server.Log();

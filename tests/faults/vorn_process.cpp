@@ -143,7 +143,9 @@ pid_t VornProcess::ForkProgram(bool traced)
     std::string program = m_options.program.empty() ? ProgramPath() : m_options.program;
     std::vector<std::string> env = Environment();
     std::vector<char*> envp = PointersOf(env);
-    char* argv[] = { program.data(), nullptr };
+    std::vector<std::string> args = { program };
+    args.insert(args.end(), m_options.args.begin(), m_options.args.end());
+    std::vector<char*> argv = PointersOf(args);
     std::string output = m_options.outputFile.empty() ? "/dev/null" : m_options.outputFile;
     rlimit limit { m_options.fileSizeLimit, m_options.fileSizeLimit };
 
@@ -174,7 +176,7 @@ pid_t VornProcess::ForkProgram(bool traced)
         ptrace(PTRACE_TRACEME, 0, 0, 0);
         raise(SIGSTOP);
     }
-    execve(program.c_str(), argv, envp.data());
+    execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
 }
 

@@ -21,6 +21,8 @@ struct RunOptions {
     // The executable; VornProcess::ProgramPath() when empty.
     std::string program;
     std::string workDir;
+    // The arguments after the program's name.
+    std::vector<std::string> args;
     // "NAME=value" entries put into the program's environment, e.g. its sound driver.
     std::vector<std::string> env;
     // When set (not -1), the program runs as this user and group.

@@ -1,19 +1,25 @@
 // The Help button, in a binary that links the program's own application object: its
-// command goes from the dialog to the application's command map and on to the help
-// viewer, which is not there, so the user is told in a message box; HELP_QUIT at the
-// close says nothing.
+// command goes from the dialog to the application's command map and on to the desktop's
+// viewer (xdg-open, here a stand-in on the PATH that only records what it was asked),
+// which opens the help page; a missing page or viewer is told in a message box; HELP_QUIT
+// at the close says nothing.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "PlayerDlgProbe.h"
 #include "app/Vorn.h"
 #include "mainwnd/PlayerDlg.h"
 #include "platform/qt/qt_hooks.h"
+#include "platform/user/help_viewer.h"
 
 namespace {
 
@@ -27,8 +33,42 @@ std::filesystem::path Executable()
 std::filesystem::path HelpFile()
 {
     std::filesystem::path exe = Executable();
-    return exe.parent_path() / (exe.stem().string() + ".hlp");
+    return exe.parent_path() / (exe.stem().string() + ".html");
 }
+
+// A PATH holding only a stand-in xdg-open that writes its arguments to a file, or none.
+class ViewerOnPath {
+public:
+    explicit ViewerOnPath(bool present)
+    {
+        char pattern[] = "/tmp/vorn-viewer-XXXXXX";
+        m_dir = mkdtemp(pattern);
+        if (present) {
+            std::string script = m_dir + "/xdg-open";
+            std::ofstream(script) << "#!/bin/sh\necho \"$@\" > " << Record() << ".part && /bin/mv " << Record() << ".part " << Record() << "\n";
+            std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        }
+        m_oldPath = getenv("PATH");
+        setenv("PATH", m_dir.c_str(), 1);
+    }
+    ~ViewerOnPath()
+    {
+        setenv("PATH", m_oldPath.c_str(), 1);
+        std::filesystem::remove_all(m_dir);
+    }
+    std::string Record() const { return m_dir + "/asked"; }
+    std::string Asked() const
+    {
+        std::ifstream in(Record());
+        std::string line;
+        std::getline(in, line);
+        return line;
+    }
+
+private:
+    std::string m_dir;
+    std::string m_oldPath;
+};
 
 // A help file beside the executable for as long as the object lives.
 struct PresentHelpFile {
@@ -43,52 +83,65 @@ TEST(HelpButton, TheApplicationNamesItsHelpFileBesideTheExecutable)
     EXPECT_EQ(std::string(AfxGetAppName()), Executable().stem().string());
 }
 
-TEST(HelpButton, SaysInAMessageBoxThatTheHelpCannotBeShown)
+TEST(HelpButton, OpensTheHelpPageInTheDesktopsViewerOrSaysWhyNot)
 {
     struct HelpCase {
         const char* title;
-        bool present;
-        const char* says;
+        bool page;
+        bool viewer;
+        const char* says;  // nothing: the viewer is asked for the page
         std::function<void(HWND)> press;
     };
+    auto click = [](HWND hDlg) { vt::Click(hDlg, ID_HELP_FINDER); };
     const HelpCase cases[] = {
-        { "a click, no help file", false, "が見つかりません", [](HWND hDlg) { vt::Click(hDlg, ID_HELP_FINDER); } },
-        { "a click, a help file but no viewer", true, "を表示できるヘルプ ビューアがありません",
-            [](HWND hDlg) { vt::Click(hDlg, ID_HELP_FINDER); } },
-        { "Alt+H", false, "が見つかりません", [](HWND hDlg) { vt::PressKey(hDlg, Qt::Key_H, Qt::AltModifier); } },
-        { "Enter on the focused button", false, "が見つかりません", [](HWND hDlg) {
+        { "a click, the page and the viewer there", true, true, nullptr, click },
+        { "Alt+H", true, true, nullptr, [](HWND hDlg) { vt::PressKey(hDlg, Qt::Key_H, Qt::AltModifier); } },
+        { "Enter on the focused button", true, true, nullptr, [](HWND hDlg) {
              ::SetFocus(::GetDlgItem(hDlg, ID_HELP_FINDER));
              vt::PressKey(hDlg, Qt::Key_Return);
          } },
+        { "a click, no page", false, true, "が見つかりません", click },
+        { "a click, the page but no viewer", true, false, "を起動できません", click },
     };
     std::string name = HelpFile().filename().string();
     for (const HelpCase& c : cases) {
         SCOPED_TRACE(c.title);
         std::unique_ptr<PresentHelpFile> file;
-        if (c.present)
+        if (c.page)
             file = std::make_unique<PresentHelpFile>();
+        ViewerOnPath viewer(c.viewer);
         WorkDir wd("help");
         CPlayerDlg dlg;
         vt::ClearMessageBoxes();
         bool stillOpen = false;
         RunPlayer(dlg, [&](HWND hDlg) {
             c.press(hDlg);
-            EXPECT_TRUE(vt::PumpUntil([] { return !vt::MessageBoxes().empty(); }));
+            if (c.says)
+                EXPECT_TRUE(vt::PumpUntil([] { return !vt::MessageBoxes().empty(); }));
+            else
+                EXPECT_TRUE(vt::PumpUntil([&] { return std::filesystem::exists(viewer.Record()); }));
             stillOpen = qtui::IsInModalLoop(hDlg);
         });
+        EXPECT_TRUE(stillOpen);
+        if (!c.says) {
+            EXPECT_EQ(viewer.Asked(), HelpFile().string());
+            EXPECT_TRUE(vt::MessageBoxes().empty()) << vt::MessageBoxes()[0].text;
+            continue;
+        }
+        EXPECT_FALSE(std::filesystem::exists(viewer.Record()));
         ASSERT_EQ(vt::MessageBoxes().size(), 1u) << "the help box, and nothing at the close";
         const vt::MessageBoxRecord& box = vt::MessageBoxes()[0];
         EXPECT_EQ(box.caption, Executable().stem().string());
         EXPECT_NE(box.text.find("\"" + name + "\""), std::string::npos) << box.text;
         EXPECT_NE(box.text.find(c.says), std::string::npos) << box.text;
         EXPECT_EQ(box.type, UINT(MB_OK | MB_ICONEXCLAMATION));
-        EXPECT_TRUE(stillOpen);
     }
 
     // In the same test as the present file above: tests of one binary run side by side,
     // and the help file's place is the binary's own.
     SCOPED_TRACE("HELP_QUIT says nothing, with or without a help file");
     vt::ClearMessageBoxes();
+    ViewerOnPath viewer(true);
     AfxGetApp()->WinHelp(0, HELP_QUIT);
     {
         PresentHelpFile file;
@@ -96,6 +149,42 @@ TEST(HelpButton, SaysInAMessageBoxThatTheHelpCannotBeShown)
     }
     vt::PumpFor(5);
     EXPECT_TRUE(vt::MessageBoxes().empty());
+    EXPECT_FALSE(std::filesystem::exists(viewer.Record()));
+}
+
+TEST(HelpPage, IsFoundInTheBuildTreeOrTheInstalledTree)
+{
+    struct PageCase {
+        const char* title;
+        std::vector<std::string> pages;
+        std::string found;
+    };
+    const PageCase cases[] = {
+        { "beside the program", { "bin/Vorn.html" }, "bin/Vorn.html" },
+        { "installed", { "share/doc/vorn/Vorn.html" }, "bin/../share/doc/vorn/Vorn.html" },
+        { "both: the one beside", { "bin/Vorn.html", "share/doc/vorn/Vorn.html" }, "bin/Vorn.html" },
+        { "neither: named beside, for the box", {}, "bin/Vorn.html" },
+    };
+    for (const PageCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        WorkDir tree("tree");
+        std::filesystem::create_directories(tree.File("bin"));
+        for (const std::string& page : c.pages) {
+            std::filesystem::create_directories(std::filesystem::path(tree.File(page)).parent_path());
+            tree.Write(page, "<html></html>");
+        }
+        EXPECT_EQ(user::FindHelpPage(tree.File("bin/Vorn")), tree.File(c.found));
+    }
+}
+
+TEST(HelpPage, TheBuildPutsTheProgramsPageBesideIt)
+{
+    const char* build = std::getenv("VORN_BUILD_DIR");
+    ASSERT_NE(build, nullptr);
+    std::ifstream page(std::string(build) + "/Vorn.html");
+    std::string text((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    for (const char* says : { "lang=\"ja\"", "ドラッグ", "ファイルを追加", "PLAY", "設定(S)", "vrn.x", "Alt</kbd>+<kbd>Space", "右クリック", "Shift</kbd>+<kbd>F10" })
+        EXPECT_NE(text.find(says), std::string::npos) << says;
 }
 
 }

@@ -68,6 +68,7 @@ protected:
 TEST(DropDelivery, SendsTheLocalFilesInOrderAndFreesTheHandle)
 {
     DropTarget target;
+    vt::ClearMessageBoxes();
     shell::DeliverDroppedUris(target, {
         "file:///w/b.wav",
         "http://example.invalid/x.wav",
@@ -78,10 +79,72 @@ TEST(DropDelivery, SendsTheLocalFilesInOrderAndFreesTheHandle)
     ASSERT_EQ(target.m_drops.size(), 1u);
     EXPECT_EQ(target.m_drops[0], (std::vector<std::string> { "/w/b.wav", "/w/a c.WAV", "/w/曲.wav" }));
     EXPECT_FALSE(shell::IsLiveDropHandle(target.m_hLastDrop));
+    ASSERT_EQ(vt::MessageBoxes().size(), 1u) << "the over-long path is named";
+    vt::ClearMessageBoxes();
 
     target.m_bFinish = true;
     shell::DeliverDroppedUris(target, { "file:///w/d.wav" });
     ASSERT_EQ(target.m_drops.size(), 2u);
+    EXPECT_FALSE(shell::IsLiveDropHandle(target.m_hLastDrop));
+}
+
+TEST(DropDelivery, PathsTooLongForMaxPathAreNamedInOneBoxAfterTheDrop)
+{
+    struct LongCase {
+        const char* title;
+        std::vector<std::string> paths;
+        std::vector<std::string> delivered;
+        std::vector<std::string> named;
+    };
+    // 86 three-byte characters: a Japanese path of 260 bytes but 88 characters.
+    std::string japanese = "/w";
+    for (int i = 0; i < 86; i++)
+        japanese += "曲";
+    std::string fits = "/" + std::string(258, 'a');
+    std::string one = "/" + std::string(259, 'b');
+    const LongCase cases[] = {
+        { "259 bytes fit, 260 do not", { fits, one }, { fits }, { one } },
+        { "a Japanese path of 260 bytes", { japanese, "/w/a.wav" }, { "/w/a.wav" }, { japanese } },
+        { "only over-long paths: no drop, still the box", { one, one + "c" }, {}, { one, one + "c" } },
+    };
+    for (const LongCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        DropTarget target;
+        vt::ClearMessageBoxes();
+        int dropsWhenBoxOpened = -1;
+        vt::OnMessageBox([&](const vt::MessageBoxRecord&) { dropsWhenBoxOpened = int(target.m_drops.size()); });
+        shell::DeliverDroppedPaths(target, c.paths);
+        vt::OnMessageBox(nullptr);
+        if (c.delivered.empty()) {
+            EXPECT_TRUE(target.m_drops.empty());
+        } else {
+            ASSERT_EQ(target.m_drops.size(), 1u);
+            EXPECT_EQ(target.m_drops[0], c.delivered);
+        }
+        ASSERT_EQ(vt::MessageBoxes().size(), 1u) << "one box for the whole drop";
+        const vt::MessageBoxRecord& box = vt::MessageBoxes()[0];
+        EXPECT_EQ(dropsWhenBoxOpened, int(target.m_drops.size())) << "the box comes after the drop";
+        EXPECT_NE(box.text.find("長すぎる"), std::string::npos) << box.text;
+        for (const std::string& path : c.named)
+            EXPECT_NE(box.text.find(path + " ("), std::string::npos) << box.text;
+        EXPECT_EQ(box.type, UINT(MB_OK | MB_ICONEXCLAMATION));
+    }
+
+    SCOPED_TRACE("a drop that fits says nothing");
+    DropTarget target;
+    vt::ClearMessageBoxes();
+    shell::DeliverDroppedPaths(target, { fits });
+    EXPECT_TRUE(vt::MessageBoxes().empty());
+}
+
+TEST(DragDeliverFiles, HandsAListOfPathsToTheWindowAsADrop)
+{
+    DropTarget target;
+    DragDeliverFiles(target, "/w/b.wav\0/w/a.wav\0");
+    DragDeliverFiles(target, "");
+    DragDeliverFiles(target, nullptr);
+    ASSERT_EQ(target.m_drops.size(), 1u);
+    EXPECT_EQ(target.m_drops[0], (std::vector<std::string> { "/w/b.wav", "/w/a.wav" }));
     EXPECT_FALSE(shell::IsLiveDropHandle(target.m_hLastDrop));
 }
 

@@ -1,6 +1,9 @@
 // Local paths from the encoded URLs that file managers drop.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cctype>
 #include <optional>
 #include <string>
 
@@ -46,15 +49,26 @@ TEST(FileUri, DecodesLocalFileUrlsOnly)
         EXPECT_EQ(shell::LocalPathFromUri(c.uri), c.path) << c.uri;
 }
 
-TEST(FileUri, RefusesAPathThatDoesNotFitMaxPathInsteadOfCuttingIt)
+TEST(FileUri, DecodesAPathOfAnyLengthWhole)
 {
-    // Decoded lengths count, not encoded ones: each %41 is one byte.
-    std::string fits = "/" + std::string(258, 'a');
-    std::string encodedFits = "file:///";
-    for (int i = 0; i < 258; i++)
-        encodedFits += "%61";
-    EXPECT_EQ(shell::LocalPathFromUri(encodedFits), fits);
-    EXPECT_EQ(shell::LocalPathFromUri(encodedFits + "b"), std::nullopt);
+    // The drop itself refuses what does not fit MAX_PATH, and says so.
+    std::string encoded = "file:///";
+    for (int i = 0; i < 300; i++)
+        encoded += "%61";
+    EXPECT_EQ(shell::LocalPathFromUri(encoded), "/" + std::string(300, 'a'));
+}
+
+TEST(FileUri, TakesThisMachinesOwnNameAsTheHost)
+{
+    char name[256] = {};
+    ASSERT_EQ(gethostname(name, sizeof name - 1), 0);
+    ASSERT_NE(name[0], '\0');
+    std::string host = name;
+    EXPECT_EQ(shell::LocalPathFromUri("file://" + host + "/tmp/a.wav"), "/tmp/a.wav");
+    for (char& c : host)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(shell::LocalPathFromUri("file://" + host + "/tmp/a.wav"), "/tmp/a.wav");
+    EXPECT_EQ(shell::LocalPathFromUri("file://" + host + "x/tmp/a.wav"), std::nullopt);
 }
 
 }

@@ -1,0 +1,239 @@
+// Files added other than by a drag, the command line's and the file chooser's, take the
+// drop's path: the same rules (.wav in any letter case only, no path already present, at
+// most 200, sorted) whichever way they come.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "PlayerDlgProbe.h"
+#include "mainwnd/PlayerDlg.h"
+#include "platform/qt/qt_hooks.h"
+#include "platform/user/command_line.h"
+#include "tests/support/settings_text.h"
+
+namespace {
+
+enum class Intake { Drop, CommandLine, Chooser };
+
+struct IntakeCase {
+    const char* title;
+    std::vector<std::string> files;    // made in the work folder; a name ending in "/" is a folder
+    std::vector<std::string> saved;    // in the playlist before, from the settings file
+    std::vector<std::string> handed;   // handed over in this order
+    std::vector<std::string> names;    // the playlist afterwards
+    bool chooser { true };             // the chooser can hand these over (it never hands a folder)
+};
+
+std::string Numbered(int i)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "f%03d.wav", i);
+    return buffer;
+}
+
+std::vector<std::string> NumberedFrom(int first, int last)
+{
+    std::vector<std::string> names;
+    for (int i = first; i <= last; i++)
+        names.push_back(Numbered(i));
+    return names;
+}
+
+const std::vector<IntakeCase>& Cases()
+{
+    static const std::vector<IntakeCase> cases = {
+        { "mixed-case .WAV taken, .mp3 refused", { "b.WAV", "a.wav", "c.mp3", "d.Wav" }, {},
+            { "b.WAV", "c.mp3", "a.wav", "d.Wav" }, { "a.wav", "b.WAV", "d.Wav" } },
+        { "a path already in the playlist, in other letter case", { "Song.wav", "SONG.wav", "x.wav" }, { "Song.wav" },
+            { "SONG.wav", "x.wav" }, { "Song.wav", "x.wav" } },
+        { "a folder refused", { "sub/", "a.wav" }, {}, { "sub", "a.wav" }, { "a.wav" }, false },
+        { "the 200th file taken, the 201st not looked at", NumberedFrom(1, 201), {}, NumberedFrom(1, 201),
+            NumberedFrom(1, 200) },
+        { "with 199 saved, only the first of two is looked at", NumberedFrom(1, 201), NumberedFrom(1, 199),
+            { "f201.wav", "f200.wav" }, [] {
+                std::vector<std::string> names = NumberedFrom(1, 199);
+                names.push_back("f201.wav");
+                return names;
+            }() },
+    };
+    return cases;
+}
+
+void Create(const WorkDir& wd, const std::string& name)
+{
+    if (name.back() == '/')
+        std::filesystem::create_directories(wd.File(name));
+    else
+        std::ofstream(wd.File(name), std::ios::binary);
+}
+
+// Answers the chooser, once it is open, with names in its folder, as a user types them.
+void ChooseWhenOpen(const std::string& folder, const std::vector<std::string>& names, QStringList* pFilters)
+{
+    auto* look = new QTimer;
+    QObject::connect(look, &QTimer::timeout, [=] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        look->stop();
+        look->deleteLater();
+        *pFilters = dialog->nameFilters();
+        EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("ファイルを追加"));
+        dialog->setDirectory(QString::fromStdString(folder));
+        QString typed;
+        for (const std::string& name : names)
+            typed += "\"" + QString::fromStdString(name) + "\" ";
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(typed);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    look->start(1);
+}
+
+std::vector<std::string> Intook(Intake intake, const IntakeCase& c)
+{
+    WorkDir wd("intake");
+    for (const std::string& name : c.files)
+        Create(wd, name);
+    std::vector<vtest::SettingsEntry> saved;
+    for (const std::string& name : c.saved)
+        saved.push_back({ wd.File(name), false });
+    wd.Write("vrn.x", vtest::SettingsText("0", "0", "0", saved));
+
+    std::vector<std::string> paths;
+    for (const std::string& name : c.handed)
+        paths.push_back(wd.File(name));
+    std::vector<std::string> args = { "Vorn" };
+    if (intake == Intake::CommandLine)
+        args.insert(args.end(), paths.begin(), paths.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    EXPECT_EQ(user::TakeCommandLine(int(argv.size()), argv.data()), std::nullopt);
+
+    std::vector<std::string> names;
+    QStringList filters;
+    CPlayerDlg dlg;
+    RunPlayer(dlg, [&](HWND hDlg) {
+        if (intake == Intake::Drop)
+            vt::DropFiles(hDlg, paths);
+        if (intake == Intake::Chooser) {
+            ChooseWhenOpen(wd.Path(), c.handed, &filters);
+            ::SendMessage(hDlg, WM_SYSCOMMAND, IDM_ADDFILES, 0);
+        }
+        names = vt::ListItems(::GetDlgItem(hDlg, IDC_LIST_NAME));
+        std::vector<std::string> paths = vt::ListItems(::GetDlgItem(hDlg, IDC_LIST_PATH));
+        for (size_t i = 0; i < paths.size() && i < names.size(); i++)
+            EXPECT_EQ(std::filesystem::path(paths[i]).parent_path(), wd.Path()) << "a full path: " << paths[i];
+    });
+    if (intake == Intake::Chooser) {
+        EXPECT_EQ(filters, QStringList({ QString::fromUtf8("WAV ファイル (*.wav)"), QString::fromUtf8("すべてのファイル (*)") }));
+    }
+    char* plain[] = { args[0].data() };
+    user::TakeCommandLine(1, plain);
+    return names;
+}
+
+TEST(AddFiles, TheCommandLineAndTheChooserTakeTheDropsPath)
+{
+    const struct {
+        Intake intake;
+        const char* name;
+    } intakes[] = { { Intake::Drop, "a drop" }, { Intake::CommandLine, "the command line" }, { Intake::Chooser, "the chooser" } };
+    for (const IntakeCase& c : Cases()) {
+        for (const auto& intake : intakes) {
+            if (intake.intake == Intake::Chooser && !c.chooser)
+                continue;
+            SCOPED_TRACE(std::string(c.title) + ", by " + intake.name);
+            EXPECT_EQ(Intook(intake.intake, c), c.names);
+        }
+    }
+}
+
+TEST(AddFiles, TheSystemMenuOffersTheChooserBeforeTheAboutItem)
+{
+    WorkDir wd("sysmenu");
+    CPlayerDlg dlg;
+    RunPlayer(dlg, [&](HWND hDlg) {
+        std::vector<std::string> items = vt::UseSystemMenu(hDlg);
+        ASSERT_GE(items.size(), 4u);
+        EXPECT_EQ(items[items.size() - 4], "");
+        EXPECT_EQ(items[items.size() - 3], "ファイルを追加(&F)...");
+    });
+}
+
+// The menu opened by a key other than Alt+Space: its items, read from inside its loop.
+std::vector<std::string> MenuOpenedBy(HWND hDlg, int qtKey, int qtModifiers)
+{
+    std::vector<std::string> items;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        look.stop();
+        for (QAction* action : menu->actions())
+            items.push_back(action->isSeparator() ? std::string() : action->text().toStdString());
+        menu->close();
+    });
+    look.start(1);
+    vt::PressKey(hDlg, qtKey, qtModifiers);
+    vt::PumpUntil([&] { return !items.empty(); });
+    return items;
+}
+
+TEST(AddFiles, ShiftF10AndTheMenuKeyOpenTheSameMenuFromTheList)
+{
+    WorkDir wd("menu-keys");
+    CPlayerDlg dlg;
+    RunPlayer(dlg, [&](HWND hDlg) {
+        std::vector<std::string> byAltSpace = vt::UseSystemMenu(hDlg);
+        ::SetFocus(::GetDlgItem(hDlg, IDC_LIST_NAME));
+        EXPECT_EQ(MenuOpenedBy(hDlg, Qt::Key_F10, Qt::ShiftModifier), byAltSpace);
+        EXPECT_EQ(MenuOpenedBy(hDlg, Qt::Key_Menu, Qt::NoModifier), byAltSpace);
+        EXPECT_TRUE(qtui::IsInModalLoop(hDlg));
+    });
+}
+
+TEST(AddFiles, ACancelledChooserAddsNothing)
+{
+    WorkDir wd("cancel");
+    std::ofstream(wd.File("a.wav"), std::ios::binary);
+    CPlayerDlg dlg;
+    RunPlayer(dlg, [&](HWND hDlg) {
+        QTimer::singleShot(50, [] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        std::vector<std::string> items = vt::UseSystemMenu(hDlg, "ファイルを追加(&F)...");
+        EXPECT_TRUE(vt::ListItems(::GetDlgItem(hDlg, IDC_LIST_NAME)).empty());
+        EXPECT_TRUE(qtui::IsInModalLoop(hDlg));
+    });
+}
+
+TEST(AddFiles, ARelativeNameOnTheCommandLineIsTakenFromTheStartFolder)
+{
+    WorkDir wd("relative");
+    std::filesystem::create_directories(wd.File("music"));
+    std::ofstream(wd.File("music/a.wav"), std::ios::binary);
+    std::string program = "Vorn", relative = "music/a.wav";
+    char* argv[] = { program.data(), relative.data() };
+    ASSERT_EQ(user::TakeCommandLine(2, argv), std::nullopt);
+    ASSERT_EQ(__argc, 2);
+    EXPECT_EQ(std::string(__argv[1]), wd.File("music/a.wav"));
+    EXPECT_STREQ(AfxGetApp()->m_lpCmdLine, wd.File("music/a.wav").c_str());
+    char* plain[] = { program.data() };
+    user::TakeCommandLine(1, plain);
+    EXPECT_EQ(__argc, 1);
+    EXPECT_STREQ(AfxGetApp()->m_lpCmdLine, "");
+}
+
+}
