@@ -55,7 +55,7 @@ void CreateControl(HWND hWnd)
     QWidget* widget = MakeControlWidget(hWnd, parent);
     hWnd->peer = new Peer { widget };
     widget->setGeometry(ToQRect(hWnd->rect));
-    widget->setEnabled(true);
+    widget->setEnabled(hWnd->enabled);
     widget->setVisible(hWnd->visible);
     if (user::ButtonType(hWnd) == BS_GROUPBOX)
         widget->lower();
