@@ -11,6 +11,7 @@
 
 #include "afxwin.h"
 #include "qt_fonts.h"
+#include "qt_wm_state.h"
 
 namespace qtui {
 namespace {
@@ -37,6 +38,7 @@ void InitApplication()
     QApplication::setQuitOnLastWindowClosed(false);
     qtfonts::InstallSubstitutions();
     InitDispatcher();
+    WatchWindowManagerState();
 }
 
 int RunApplication(int argc, char** argv)

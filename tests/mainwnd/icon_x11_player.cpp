@@ -4,6 +4,10 @@
 //   icon_x11_player icon       clicks ICON once the window is up
 //   icon_x11_player minimized  starts with the minimise option set (vrn.x of the folder)
 //   icon_x11_player normal     starts without it
+//   icon_x11_player repeat     clicks ICON five times, restoring the window in between
+//                              as a taskbar does; writes pressN_* for each press
+//   icon_x11_player bounce     restores the window through the taskbar the moment ICON
+//                              has sent it away, twice, then clicks ICON once more
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -12,6 +16,8 @@
 #include "PlayerDlgProbe.h"
 #include "mainwnd/PlayerDlg.h"
 #include "platform/qt/qt_app.h"
+
+#include <QGuiApplication>
 
 // Last: Xlib's macros would clash with the names above.
 #include <X11/Xatom.h>
@@ -76,6 +82,7 @@ struct XView {
     std::string bottom;
     std::string top;
     bool playerIconic { false };
+    unsigned long player { 0 };
 };
 
 XView LookAtX()
@@ -85,17 +92,45 @@ XView LookAtX()
     if (!dpy)
         return view;
     std::vector<unsigned long> active = WindowList(dpy, "_NET_ACTIVE_WINDOW");
-    view.active = active.empty() ? "" : Title(dpy, active[0]);
+    // The root keeps naming a window after it is gone or iconified, and a new window may
+    // reuse its id: only a window on screen counts as active.
+    XWindowAttributes attributes;
+    if (!active.empty() && XGetWindowAttributes(dpy, active[0], &attributes) && attributes.map_state == IsViewable)
+        view.active = Title(dpy, active[0]);
     std::vector<unsigned long> stack = WindowList(dpy, "_NET_CLIENT_LIST_STACKING");
     if (!stack.empty()) {
         view.bottom = Title(dpy, stack.front());
         view.top = Title(dpy, stack.back());
     }
     for (unsigned long window : stack)
-        if (Title(dpy, window) == "Vorn")
+        if (Title(dpy, window) == "Vorn") {
             view.playerIconic = Iconic(dpy, window);
+            view.player = window;
+        }
     XCloseDisplay(dpy);
     return view;
+}
+
+// What a taskbar does when its entry for the window is clicked.
+void RestoreAsTaskbar(unsigned long window)
+{
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        return;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // from a pager
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XCloseDisplay(dpy);
+}
+
+bool SentAway(const XView& x)
+{
+    return x.bottom == "Vorn" && x.playerIconic && x.active != "Vorn";
 }
 
 std::string TitleOf(HWND hWnd)
@@ -131,11 +166,53 @@ private:
                 XView x = LookAtX();
                 return x.active == "Foreign" && x.bottom == "Vorn" && x.playerIconic;
             }, 5000);
-        } else if (g_mode == "minimized") {
-            settled = vt::PumpUntil([&] {
+        } else if (g_mode == "repeat") {
+            settled = true;
+            for (int press = 1; press <= 5; ++press) {
+                std::string key = "press" + std::to_string(press) + "_";
+                bool restored = vt::PumpUntil([&] {
+                    XView x = LookAtX();
+                    return x.active == "Vorn" && !x.playerIconic && !::IsIconic(hDlg);
+                }, 5000);
+                vt::Click(hDlg, IDC_ICON);
+                bool away = vt::PumpUntil([&] { return SentAway(LookAtX()); }, 3000);
+                // Stays away: no late restore from the window manager.
+                vt::PumpFor(300);
                 XView x = LookAtX();
-                return x.active == "Foreign" && x.bottom == "Vorn" && x.playerIconic;
-            }, 5000);
+                report << key << "restored=" << restored << "\n"
+                       << key << "away=" << (away && SentAway(x)) << "\n"
+                       << key << "iconic=" << bool(::IsIconic(hDlg)) << "\n"
+                       << key << "x_iconic=" << x.playerIconic << "\n"
+                       << key << "x_bottom=" << x.bottom << "\n"
+                       << key << "x_active=" << x.active << "\n";
+                RestoreAsTaskbar(x.player);
+            }
+        } else if (g_mode == "bounce") {
+            settled = true;
+            Display* qtDisplay = qApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+            for (int bounce = 1; bounce <= 2; ++bounce) {
+                std::string key = "bounce" + std::to_string(bounce) + "_";
+                unsigned long player = LookAtX().player;
+                vt::Click(hDlg, IDC_ICON);
+                // The minimise request is on the wire before the taskbar's restore.
+                XFlush(qtDisplay);
+                RestoreAsTaskbar(player);
+                bool restored = vt::PumpUntil([&] {
+                    XView x = LookAtX();
+                    return x.active == "Vorn" && !x.playerIconic;
+                }, 5000);
+                vt::PumpFor(300);
+                report << key << "restored=" << restored << "\n"
+                       << key << "iconic=" << bool(::IsIconic(hDlg)) << "\n";
+            }
+            vt::Click(hDlg, IDC_ICON);
+            bool away = vt::PumpUntil([&] { return SentAway(LookAtX()); }, 3000);
+            report << "after_bounce_away=" << away << "\n";
+        } else if (g_mode == "minimized") {
+            settled = vt::PumpUntil([&] { return SentAway(LookAtX()); }, 5000);
+            // Stays away: no late activation of the stale or of its own window.
+            vt::PumpFor(300);
+            settled = settled && SentAway(LookAtX());
         } else {
             settled = vt::PumpUntil([&] {
                 XView x = LookAtX();

@@ -32,6 +32,24 @@ std::map<std::string, std::string> ReadReport(const std::string& path)
     return report;
 }
 
+// Runs the player program in wd on the session's display and returns its report.
+std::map<std::string, std::string> RunPlayerOn(const vtest::XSession& session, const WorkDir& wd, const std::string& mode)
+{
+    vtest::ChildProcess player;
+    vtest::ChildProcess::Options options;
+    options.workDir = wd.Path();
+    options.quiet = true;
+    options.env["DISPLAY"] = session.Display();
+    options.env["QT_QPA_PLATFORM"] = "xcb";
+    options.env["SDL_AUDIODRIVER"] = "dummy";
+    // A sanitizer build reports the D-Bus connection that the X11 plugin opens.
+    options.env["LSAN_OPTIONS"] = "suppressions=" LEAK_SUPPRESSIONS ":print_suppressions=0";
+    EXPECT_TRUE(player.Start({ ICON_X11_PLAYER, mode }, options));
+    EXPECT_TRUE(player.WaitForExit(kWaitMs));
+    EXPECT_EQ(player.ExitCode(), 0);
+    return ReadReport(wd.File("report.txt"));
+}
+
 class IconOnX11 : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -60,22 +78,9 @@ protected:
         ASSERT_NE(s_session->FindClient("Foreign", kWaitMs), 0u) << "xmessage did not show";
     }
 
-    // Runs the player program in wd and returns its report.
     std::map<std::string, std::string> RunPlayer(const WorkDir& wd, const std::string& mode)
     {
-        vtest::ChildProcess player;
-        vtest::ChildProcess::Options options;
-        options.workDir = wd.Path();
-        options.quiet = true;
-        options.env["DISPLAY"] = s_session->Display();
-        options.env["QT_QPA_PLATFORM"] = "xcb";
-        options.env["SDL_AUDIODRIVER"] = "dummy";
-        // A sanitizer build reports the D-Bus connection that the X11 plugin opens.
-        options.env["LSAN_OPTIONS"] = "suppressions=" LEAK_SUPPRESSIONS ":print_suppressions=0";
-        EXPECT_TRUE(player.Start({ ICON_X11_PLAYER, mode }, options));
-        EXPECT_TRUE(player.WaitForExit(kWaitMs));
-        EXPECT_EQ(player.ExitCode(), 0);
-        return ReadReport(wd.File("report.txt"));
+        return RunPlayerOn(*s_session, wd, mode);
     }
 
     static inline std::unique_ptr<vtest::XSession> s_session;
@@ -115,6 +120,90 @@ TEST_F(IconOnX11, TheMinimiseOptionLeavesTheOtherWindowInFrontOnlyWhenItIsOne)
         EXPECT_EQ(report["x_active"], minimized ? "Foreign" : "Vorn");
         EXPECT_EQ(minimized ? report["x_bottom"] : report["x_top"], "Vorn");
         EXPECT_EQ(report["x_iconic"], minimized ? "1" : "0");
+    }
+}
+
+TEST_F(IconOnX11, ARestoreRightAfterTheMinimiseLeavesIconWorking)
+{
+    WorkDir wd("icon-bounce-x11");
+    auto report = RunPlayer(wd, "bounce");
+    for (const char* bounce : { "bounce1_", "bounce2_" }) {
+        SCOPED_TRACE(bounce);
+        EXPECT_EQ(report[std::string(bounce) + "restored"], "1");
+        EXPECT_EQ(report[std::string(bounce) + "iconic"], "0") << "the layer saw the window manager restore it";
+    }
+    EXPECT_EQ(report["after_bounce_away"], "1");
+}
+
+// Each desk gets a display of its own: what lies below the main window is the point.
+struct Desk {
+    const char* name;
+    bool foreignWindow;
+    bool foreignMinimised;
+    const char* expectedActive;  // after each press; empty: no window is active
+};
+
+bool StartForeign(vtest::XSession& session, vtest::ChildProcess& foreign, const Desk& desk)
+{
+    if (!desk.foreignWindow)
+        return true;
+    vtest::ChildProcess::Options options;
+    options.env["DISPLAY"] = session.Display();
+    if (!foreign.Start({ vtest::FindOnPath("xmessage"), "-title", "Foreign", "another program" }, options))
+        return false;
+    unsigned long window = session.FindClient("Foreign", kWaitMs);
+    return window && (!desk.foreignMinimised || session.Iconify(window, kWaitMs));
+}
+
+TEST(IconOnX11Desks, FivePressesInARowEachSendTheWindowIconicToTheBottom)
+{
+    if (!vtest::XSession::Installed() || vtest::FindOnPath("xmessage").empty())
+        GTEST_SKIP() << "needs Xvfb, openbox and xmessage";
+    const Desk desks[] = {
+        { "a titled window below", true, false, "Foreign" },
+        { "no other window", false, false, "" },
+        { "only minimised windows", true, true, "" },
+    };
+    for (const Desk& desk : desks) {
+        SCOPED_TRACE(desk.name);
+        vtest::XSession session;
+        ASSERT_TRUE(session.Ok()) << session.Error();
+        vtest::ChildProcess foreign;
+        ASSERT_TRUE(StartForeign(session, foreign, desk));
+        WorkDir wd("icon-repeat-x11");
+        auto report = RunPlayerOn(session, wd, "repeat");
+        for (int press = 1; press <= 5; ++press) {
+            std::string key = "press" + std::to_string(press) + "_";
+            SCOPED_TRACE(key);
+            EXPECT_EQ(report[key + "restored"], "1") << "the taskbar brought it back before the press";
+            EXPECT_EQ(report[key + "away"], "1");
+            EXPECT_EQ(report[key + "iconic"], "1");
+            EXPECT_EQ(report[key + "x_iconic"], "1");
+            EXPECT_EQ(report[key + "x_bottom"], "Vorn");
+            EXPECT_EQ(report[key + "x_active"], desk.expectedActive);
+        }
+    }
+}
+
+TEST(IconOnX11Desks, TheMinimiseOptionHoldsOnEveryStartAfterANormalRun)
+{
+    if (!vtest::XSession::Installed())
+        GTEST_SKIP() << "needs Xvfb and openbox";
+    // Alone on the desk: the root still names the last run's window, whose id the next
+    // window gets again.
+    vtest::XSession session;
+    ASSERT_TRUE(session.Ok()) << session.Error();
+    WorkDir wd("restart-x11");
+    EXPECT_EQ(RunPlayerOn(session, wd, "normal")["settled"], "1");
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        wd.Write("vrn.x", SettingsWithOptions("0", "0", "1"));
+        auto report = RunPlayerOn(session, wd, "minimized");
+        EXPECT_EQ(report["settled"], "1");
+        EXPECT_EQ(report["iconic"], "1");
+        EXPECT_EQ(report["x_iconic"], "1");
+        EXPECT_EQ(report["x_bottom"], "Vorn");
+        EXPECT_EQ(report["x_active"], "");
     }
 }
 

@@ -29,6 +29,9 @@ public:
     unsigned long FindClient(const std::string& title, int timeoutMs);
     // The window manager's close request: a WM_PROTOCOLS message of WM_DELETE_WINDOW.
     void RequestClose(unsigned long window);
+    // Asks the window manager to iconify a client, as its minimise box does, and waits
+    // until it is; false if it did not happen within timeoutMs.
+    bool Iconify(unsigned long window, int timeoutMs);
     // The size of a window's client area in pixels; false if it is gone.
     bool ClientSize(unsigned long window, int* width, int* height);
 
