@@ -85,6 +85,9 @@ HFONT CreatePointFont(int nTenthsOfPoint, int nDpi, LPCTSTR lpszFaceName)
     if (lpszFaceName == nullptr || nTenthsOfPoint <= 0 || nDpi <= 0)
         return nullptr;
     QFont font = qtfonts::FontForFace(lpszFaceName, qtfonts::PixelHeight(nTenthsOfPoint, nDpi));
+    // Full hinting snaps IPAGothic's underscore at 12 px to a line of no height ("a_440.wav"
+    // drawn as "a 440.wav"); hinting the vertical alone keeps it one row thick.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     return static_cast<HFONT>(RegisterObject(std::make_unique<HFONT__>(std::move(font))));
 }
 
