@@ -76,6 +76,32 @@ bool Iconic(Display* dpy, unsigned long window)
     return iconic;
 }
 
+// The images of _NET_WM_ICON as "WxH:a,b" each, a and b the alpha at the top-left
+// corner and at the centre, separated by spaces.
+std::string WmIcon(Display* dpy, unsigned long window)
+{
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(dpy, window, XInternAtom(dpy, "_NET_WM_ICON", False), 0, 1 << 20, False, XA_CARDINAL, &type,
+            &format, &count, &after, &data) != Success || !data)
+        return text;
+    auto* values = reinterpret_cast<unsigned long*>(data);
+    for (unsigned long at = 0; at + 2 <= count;) {
+        unsigned long width = values[at], height = values[at + 1];
+        if (at + 2 + width * height > count)
+            break;
+        const unsigned long* argb = values + at + 2;
+        text += (text.empty() ? "" : " ") + std::to_string(width) + "x" + std::to_string(height) + ":"
+            + std::to_string(argb[0] >> 24 & 0xFF) + "," + std::to_string(argb[height / 2 * width + width / 2] >> 24 & 0xFF);
+        at += 2 + width * height;
+    }
+    XFree(data);
+    return text;
+}
+
 // The desktop as the X server and its window manager tell it, independent of the layer.
 struct XView {
     std::string active;
@@ -83,6 +109,7 @@ struct XView {
     std::string top;
     bool playerIconic { false };
     unsigned long player { 0 };
+    std::string playerIcon;
 };
 
 XView LookAtX()
@@ -106,6 +133,7 @@ XView LookAtX()
         if (Title(dpy, window) == "Vorn") {
             view.playerIconic = Iconic(dpy, window);
             view.player = window;
+            view.playerIcon = WmIcon(dpy, window);
         }
     XCloseDisplay(dpy);
     return view;
@@ -226,7 +254,8 @@ private:
                << "x_active=" << x.active << "\n"
                << "x_bottom=" << x.bottom << "\n"
                << "x_top=" << x.top << "\n"
-               << "x_iconic=" << x.playerIconic << "\n";
+               << "x_iconic=" << x.playerIconic << "\n"
+               << "x_icon=" << x.playerIcon << "\n";
         report.flush();
     }
 };

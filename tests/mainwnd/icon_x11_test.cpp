@@ -8,16 +8,38 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "OwnWindows.h"
 #include "PlayerDlgProbe.h"
 #include "tests/support/child_process.h"
+#include "platform/rc/resources.h"
+#include "resource.h"
 #include "tests/support/x_session.h"
 
 namespace {
 
 constexpr int kWaitMs = 30000;
+
+std::string Joined(const std::set<std::string>& entries)
+{
+    std::string text;
+    for (const std::string& entry : entries)
+        text += (text.empty() ? "" : " ") + entry;
+    return text;
+}
+
+// The player's list of icon images, in a fixed order.
+std::string Sorted(const std::string& list)
+{
+    std::set<std::string> entries;
+    std::istringstream in(list);
+    for (std::string entry; in >> entry;)
+        entries.insert(entry);
+    return Joined(entries);
+}
 
 std::map<std::string, std::string> ReadReport(const std::string& path)
 {
@@ -48,6 +70,21 @@ std::map<std::string, std::string> RunPlayerOn(const vtest::XSession& session, c
     EXPECT_TRUE(player.WaitForExit(kWaitMs));
     EXPECT_EQ(player.ExitCode(), 0);
     return ReadReport(wd.File("report.txt"));
+}
+
+// What _NET_WM_ICON should hold for the program's icon, as the player reports it.
+std::string ExpectedWmIcon()
+{
+    std::map<std::pair<int, int>, const rc::Image*> sizes;
+    for (const rc::Image* image : rc::FindIconImages(IDR_MAINFRAME))
+        sizes.emplace(std::make_pair(image->width, image->height), image);
+    std::set<std::string> entries;
+    for (const auto& [size, image] : sizes) {
+        auto alphaAt = [&](int x, int y) { return std::to_string(image->alpha[size_t(y * image->width + x)]); };
+        entries.insert(std::to_string(size.first) + "x" + std::to_string(size.second) + ":" + alphaAt(0, 0) + ","
+            + alphaAt(image->width / 2, image->height / 2));
+    }
+    return Joined(entries);
 }
 
 class IconOnX11 : public testing::Test {
@@ -98,6 +135,7 @@ TEST_F(IconOnX11, IconMinimisesLowersAndActivatesTheOtherProgramsWindow)
     EXPECT_EQ(report["x_active"], "Foreign");
     EXPECT_EQ(report["x_bottom"], "Vorn");
     EXPECT_EQ(report["x_iconic"], "1");
+    EXPECT_EQ(Sorted(report["x_icon"]), ExpectedWmIcon()) << "every size, clear at the corner and opaque in the middle";
     // Closed through WM_CLOSE, which saved.
     EXPECT_EQ(wd.Read("vrn.x"), SettingsWithOptions("0", "0", "0"));
 }
