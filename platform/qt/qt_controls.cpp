@@ -1,6 +1,7 @@
 #include "qt_controls.h"
 
 #include <QKeyEvent>
+#include <QShortcutEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyleOptionButton>
@@ -40,6 +41,17 @@ void ApplyTextColors(QWidget* widget, const CtlColors& colors)
     palette.setColor(QPalette::Button, colors.brush);
     if (palette != widget->palette())
         widget->setPalette(palette);
+}
+
+// Qt's mnemonic presses the button and lets go 100 ms later, so a key typed right after
+// it (Enter on OK) was handled before the click. A dialog's mnemonic clicks at once.
+bool ClickedByMnemonic(QAbstractButton* button, QEvent* event)
+{
+    if (event->type() != QEvent::Shortcut || static_cast<QShortcutEvent*>(event)->isAmbiguous() || !button->isEnabled())
+        return false;
+    button->setFocus(Qt::ShortcutFocusReason);
+    button->click();
+    return true;
 }
 
 }
@@ -107,6 +119,11 @@ PushButtonWidget::PushButtonWidget(HWND hWnd, QWidget* parent)
     Bind(this, hWnd);
     setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, [hWnd] { user::ClickButton(hWnd); });
+}
+
+bool PushButtonWidget::event(QEvent* event)
+{
+    return ClickedByMnemonic(this, event) || QPushButton::event(event);
 }
 
 void PushButtonWidget::paintEvent(QPaintEvent* event)
@@ -183,6 +200,11 @@ CheckBoxWidget::CheckBoxWidget(HWND hWnd, QWidget* parent)
         if (user::IsLive(m_hWnd))
             backend::SyncCheck(m_hWnd);
     });
+}
+
+bool CheckBoxWidget::event(QEvent* event)
+{
+    return ClickedByMnemonic(this, event) || QCheckBox::event(event);
 }
 
 void CheckBoxWidget::paintEvent(QPaintEvent*)

@@ -36,6 +36,7 @@ public:
     PushButtonWidget(HWND hWnd, QWidget* parent);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -64,6 +65,7 @@ public:
     CheckBoxWidget(HWND hWnd, QWidget* parent);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     // The whole control answers a click, not only its box and label.
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }

@@ -72,6 +72,37 @@ TEST(OptionDlgAlone, OpensWithItsMembersAndOkStoresTheBoxes)
     EXPECT_EQ((Options { dlg.m_bAutoPlay, dlg.m_bMinimize, dlg.m_bRandom }), (Options { 1, 1, 1 }));
 }
 
+TEST(OptionDlgAlone, AMnemonicActsAtOnceInOrderWithTheKeysAfterIt)
+{
+    struct Case {
+        const char* name;
+        int qtKey;
+        Options expected;  // from { 0, 0, 0 }
+    };
+    const Case cases[] = {
+        { "Alt+A", Qt::Key_A, { 1, 0, 0 } },
+        { "Alt+M", Qt::Key_M, { 0, 1, 0 } },
+        { "Alt+R", Qt::Key_R, { 0, 0, 1 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        COptionDlg dlg;
+        Options afterMnemonic {};
+        int focused = 0;
+        // The two keys follow each other with no time between, as a quick hand types them.
+        INT_PTR result = vt::RunModal(dlg, [&](HWND hDlg) {
+            vt::PressKey(hDlg, c.qtKey, Qt::AltModifier);
+            afterMnemonic = dlgtest::ChecksOf(hDlg);
+            focused = vt::FocusedControlId(hDlg);
+            vt::PressKey(hDlg, Qt::Key_Return);
+        });
+        EXPECT_EQ(afterMnemonic, c.expected) << "toggled before the next key";
+        EXPECT_NE(focused, 0);
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ((Options { dlg.m_bAutoPlay, dlg.m_bMinimize, dlg.m_bRandom }), c.expected);
+    }
+}
+
 // The ways out of the dialog, as a person takes them.
 struct Leave {
     const char* name;
