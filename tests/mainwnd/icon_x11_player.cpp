@@ -6,8 +6,11 @@
 //   icon_x11_player normal     starts without it
 //   icon_x11_player repeat     clicks ICON five times, restoring the window in between
 //                              as a taskbar does; writes pressN_* for each press
+//   icon_x11_player move       chooses Move in the system menu and moves the window
+//                              right with the arrow keys, as a person does
 //   icon_x11_player bounce     restores the window through the taskbar the moment ICON
 //                              has sent it away, twice, then clicks ICON once more
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -161,6 +164,18 @@ bool SentAway(const XView& x)
     return x.bottom == "Vorn" && x.playerIconic && x.active != "Vorn";
 }
 
+// Where the window's client area lies on the screen.
+bool RootPosition(unsigned long window, int* x, int* y)
+{
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        return false;
+    Window child;
+    bool ok = XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), 0, 0, x, y, &child);
+    XCloseDisplay(dpy);
+    return ok;
+}
+
 std::string TitleOf(HWND hWnd)
 {
     if (!hWnd)
@@ -215,6 +230,19 @@ private:
                        << key << "x_active=" << x.active << "\n";
                 RestoreAsTaskbar(x.player);
             }
+        } else if (g_mode == "move") {
+            settled = vt::PumpUntil([&] { return LookAtX().active == "Vorn"; }, 5000);
+            unsigned long player = LookAtX().player;
+            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            RootPosition(player, &x0, &y0);
+            std::vector<std::string> items = vt::UseSystemMenu(hDlg, "移動(&M)");
+            vt::PumpFor(300);
+            // The window manager has the keyboard now: each arrow moves the window on.
+            int keys = std::system("xdotool key --delay 50 Right Right Right Right Right Down Down Return");
+            bool moved = vt::PumpUntil([&] { return RootPosition(player, &x1, &y1) && x1 > x0 && y1 > y0; }, 3000);
+            report << "menu_items=" << items.size() << "\n"
+                   << "keys=" << (keys == 0) << "\n"
+                   << "moved=" << moved << "\n";
         } else if (g_mode == "bounce") {
             settled = true;
             Display* qtDisplay = qApp->nativeInterface<QNativeInterface::QX11Application>()->display();

@@ -173,6 +173,18 @@ TEST_F(IconOnX11, ARestoreRightAfterTheMinimiseLeavesIconWorking)
     EXPECT_EQ(report["after_bounce_away"], "1");
 }
 
+TEST_F(IconOnX11, MoveInTheSystemMenuLetsTheWindowManagerMoveTheWindowByTheKeyboard)
+{
+    if (vtest::FindOnPath("xdotool").empty())
+        GTEST_SKIP() << "needs xdotool";
+    WorkDir wd("move-x11");
+    auto report = RunPlayer(wd, "move");
+    EXPECT_EQ(report["settled"], "1");
+    EXPECT_EQ(report["menu_items"], "5") << "Move, Close, and the program's separator and About item";
+    EXPECT_EQ(report["keys"], "1");
+    EXPECT_EQ(report["moved"], "1") << "right and down by the arrow keys";
+}
+
 // Each desk gets a display of its own: what lies below the main window is the point.
 struct Desk {
     const char* name;
