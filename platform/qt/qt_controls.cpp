@@ -315,6 +315,17 @@ bool StaticWidget::HasNewPixels() const
     return stamp == 0 || stamp != m_paintedStamp;
 }
 
+// Drawn last, over the image, and as bands one pixel wide rather than lines: at a
+// fractional scale (1.5) the image's scaled edge rows covered the top and left lines.
+void StaticWidget::PaintSunkenEdge(QPainter& painter)
+{
+    const QColor dark = palette().color(QPalette::Dark), light = palette().color(QPalette::Light);
+    painter.fillRect(QRectF(0, 0, width(), 1), dark);
+    painter.fillRect(QRectF(0, 0, 1, height()), dark);
+    painter.fillRect(QRectF(0, height() - 1, width(), 1), light);
+    painter.fillRect(QRectF(width() - 1, 0, 1, height()), light);
+}
+
 void StaticWidget::paintEvent(QPaintEvent*)
 {
     if (!user::IsLive(m_hWnd))
@@ -322,19 +333,13 @@ void StaticWidget::paintEvent(QPaintEvent*)
     QPainter painter(this);
     DWORD type = m_hWnd->style & SS_TYPEMASK;
     int edge = (m_hWnd->style & SS_SUNKEN) ? 1 : 0;
-    if (edge) {
-        painter.setPen(palette().color(QPalette::Dark));
-        painter.drawLine(0, 0, width() - 1, 0);
-        painter.drawLine(0, 0, 0, height() - 1);
-        painter.setPen(palette().color(QPalette::Light));
-        painter.drawLine(0, height() - 1, width() - 1, height() - 1);
-        painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
-    }
     if (type == SS_BITMAP) {
         if (const QImage* image = qtgdi::ImageOf(m_hWnd->image)) {
             painter.drawImage(edge, edge, *image);
             m_paintedStamp = qtgdi::PixelStampOf(m_hWnd->image);
         }
+        if (edge)
+            PaintSunkenEdge(painter);
         return;
     }
     if (type == SS_ICON) {
@@ -343,9 +348,13 @@ void StaticWidget::paintEvent(QPaintEvent*)
             painter.fillRect(rect(), colors.brush);
         if (const QImage* image = qtgdi::ImageOfIcon(m_hWnd->icon))
             painter.drawImage(0, 0, *image);
+        if (edge)
+            PaintSunkenEdge(painter);
         return;
     }
     PaintText(painter);
+    if (edge)
+        PaintSunkenEdge(painter);
 }
 
 void StaticWidget::PaintText(QPainter& painter)

@@ -101,6 +101,7 @@ protected:
 
 private:
     void PaintText(QPainter& painter);
+    void PaintSunkenEdge(QPainter& painter);
     HWND m_hWnd;
     uint64_t m_paintedStamp { 0 };  // the pixel stamp of a bitmap static's bitmap as last painted
 };

@@ -105,6 +105,42 @@ std::string WmIcon(Display* dpy, unsigned long window)
     return text;
 }
 
+// The title bar the window asks for: which of _MOTIF_WM_HINTS' decorations and functions
+// it names ("min max" of each), and whether the window manager allows it to maximise.
+std::string TitleBarHints(Display* dpy, unsigned long window)
+{
+    constexpr unsigned long kFunctions = 1, kDecorations = 2;
+    constexpr unsigned long kFuncMinimize = 0x08, kFuncMaximize = 0x10, kDecorMinimize = 0x20, kDecorMaximize = 0x40;
+    Atom motif = XInternAtom(dpy, "_MOTIF_WM_HINTS", False);
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string text = "decor:";
+    if (XGetWindowProperty(dpy, window, motif, 0, 5, False, motif, &type, &format, &count, &after, &data) == Success && data
+        && count >= 3) {
+        auto* hints = reinterpret_cast<unsigned long*>(data);
+        const bool decor = hints[0] & kDecorations, func = hints[0] & kFunctions;
+        text += std::string(!decor || (hints[2] & (kDecorMinimize | 1)) ? " min" : "") + (!decor || (hints[2] & (kDecorMaximize | 1)) ? " max" : "");
+        text += std::string(" func:") + (!func || (hints[1] & (kFuncMinimize | 1)) ? " min" : "") + (!func || (hints[1] & (kFuncMaximize | 1)) ? " max" : "");
+    }
+    if (data)
+        XFree(data);
+    std::vector<unsigned long> actions;
+    data = nullptr;
+    if (XGetWindowProperty(dpy, window, XInternAtom(dpy, "_NET_WM_ALLOWED_ACTIONS", False), 0, 64, False, XA_ATOM, &type,
+            &format, &count, &after, &data) == Success && data) {
+        auto* atoms = reinterpret_cast<unsigned long*>(data);
+        actions.assign(atoms, atoms + count);
+        XFree(data);
+    }
+    const unsigned long maxH = XInternAtom(dpy, "_NET_WM_ACTION_MAXIMIZE_HORZ", False), maxV = XInternAtom(dpy, "_NET_WM_ACTION_MAXIMIZE_VERT", False);
+    bool maximise = false;
+    for (unsigned long atom : actions)
+        maximise = maximise || atom == maxH || atom == maxV;
+    return text + (maximise ? " wm: max" : " wm:");
+}
+
 // The desktop as the X server and its window manager tell it, independent of the layer.
 struct XView {
     std::string active;
@@ -113,6 +149,7 @@ struct XView {
     bool playerIconic { false };
     unsigned long player { 0 };
     std::string playerIcon;
+    std::string playerTitleBar;
 };
 
 XView LookAtX()
@@ -137,6 +174,7 @@ XView LookAtX()
             view.playerIconic = Iconic(dpy, window);
             view.player = window;
             view.playerIcon = WmIcon(dpy, window);
+            view.playerTitleBar = TitleBarHints(dpy, window);
         }
     XCloseDisplay(dpy);
     return view;
@@ -283,7 +321,8 @@ private:
                << "x_bottom=" << x.bottom << "\n"
                << "x_top=" << x.top << "\n"
                << "x_iconic=" << x.playerIconic << "\n"
-               << "x_icon=" << x.playerIcon << "\n";
+               << "x_icon=" << x.playerIcon << "\n"
+               << "x_title_bar=" << x.playerTitleBar << "\n";
         report.flush();
     }
 };

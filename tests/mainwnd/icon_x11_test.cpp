@@ -135,6 +135,7 @@ TEST_F(IconOnX11, IconMinimisesLowersAndActivatesTheOtherProgramsWindow)
     EXPECT_EQ(report["x_active"], "Foreign");
     EXPECT_EQ(report["x_bottom"], "Vorn");
     EXPECT_EQ(report["x_iconic"], "1");
+    EXPECT_EQ(report["x_title_bar"], "decor: func: wm:") << "a dialog frame: no minimise or maximise box";
     EXPECT_EQ(Sorted(report["x_icon"]), ExpectedWmIcon()) << "every size, clear at the corner and opaque in the middle";
     // Closed through WM_CLOSE, which saved.
     EXPECT_EQ(wd.Read("vrn.x"), SettingsWithOptions("0", "0", "0"));
