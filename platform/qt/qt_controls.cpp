@@ -1,5 +1,6 @@
 #include "qt_controls.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QShortcutEvent>
 #include <QPainter>
@@ -66,6 +67,9 @@ ListBoxWidget::ListBoxWidget(HWND hWnd, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformItemSizes(true);
+    // A modal frame is a raised edge two pixels wide, not the style's one-pixel line.
+    if (hWnd->exStyle & WS_EX_DLGMODALFRAME)
+        setFrameStyle(QFrame::WinPanel | QFrame::Raised);
     connect(this, &QListWidget::itemSelectionChanged, this, &ListBoxWidget::OnUserSelectionChanged);
 }
 
@@ -118,7 +122,20 @@ PushButtonWidget::PushButtonWidget(HWND hWnd, QWidget* parent)
 {
     Bind(this, hWnd);
     setAutoDefault(false);
+    setDefault(user::ButtonType(hWnd) == BS_DEFPUSHBUTTON);
     connect(this, &QPushButton::clicked, this, [hWnd] { user::ClickButton(hWnd); });
+}
+
+void PushButtonWidget::ShowDefault(QWidget* topLevel)
+{
+    const QList<PushButtonWidget*> buttons = topLevel->findChildren<PushButtonWidget*>(Qt::FindDirectChildrenOnly);
+    auto* focused = qobject_cast<PushButtonWidget*>(QApplication::focusWidget());
+    if (focused && !buttons.contains(focused))
+        focused = nullptr;
+    for (PushButtonWidget* button : buttons) {
+        const bool isDefault = focused ? button == focused : user::IsLive(button->m_hWnd) && user::ButtonType(button->m_hWnd) == BS_DEFPUSHBUTTON;
+        button->setDefault(isDefault);
+    }
 }
 
 bool PushButtonWidget::event(QEvent* event)

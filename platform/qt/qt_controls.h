@@ -34,6 +34,9 @@ class PushButtonWidget : public QPushButton {
     Q_OBJECT
 public:
     PushButtonWidget(HWND hWnd, QWidget* parent);
+    // The push button with the focus looks the default; while none has it, the one whose
+    // style is BS_DEFPUSHBUTTON does.
+    static void ShowDefault(QWidget* topLevel);
 
 protected:
     bool event(QEvent* event) override;

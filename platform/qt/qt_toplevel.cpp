@@ -10,6 +10,7 @@
 #include "../user/backend.h"
 #include "../user/default_procs.h"
 #include "afxwin.h"
+#include "qt_controls.h"
 #include "qt_gdi.h"
 
 namespace qtui {
@@ -54,6 +55,8 @@ void TopLevelWidget::childEvent(QChildEvent* event)
 
 bool TopLevelWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        PushButtonWidget::ShowDefault(this);
     // The system menu's keys belong to the window whichever control has the focus: a list
     // box would take the space for its search, a button would press itself.
     if (!IsSystemMenuKey(event))
