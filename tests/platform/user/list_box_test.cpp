@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QFrame>
+#include <QListWidget>
 
 #include "hand_made_dialog.h"
 #include "platform/qt/qt_peers.h"
@@ -244,4 +245,23 @@ TEST(ListBoxLook, AModalFrameIsARaisedEdgeTwoPixelsWide)
         EXPECT_LT(lightness(shown.width() - 1 - edge, middle), 200);
     }
     EXPECT_NE(plain->frameStyle(), frame->frameStyle()) << "a list box without one keeps the plain border";
+}
+
+TEST(ListBoxLook, AnUnderscoreInAnItemIsDrawn)
+{
+    Lists3 lists;
+    auto* view = qobject_cast<QListWidget*>(qtui::WidgetOf(lists.quiet.m_hWnd));
+    ASSERT_NE(view, nullptr);
+    // The same row of the same box, once with the underscore and once with a space.
+    auto rowWith = [&](const char* text) {
+        lists.quiet.ResetContent();
+        lists.quiet.AddString(text);
+        vt::PumpFor(5);
+        QRect row = view->visualItemRect(view->item(0)).translated(view->viewport()->pos());
+        return vt::Grab(lists.quiet.m_hWnd).copy(row);
+    };
+    QImage underscore = rowWith("a_440.wav"), space = rowWith("a 440.wav");
+    EXPECT_FALSE(underscore.isNull());
+    EXPECT_NE(underscore, space);
+    EXPECT_EQ(rowWith("a 440.wav"), space) << "the row is drawn alike each time";
 }
