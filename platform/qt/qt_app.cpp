@@ -13,6 +13,7 @@
 #include "afxwin.h"
 #include "qt_fonts.h"
 #include "qt_session_end.h"
+#include "qt_wm_state.h"
 
 namespace qtui {
 namespace {
@@ -39,6 +40,7 @@ void InitApplication()
     QApplication::setQuitOnLastWindowClosed(false);
     qtfonts::InstallSubstitutions();
     InitDispatcher();
+    WatchWindowManagerState();
 }
 
 int RunApplication(int argc, char** argv)

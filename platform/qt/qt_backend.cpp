@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QScreen>
 
+#include <map>
+
 #include "../user/backend.h"
 #include "../user/default_procs.h"
 #include "afxwin.h"
@@ -55,7 +57,7 @@ void CreateControl(HWND hWnd)
     QWidget* widget = MakeControlWidget(hWnd, parent);
     hWnd->peer = new Peer { widget };
     widget->setGeometry(ToQRect(hWnd->rect));
-    widget->setEnabled(true);
+    widget->setEnabled(hWnd->enabled);
     widget->setVisible(hWnd->visible);
     if (user::ButtonType(hWnd) == BS_GROUPBOX)
         widget->lower();
@@ -147,10 +149,14 @@ void SyncIcons(HWND hWnd)
     QWidget* widget = WidgetOf(hWnd);
     if (!widget)
         return;
-    QIcon icon;
+    // Every size of both icons, once each: the window manager picks what it shows.
+    std::map<std::pair<int, int>, QImage> sizes;
     for (HICON hIcon : { hWnd->bigIcon, hWnd->smallIcon })
-        if (const QImage* image = qtgdi::ImageOfIcon(hIcon))
-            icon.addPixmap(QPixmap::fromImage(*image));
+        for (const QImage& image : qtgdi::SizesOfIcon(hIcon))
+            sizes.emplace(std::make_pair(image.width(), image.height()), image);
+    QIcon icon;
+    for (const auto& [size, image] : sizes)
+        icon.addPixmap(QPixmap::fromImage(image));
     widget->setWindowIcon(icon);
 }
 

@@ -1,6 +1,8 @@
 #include "qt_controls.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QShortcutEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyleOptionButton>
@@ -42,6 +44,17 @@ void ApplyTextColors(QWidget* widget, const CtlColors& colors)
         widget->setPalette(palette);
 }
 
+// Qt's mnemonic presses the button and lets go 100 ms later, so a key typed right after
+// it (Enter on OK) was handled before the click. A dialog's mnemonic clicks at once.
+bool ClickedByMnemonic(QAbstractButton* button, QEvent* event)
+{
+    if (event->type() != QEvent::Shortcut || static_cast<QShortcutEvent*>(event)->isAmbiguous() || !button->isEnabled())
+        return false;
+    button->setFocus(Qt::ShortcutFocusReason);
+    button->click();
+    return true;
+}
+
 }
 
 ListBoxWidget::ListBoxWidget(HWND hWnd, QWidget* parent)
@@ -54,6 +67,9 @@ ListBoxWidget::ListBoxWidget(HWND hWnd, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformItemSizes(true);
+    // A modal frame is a raised edge two pixels wide, not the style's one-pixel line.
+    if (hWnd->exStyle & WS_EX_DLGMODALFRAME)
+        setFrameStyle(QFrame::WinPanel | QFrame::Raised);
     connect(this, &QListWidget::itemSelectionChanged, this, &ListBoxWidget::OnUserSelectionChanged);
 }
 
@@ -106,7 +122,25 @@ PushButtonWidget::PushButtonWidget(HWND hWnd, QWidget* parent)
 {
     Bind(this, hWnd);
     setAutoDefault(false);
+    setDefault(user::ButtonType(hWnd) == BS_DEFPUSHBUTTON);
     connect(this, &QPushButton::clicked, this, [hWnd] { user::ClickButton(hWnd); });
+}
+
+void PushButtonWidget::ShowDefault(QWidget* topLevel)
+{
+    const QList<PushButtonWidget*> buttons = topLevel->findChildren<PushButtonWidget*>(Qt::FindDirectChildrenOnly);
+    auto* focused = qobject_cast<PushButtonWidget*>(QApplication::focusWidget());
+    if (focused && !buttons.contains(focused))
+        focused = nullptr;
+    for (PushButtonWidget* button : buttons) {
+        const bool isDefault = focused ? button == focused : user::IsLive(button->m_hWnd) && user::ButtonType(button->m_hWnd) == BS_DEFPUSHBUTTON;
+        button->setDefault(isDefault);
+    }
+}
+
+bool PushButtonWidget::event(QEvent* event)
+{
+    return ClickedByMnemonic(this, event) || QPushButton::event(event);
 }
 
 void PushButtonWidget::paintEvent(QPaintEvent* event)
@@ -183,6 +217,11 @@ CheckBoxWidget::CheckBoxWidget(HWND hWnd, QWidget* parent)
         if (user::IsLive(m_hWnd))
             backend::SyncCheck(m_hWnd);
     });
+}
+
+bool CheckBoxWidget::event(QEvent* event)
+{
+    return ClickedByMnemonic(this, event) || QCheckBox::event(event);
 }
 
 void CheckBoxWidget::paintEvent(QPaintEvent*)
@@ -293,6 +332,17 @@ bool StaticWidget::HasNewPixels() const
     return stamp == 0 || stamp != m_paintedStamp;
 }
 
+// Drawn last, over the image, and as bands one pixel wide rather than lines: at a
+// fractional scale (1.5) the image's scaled edge rows covered the top and left lines.
+void StaticWidget::PaintSunkenEdge(QPainter& painter)
+{
+    const QColor dark = palette().color(QPalette::Dark), light = palette().color(QPalette::Light);
+    painter.fillRect(QRectF(0, 0, width(), 1), dark);
+    painter.fillRect(QRectF(0, 0, 1, height()), dark);
+    painter.fillRect(QRectF(0, height() - 1, width(), 1), light);
+    painter.fillRect(QRectF(width() - 1, 0, 1, height()), light);
+}
+
 void StaticWidget::paintEvent(QPaintEvent*)
 {
     if (!user::IsLive(m_hWnd))
@@ -300,19 +350,13 @@ void StaticWidget::paintEvent(QPaintEvent*)
     QPainter painter(this);
     DWORD type = m_hWnd->style & SS_TYPEMASK;
     int edge = (m_hWnd->style & SS_SUNKEN) ? 1 : 0;
-    if (edge) {
-        painter.setPen(palette().color(QPalette::Dark));
-        painter.drawLine(0, 0, width() - 1, 0);
-        painter.drawLine(0, 0, 0, height() - 1);
-        painter.setPen(palette().color(QPalette::Light));
-        painter.drawLine(0, height() - 1, width() - 1, height() - 1);
-        painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
-    }
     if (type == SS_BITMAP) {
         if (const QImage* image = qtgdi::ImageOf(m_hWnd->image)) {
             painter.drawImage(edge, edge, *image);
             m_paintedStamp = qtgdi::PixelStampOf(m_hWnd->image);
         }
+        if (edge)
+            PaintSunkenEdge(painter);
         return;
     }
     if (type == SS_ICON) {
@@ -321,9 +365,13 @@ void StaticWidget::paintEvent(QPaintEvent*)
             painter.fillRect(rect(), colors.brush);
         if (const QImage* image = qtgdi::ImageOfIcon(m_hWnd->icon))
             painter.drawImage(0, 0, *image);
+        if (edge)
+            PaintSunkenEdge(painter);
         return;
     }
     PaintText(painter);
+    if (edge)
+        PaintSunkenEdge(painter);
 }
 
 void StaticWidget::PaintText(QPainter& painter)

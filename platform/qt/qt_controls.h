@@ -34,8 +34,12 @@ class PushButtonWidget : public QPushButton {
     Q_OBJECT
 public:
     PushButtonWidget(HWND hWnd, QWidget* parent);
+    // The push button with the focus looks the default; while none has it, the one whose
+    // style is BS_DEFPUSHBUTTON does.
+    static void ShowDefault(QWidget* topLevel);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -64,6 +68,7 @@ public:
     CheckBoxWidget(HWND hWnd, QWidget* parent);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     // The whole control answers a click, not only its box and label.
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
@@ -99,6 +104,7 @@ protected:
 
 private:
     void PaintText(QPainter& painter);
+    void PaintSunkenEdge(QPainter& painter);
     HWND m_hWnd;
     uint64_t m_paintedStamp { 0 };  // the pixel stamp of a bitmap static's bitmap as last painted
 };

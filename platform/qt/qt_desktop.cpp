@@ -114,6 +114,12 @@ HWND WindowOfXid(Window xid)
     return user::ForeignWindow(xid);
 }
 
+bool IsOnScreen(Display* dpy, Window xid)
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(dpy, xid, &attributes) && attributes.map_state == IsViewable;
+}
+
 void SendActiveWindowMessage(Display* dpy, Window xid)
 {
     XEvent event {};
@@ -184,8 +190,12 @@ bool Activate(HWND hWnd)
     QWidget* widget = qtui::WidgetOf(hWnd);
     if (!widget)
         return false;
-    MoveInOwnStack(hWnd, true);
     g_ownActive = { hWnd, hWnd->serial };
+    // A minimised window takes the foreground and stays where it is: raising or
+    // activating it would make the window manager restore it.
+    if (hWnd->minimized || widget->isMinimized())
+        return true;
+    MoveInOwnStack(hWnd, true);
     widget->raise();
     widget->activateWindow();
     return true;
@@ -194,8 +204,10 @@ bool Activate(HWND hWnd)
 HWND ActiveWindow()
 {
     if (Display* dpy = X11Display()) {
+        // The root may still name a window that is gone, and its id may already be
+        // another's, even one of ours not yet shown: only a window on screen is active.
         std::vector<Window> active = WindowListProperty(dpy, DefaultRootWindow(dpy), "_NET_ACTIVE_WINDOW");
-        if (!active.empty() && active.front())
+        if (!active.empty() && active.front() && IsOnScreen(dpy, active.front()))
             return WindowOfXid(active.front());
     }
     if (QWidget* active = QApplication::activeWindow())
@@ -221,8 +233,7 @@ HWND NextInStackingOrder(HWND hWnd)
 bool ForeignVisible(HWND hWnd)
 {
     Display* dpy = X11Display();
-    XWindowAttributes attributes;
-    return dpy && XGetWindowAttributes(dpy, XidOf(hWnd), &attributes) && attributes.map_state == IsViewable;
+    return dpy && IsOnScreen(dpy, XidOf(hWnd));
 }
 
 std::string ForeignTitle(HWND hWnd)

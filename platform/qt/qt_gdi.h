@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <cstdint>
+#include <vector>
 
 #include "../rc/resources.h"
 #include "windows.h"
@@ -17,9 +18,11 @@ const QImage* ImageOf(HBITMAP hBitmap);
 // Changes whenever the bitmap's pixels may have changed; 0 for a handle that names none.
 uint64_t PixelStampOf(HBITMAP hBitmap);
 
-// Icons are images too; LoadIcon makes them from the compiled resources.
-HICON CreateIconFromImage(const rc::Image& image);
+// Icons are images too; LoadIcon makes them from the compiled resources. The icon draws
+// image; sizes (image itself when empty) are all that the window manager is given.
+HICON CreateIconFromImage(const rc::Image& image, const std::vector<const rc::Image*>& sizes = {});
 const QImage* ImageOfIcon(HICON hIcon);
+std::vector<QImage> SizesOfIcon(HICON hIcon);
 
 // A device context that draws on a widget through its painter while it is painted;
 // size is the widget's. EndPaintDC releases the context (not the painter).

@@ -74,7 +74,8 @@ struct HFONT__ : qtgdi::GdiObject {
 };
 
 struct HICON__ {
-    QImage image;
+    QImage image;                // the one drawn
+    std::vector<QImage> sizes;   // every size the resource holds, for the window manager
 };
 
 struct HDC__ {
@@ -101,7 +102,7 @@ HDC__* DCOf(HDC hDC);
 HICON__* IconOf(HICON hIcon);
 
 HGDIOBJ RegisterObject(std::unique_ptr<GdiObject> object);
-HICON RegisterIcon(QImage image);
+HICON RegisterIcon(QImage image, std::vector<QImage> sizes);
 HDC RegisterDC(Surface surface);
 void UnregisterDC(HDC hDC);
 // Puts the defaults back into every DC that holds hObject.

@@ -38,20 +38,40 @@ QImage ImageFromResource(const rc::Image& image)
 {
     if (image.width <= 0 || image.height <= 0 || image.pixels.size() < size_t(image.width) * size_t(image.height))
         return QImage();
-    QImage qimage(image.width, image.height, QImage::Format_RGB32);
+    const size_t count = size_t(image.width) * size_t(image.height);
+    const bool hasAlpha = image.alpha.size() >= count;
+    QImage qimage(image.width, image.height, hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     for (int y = 0; y < image.height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(qimage.scanLine(y));
-        for (int x = 0; x < image.width; ++x)
-            line[x] = 0xFF000000u | image.pixels[size_t(y) * size_t(image.width) + size_t(x)];
+        for (int x = 0; x < image.width; ++x) {
+            const size_t at = size_t(y) * size_t(image.width) + size_t(x);
+            line[x] = uint32_t(hasAlpha ? image.alpha[at] : 0xFF) << 24 | image.pixels[at];
+        }
     }
     return qimage;
 }
 
 // Icons are resources: each lives to the end of the run.
-HICON CreateIconFromImage(const rc::Image& image)
+HICON CreateIconFromImage(const rc::Image& image, const std::vector<const rc::Image*>& sizes)
 {
     QImage qimage = ImageFromResource(image);
-    return qimage.isNull() ? nullptr : RegisterIcon(std::move(qimage));
+    if (qimage.isNull())
+        return nullptr;
+    std::vector<QImage> qsizes;
+    for (const rc::Image* size : sizes) {
+        QImage converted = ImageFromResource(*size);
+        if (!converted.isNull())
+            qsizes.push_back(std::move(converted));
+    }
+    if (qsizes.empty())
+        qsizes.push_back(qimage);
+    return RegisterIcon(std::move(qimage), std::move(qsizes));
+}
+
+std::vector<QImage> SizesOfIcon(HICON hIcon)
+{
+    HICON__* icon = IconOf(hIcon);
+    return icon ? icon->sizes : std::vector<QImage>();
 }
 
 const QImage* ImageOfIcon(HICON hIcon)
@@ -85,6 +105,9 @@ HFONT CreatePointFont(int nTenthsOfPoint, int nDpi, LPCTSTR lpszFaceName)
     if (lpszFaceName == nullptr || nTenthsOfPoint <= 0 || nDpi <= 0)
         return nullptr;
     QFont font = qtfonts::FontForFace(lpszFaceName, qtfonts::PixelHeight(nTenthsOfPoint, nDpi));
+    // Full hinting snaps IPAGothic's underscore at 12 px to a line of no height ("a_440.wav"
+    // drawn as "a 440.wav"); hinting the vertical alone keeps it one row thick.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     return static_cast<HFONT>(RegisterObject(std::make_unique<HFONT__>(std::move(font))));
 }
 

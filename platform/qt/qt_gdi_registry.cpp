@@ -100,9 +100,9 @@ HGDIOBJ RegisterObject(std::unique_ptr<GdiObject> object)
     return handle;
 }
 
-HICON RegisterIcon(QImage image)
+HICON RegisterIcon(QImage image, std::vector<QImage> sizes)
 {
-    auto icon = std::make_unique<HICON__>(HICON__ { std::move(image) });
+    auto icon = std::make_unique<HICON__>(HICON__ { std::move(image), std::move(sizes) });
     HICON handle = icon.get();
     TheRegistry().icons.emplace(handle, std::move(icon));
     return handle;

@@ -15,7 +15,7 @@ HICON LoadIconA(HINSTANCE, LPCSTR lpIconName)
     if (found != loaded.end())
         return found->second;
     const rc::Image* image = rc::FindIcon(id);
-    HICON hIcon = image ? qtgdi::CreateIconFromImage(*image) : nullptr;
+    HICON hIcon = image ? qtgdi::CreateIconFromImage(*image, rc::FindIconImages(id)) : nullptr;
     if (hIcon)
         loaded.emplace(id, hIcon);
     return hIcon;

@@ -10,6 +10,7 @@
 #include "../user/backend.h"
 #include "../user/default_procs.h"
 #include "afxwin.h"
+#include "qt_controls.h"
 #include "qt_gdi.h"
 
 namespace qtui {
@@ -30,12 +31,17 @@ TopLevelWidget::TopLevelWidget(HWND hWnd, QWidget* owner)
 
 namespace {
 
+// Alt+Space, and the desktop's keys for a context menu (Shift+F10, the Menu key): the
+// window manager often takes Alt+Space for its own menu, which lacks the program's items.
 bool IsSystemMenuKey(const QEvent* event)
 {
     if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<const QKeyEvent*>(event);
-    return key->key() == Qt::Key_Space && (key->modifiers() & Qt::AltModifier);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    return (key->key() == Qt::Key_Space && (modifiers & Qt::AltModifier))
+        || (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)
+        || (key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier);
 }
 
 }
@@ -49,8 +55,10 @@ void TopLevelWidget::childEvent(QChildEvent* event)
 
 bool TopLevelWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    // Alt+Space belongs to the window whichever control has the focus: a list box would
-    // take the space for its search, a button would press itself.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        PushButtonWidget::ShowDefault(this);
+    // The system menu's keys belong to the window whichever control has the focus: a list
+    // box would take the space for its search, a button would press itself.
     if (!IsSystemMenuKey(event))
         return QWidget::eventFilter(watched, event);
     event->accept();
@@ -105,6 +113,10 @@ void TopLevelWidget::PressEnter()
 void TopLevelWidget::keyPressEvent(QKeyEvent* event)
 {
     const bool alt = event->modifiers() & Qt::AltModifier;
+    if (IsSystemMenuKey(event)) {
+        PopupSystemMenu(m_hWnd, mapToGlobal(QPoint(0, 0)));
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -113,23 +125,6 @@ void TopLevelWidget::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Escape:
         user::Dispatch(m_hWnd, WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED), 0);
         return;
-    case Qt::Key_Space:
-        if (alt) {
-            PopupSystemMenu(m_hWnd, mapToGlobal(QPoint(0, 0)));
-            return;
-        }
-        break;
-    case Qt::Key_Menu:
-        PopupSystemMenu(m_hWnd, mapToGlobal(QPoint(0, 0)));
-        return;
-    case Qt::Key_F10:
-        // Shift+F10 and the Menu key, from whichever control has the focus: the controls
-        // pass them on.
-        if (event->modifiers() & Qt::ShiftModifier) {
-            PopupSystemMenu(m_hWnd, mapToGlobal(QPoint(0, 0)));
-            return;
-        }
-        break;
     case Qt::Key_F4:
         if (alt) {
             user::Dispatch(m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -145,12 +140,9 @@ void TopLevelWidget::keyPressEvent(QKeyEvent* event)
 bool TopLevelWidget::event(QEvent* event)
 {
     // Alt+Space would otherwise be taken as a mnemonic shortcut.
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Space && (key->modifiers() & Qt::AltModifier)) {
-            event->accept();
-            return true;
-        }
+    if (event->type() == QEvent::ShortcutOverride && IsSystemMenuKey(event)) {
+        event->accept();
+        return true;
     }
     return QWidget::event(event);
 }

@@ -37,6 +37,7 @@ struct Picture {
     const char* name;        // "" when numeric
     int width, height, bitsPerPixel;
     const uint32_t* pixels;  // width * height, top row first, 0x00RRGGBB
+    const uint8_t* alpha;    // width * height opacities, or nullptr when opaque
 };
 
 struct Tables {
@@ -46,7 +47,7 @@ struct Tables {
     int stringCount;
     const Picture* bitmaps;
     int bitmapCount;
-    const Picture* icons;
+    const Picture* icons;    // one row per image; an icon's images share its id
     int iconCount;
 };
 

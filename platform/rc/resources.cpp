@@ -30,7 +30,10 @@ DialogTemplate ToDialog(const raw::Dialog& d)
 BitmapResource ToPicture(const raw::Picture& p)
 {
     const size_t count = static_cast<size_t>(p.width) * static_cast<size_t>(p.height);
-    return BitmapResource { p.id, p.name, Image { p.width, p.height, p.bitsPerPixel, std::vector<uint32_t>(p.pixels, p.pixels + count) } };
+    Image image { p.width, p.height, p.bitsPerPixel, std::vector<uint32_t>(p.pixels, p.pixels + count), {} };
+    if (p.alpha)
+        image.alpha.assign(p.alpha, p.alpha + count);
+    return BitmapResource { p.id, p.name, std::move(image) };
 }
 
 // Built once, on first use, from the compiled tables; never changed afterwards.
@@ -112,10 +115,25 @@ const BitmapResource* FindBitmap(const std::string& name)
     return nullptr;
 }
 
-const Image* FindIcon(int id)
+std::vector<const Image*> FindIconImages(int id)
 {
-    const BitmapResource* icon = FindNumbered(TheStore().icons, id);
-    return icon ? &icon->image : nullptr;
+    std::vector<const Image*> images;
+    for (const BitmapResource& icon : TheStore().icons) {
+        if (icon.name.empty() && icon.id == id)
+            images.push_back(&icon.image);
+    }
+    return images;
+}
+
+const Image* FindIcon(int id, int size)
+{
+    const Image* best = nullptr;
+    for (const Image* image : FindIconImages(id)) {
+        const int distance = std::abs(image->width - size), bestDistance = best ? std::abs(best->width - size) : 0;
+        if (!best || distance < bestDistance || (distance == bestDistance && image->width > best->width))
+            best = image;
+    }
+    return best;
 }
 
 }

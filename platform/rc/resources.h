@@ -33,6 +33,9 @@ struct Image {
     int height;
     int bitsPerPixel;        // as stored in the resource file
     std::vector<uint32_t> pixels;
+    // Icons: one opacity per pixel, 0 (clear) to 255, from the AND mask or a 32-bit
+    // image's own alpha. Empty: every pixel opaque (bitmaps).
+    std::vector<uint8_t> alpha {};
 };
 
 struct BitmapResource {
@@ -46,6 +49,10 @@ const std::string* FindString(int id);
 // By number, or by name without regard to letter case, as the resource loader does.
 const BitmapResource* FindBitmap(int id);
 const BitmapResource* FindBitmap(const std::string& name);
-const Image* FindIcon(int id);
+// The image of an icon that is nearest to size x size pixels (the larger on a tie), as
+// the loader picks the system's icon size.
+const Image* FindIcon(int id, int size = 32);
+// Every image that an icon holds, in the order of its file.
+std::vector<const Image*> FindIconImages(int id);
 
 }

@@ -239,7 +239,7 @@ void RequestClose(HWND hWnd)
         top->close();
 }
 
-std::vector<std::string> UseSystemMenu(HWND hWnd, const std::string& choose)
+std::vector<std::string> UseSystemMenu(HWND hWnd, const std::string& choose, int qtKey, int qtModifiers)
 {
     std::vector<std::string> items;
     // The menu runs its own loop inside the key press; it is read and answered from there.
@@ -264,7 +264,7 @@ std::vector<std::string> UseSystemMenu(HWND hWnd, const std::string& choose)
         QTest::keyClick(menu, Qt::Key_Return);
     });
     look.start(1);
-    PressKey(hWnd, Qt::Key_Space, Qt::AltModifier);
+    PressKey(hWnd, qtKey, qtModifiers);
     return items;
 }
 

@@ -41,10 +41,12 @@ int FocusedControlId(HWND hDlg);                // 0 when no child has the focus
 
 // The window manager's close request (the close box, or its Close command).
 void RequestClose(HWND hWnd);
-// Opens the window's system menu as a person does (Alt+Space) and reads its items, a
-// separator as an empty string; then chooses the item whose text is choose, or closes the
-// menu when none has that text. Empty when no menu opened.
-std::vector<std::string> UseSystemMenu(HWND hWnd, const std::string& choose = std::string());
+// Opens the window's system menu as a person does (Alt+Space, or the key given, pressed
+// in whatever control has the focus) and reads its items, a separator as an empty string;
+// then chooses the item whose text is choose, or closes the menu when none has that text.
+// Empty when no menu opened.
+std::vector<std::string> UseSystemMenu(HWND hWnd, const std::string& choose = std::string(), int qtKey = Qt::Key_Space,
+    int qtModifiers = Qt::AltModifier);
 
 // Files dropped on a window as a file manager drops them (URLs of local files).
 void DropFiles(HWND hWnd, const std::vector<std::string>& paths);

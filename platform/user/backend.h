@@ -40,6 +40,10 @@ HWND ActiveWindow();
 HWND NextInStackingOrder(HWND hWnd);
 bool ForeignVisible(HWND hWnd);
 std::string ForeignTitle(HWND hWnd);
+// Move and Size of the system menu: the desktop's window manager moves or sizes the
+// window as the user directs it; false where it cannot.
+bool StartWindowManagerMove(HWND hWnd);
+bool StartWindowManagerSize(HWND hWnd);
 void SetFocusTo(HWND hWnd);
 HWND FocusedWindow();
 

@@ -145,6 +145,14 @@ LRESULT SystemCommand(HWND hWnd, WPARAM wParam)
     case SC_CLOSE:
         Dispatch(hWnd, WM_CLOSE, 0, 0);
         break;
+    case SC_MOVE:
+        backend::StartWindowManagerMove(hWnd);
+        break;
+    case SC_SIZE:
+        // Only a window with a sizing border can be sized; a dialog frame cannot.
+        if (hWnd->style & WS_THICKFRAME)
+            backend::StartWindowManagerSize(hWnd);
+        break;
     case SC_MINIMIZE:
         ShowWindow(hWnd, SW_MINIMIZE);
         break;

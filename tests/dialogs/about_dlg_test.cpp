@@ -100,6 +100,36 @@ TEST(AboutBoxFromMainWindow, OpensFromItsSystemMenuItem)
     EXPECT_EQ(nOpened, 1);
 }
 
+TEST(AboutBoxFromMainWindow, OpensAlsoOnTheDesktopsContextMenuKeys)
+{
+    struct Key {
+        const char* name;
+        int qtKey;
+        int qtModifiers;
+    };
+    const Key keys[] = { { "Shift+F10", Qt::Key_F10, Qt::ShiftModifier }, { "Menu", Qt::Key_Menu, Qt::NoModifier } };
+    WorkDir wd("sysmenu-keys");
+    CPlayerDlg dlg;
+    int nOpened = 0;
+    RunPlayer(dlg, [&](HWND hMain) {
+        for (const Key& key : keys) {
+            SCOPED_TRACE(key.name);
+            // From the list box and from a button: the keys belong to the window.
+            for (int nFocus : { IDC_LIST_NAME, IDC_SETTINGS }) {
+                ::SetFocus(::GetDlgItem(hMain, nFocus));
+                const int nBefore = nOpened;
+                vt::WhenDialogOpens(IDD_ABOUTBOX, [&](HWND hAbout) {
+                    ++nOpened;
+                    vt::PressKey(hAbout, Qt::Key_Escape);
+                });
+                EXPECT_FALSE(vt::UseSystemMenu(hMain, "ﾊﾞｰｼﾞｮﾝ情報(Vorn) (&A)...", key.qtKey, key.qtModifiers).empty());
+                EXPECT_TRUE(vt::PumpUntil([&] { return nOpened > nBefore; })) << nFocus;
+            }
+        }
+    });
+    EXPECT_EQ(nOpened, 4);
+}
+
 TEST(AboutBox, ShowsVersionDateNoticeAndContact)
 {
     CAboutDlg dlg;

@@ -2,6 +2,7 @@
 // the main window's options (values other than 0 and 1 from the settings file included),
 // and the random option taking effect at the next PLAY.
 #include <QApplication>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include "tests/mainwnd/PlayerDlgProbe.h"
 #include "dialog_fixtures.h"
+#include "platform/qt/qt_peers.h"
 #include "dialogs/OptionDlg.h"
 #include "mainwnd/PlayerDlg.h"
 
@@ -70,6 +72,70 @@ TEST(OptionDlgAlone, OpensWithItsMembersAndOkStoresTheBoxes)
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(shown, (Options { 1, 0, 1 }));
     EXPECT_EQ((Options { dlg.m_bAutoPlay, dlg.m_bMinimize, dlg.m_bRandom }), (Options { 1, 1, 1 }));
+}
+
+TEST(OptionDlgLayout, OkLooksTheDefaultButtonUnlessAnotherPushButtonHasTheFocus)
+{
+    COptionDlg dlg;
+    struct Look {
+        int focused;
+        bool okDefault, cancelDefault;
+    };
+    std::vector<Look> looks;
+    vt::RunModal(dlg, [&](HWND hDlg) {
+        auto isDefault = [&](int nID) { return qobject_cast<QPushButton*>(qtui::WidgetOf(::GetDlgItem(hDlg, nID)))->isDefault(); };
+        auto look = [&] { looks.push_back({ vt::FocusedControlId(hDlg), isDefault(IDOK), isDefault(IDCANCEL) }); };
+        look();
+        vt::PressKey(hDlg, Qt::Key_Tab);
+        look();
+        vt::PressKey(hDlg, Qt::Key_Tab);
+        look();
+        // The default look is drawn: OK's face differs from Cancel's beyond their texts.
+        QImage ok = vt::Grab(::GetDlgItem(hDlg, IDOK)), cancel = vt::Grab(::GetDlgItem(hDlg, IDCANCEL));
+        ASSERT_EQ(ok.size(), cancel.size());
+        EXPECT_NE(ok.copy(0, 0, ok.width(), 2), cancel.copy(0, 0, cancel.width(), 2)) << "the top of the frame";
+    });
+    ASSERT_EQ(looks.size(), 3u);
+    EXPECT_EQ(looks[0].focused, IDOK);
+    EXPECT_TRUE(looks[0].okDefault);
+    EXPECT_FALSE(looks[0].cancelDefault);
+    EXPECT_EQ(looks[1].focused, IDCANCEL);
+    EXPECT_FALSE(looks[1].okDefault) << "the focused push button takes the look";
+    EXPECT_TRUE(looks[1].cancelDefault);
+    EXPECT_EQ(looks[2].focused, IDC_CHECK_AUTOPLAY);
+    EXPECT_TRUE(looks[2].okDefault) << "back to the template's default";
+    EXPECT_FALSE(looks[2].cancelDefault);
+}
+
+TEST(OptionDlgAlone, AMnemonicActsAtOnceInOrderWithTheKeysAfterIt)
+{
+    struct Case {
+        const char* name;
+        int qtKey;
+        Options expected;  // from { 0, 0, 0 }
+    };
+    const Case cases[] = {
+        { "Alt+A", Qt::Key_A, { 1, 0, 0 } },
+        { "Alt+M", Qt::Key_M, { 0, 1, 0 } },
+        { "Alt+R", Qt::Key_R, { 0, 0, 1 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        COptionDlg dlg;
+        Options afterMnemonic {};
+        int focused = 0;
+        // The two keys follow each other with no time between, as a quick hand types them.
+        INT_PTR result = vt::RunModal(dlg, [&](HWND hDlg) {
+            vt::PressKey(hDlg, c.qtKey, Qt::AltModifier);
+            afterMnemonic = dlgtest::ChecksOf(hDlg);
+            focused = vt::FocusedControlId(hDlg);
+            vt::PressKey(hDlg, Qt::Key_Return);
+        });
+        EXPECT_EQ(afterMnemonic, c.expected) << "toggled before the next key";
+        EXPECT_NE(focused, 0);
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ((Options { dlg.m_bAutoPlay, dlg.m_bMinimize, dlg.m_bRandom }), c.expected);
+    }
 }
 
 // The ways out of the dialog, as a person takes them.

@@ -293,3 +293,28 @@ TEST(BannerTest, PlayingShowsEachTitleAndStoppingClearsIt)
         EXPECT_TRUE(IsPlain(Frame(dlg)));
     });
 }
+
+TEST(BannerTest, AnUnderscoreInTheTitleHasInkOnItsRow)
+{
+    RunBanner([](CPlayerDlg& dlg, HWND hDlg) {
+        SetTitle(dlg, "a_440.wav");
+        TickToPhase(hDlg, dlg, 10);  // offset 0
+        QImage frame = Frame(dlg);
+        // A half-width cell is 6 pixels wide in the banner's fixed-pitch face; the
+        // underscore is the second cell, and its ink lies on the bottom rows of the cell.
+        const int left = dlg.m_nTextX + 6, top = dlg.m_nTextY;
+        int inkRows = 0, lowestInk = -1;
+        for (int y = 0; y < kBannerHeight; ++y) {
+            bool ink = false;
+            for (int x = left; x < left + 6; ++x)
+                ink = ink || !IsBack(frame.pixel(x, y));
+            if (ink) {
+                ++inkRows;
+                lowestInk = y;
+            }
+        }
+        EXPECT_GE(inkRows, 1) << "the underscore is drawn";
+        EXPECT_LE(inkRows, 2) << "a line, not a letter";
+        EXPECT_GE(lowestInk - top, 10) << "at the foot of the 13-pixel cell";
+    });
+}

@@ -4,6 +4,13 @@
 //   icon_x11_player icon       clicks ICON once the window is up
 //   icon_x11_player minimized  starts with the minimise option set (vrn.x of the folder)
 //   icon_x11_player normal     starts without it
+//   icon_x11_player repeat     clicks ICON five times, restoring the window in between
+//                              as a taskbar does; writes pressN_* for each press
+//   icon_x11_player move       chooses Move in the system menu and moves the window
+//                              right with the arrow keys, as a person does
+//   icon_x11_player bounce     restores the window through the taskbar the moment ICON
+//                              has sent it away, twice, then clicks ICON once more
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -12,6 +19,8 @@
 #include "PlayerDlgProbe.h"
 #include "mainwnd/PlayerDlg.h"
 #include "platform/qt/qt_app.h"
+
+#include <QGuiApplication>
 
 // Last: Xlib's macros would clash with the names above.
 #include <X11/Xatom.h>
@@ -70,12 +79,77 @@ bool Iconic(Display* dpy, unsigned long window)
     return iconic;
 }
 
+// The images of _NET_WM_ICON as "WxH:a,b" each, a and b the alpha at the top-left
+// corner and at the centre, separated by spaces.
+std::string WmIcon(Display* dpy, unsigned long window)
+{
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(dpy, window, XInternAtom(dpy, "_NET_WM_ICON", False), 0, 1 << 20, False, XA_CARDINAL, &type,
+            &format, &count, &after, &data) != Success || !data)
+        return text;
+    auto* values = reinterpret_cast<unsigned long*>(data);
+    for (unsigned long at = 0; at + 2 <= count;) {
+        unsigned long width = values[at], height = values[at + 1];
+        if (at + 2 + width * height > count)
+            break;
+        const unsigned long* argb = values + at + 2;
+        text += (text.empty() ? "" : " ") + std::to_string(width) + "x" + std::to_string(height) + ":"
+            + std::to_string(argb[0] >> 24 & 0xFF) + "," + std::to_string(argb[height / 2 * width + width / 2] >> 24 & 0xFF);
+        at += 2 + width * height;
+    }
+    XFree(data);
+    return text;
+}
+
+// The title bar the window asks for: which of _MOTIF_WM_HINTS' decorations and functions
+// it names ("min max" of each), and whether the window manager allows it to maximise.
+std::string TitleBarHints(Display* dpy, unsigned long window)
+{
+    constexpr unsigned long kFunctions = 1, kDecorations = 2;
+    constexpr unsigned long kFuncMinimize = 0x08, kFuncMaximize = 0x10, kDecorMinimize = 0x20, kDecorMaximize = 0x40;
+    Atom motif = XInternAtom(dpy, "_MOTIF_WM_HINTS", False);
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string text = "decor:";
+    if (XGetWindowProperty(dpy, window, motif, 0, 5, False, motif, &type, &format, &count, &after, &data) == Success && data
+        && count >= 3) {
+        auto* hints = reinterpret_cast<unsigned long*>(data);
+        const bool decor = hints[0] & kDecorations, func = hints[0] & kFunctions;
+        text += std::string(!decor || (hints[2] & (kDecorMinimize | 1)) ? " min" : "") + (!decor || (hints[2] & (kDecorMaximize | 1)) ? " max" : "");
+        text += std::string(" func:") + (!func || (hints[1] & (kFuncMinimize | 1)) ? " min" : "") + (!func || (hints[1] & (kFuncMaximize | 1)) ? " max" : "");
+    }
+    if (data)
+        XFree(data);
+    std::vector<unsigned long> actions;
+    data = nullptr;
+    if (XGetWindowProperty(dpy, window, XInternAtom(dpy, "_NET_WM_ALLOWED_ACTIONS", False), 0, 64, False, XA_ATOM, &type,
+            &format, &count, &after, &data) == Success && data) {
+        auto* atoms = reinterpret_cast<unsigned long*>(data);
+        actions.assign(atoms, atoms + count);
+        XFree(data);
+    }
+    const unsigned long maxH = XInternAtom(dpy, "_NET_WM_ACTION_MAXIMIZE_HORZ", False), maxV = XInternAtom(dpy, "_NET_WM_ACTION_MAXIMIZE_VERT", False);
+    bool maximise = false;
+    for (unsigned long atom : actions)
+        maximise = maximise || atom == maxH || atom == maxV;
+    return text + (maximise ? " wm: max" : " wm:");
+}
+
 // The desktop as the X server and its window manager tell it, independent of the layer.
 struct XView {
     std::string active;
     std::string bottom;
     std::string top;
     bool playerIconic { false };
+    unsigned long player { 0 };
+    std::string playerIcon;
+    std::string playerTitleBar;
 };
 
 XView LookAtX()
@@ -85,17 +159,59 @@ XView LookAtX()
     if (!dpy)
         return view;
     std::vector<unsigned long> active = WindowList(dpy, "_NET_ACTIVE_WINDOW");
-    view.active = active.empty() ? "" : Title(dpy, active[0]);
+    // The root keeps naming a window after it is gone or iconified, and a new window may
+    // reuse its id: only a window on screen counts as active.
+    XWindowAttributes attributes;
+    if (!active.empty() && XGetWindowAttributes(dpy, active[0], &attributes) && attributes.map_state == IsViewable)
+        view.active = Title(dpy, active[0]);
     std::vector<unsigned long> stack = WindowList(dpy, "_NET_CLIENT_LIST_STACKING");
     if (!stack.empty()) {
         view.bottom = Title(dpy, stack.front());
         view.top = Title(dpy, stack.back());
     }
     for (unsigned long window : stack)
-        if (Title(dpy, window) == "Vorn")
+        if (Title(dpy, window) == "Vorn") {
             view.playerIconic = Iconic(dpy, window);
+            view.player = window;
+            view.playerIcon = WmIcon(dpy, window);
+            view.playerTitleBar = TitleBarHints(dpy, window);
+        }
     XCloseDisplay(dpy);
     return view;
+}
+
+// What a taskbar does when its entry for the window is clicked.
+void RestoreAsTaskbar(unsigned long window)
+{
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        return;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // from a pager
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XCloseDisplay(dpy);
+}
+
+bool SentAway(const XView& x)
+{
+    return x.bottom == "Vorn" && x.playerIconic && x.active != "Vorn";
+}
+
+// Where the window's client area lies on the screen.
+bool RootPosition(unsigned long window, int* x, int* y)
+{
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        return false;
+    Window child;
+    bool ok = XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), 0, 0, x, y, &child);
+    XCloseDisplay(dpy);
+    return ok;
 }
 
 std::string TitleOf(HWND hWnd)
@@ -131,11 +247,66 @@ private:
                 XView x = LookAtX();
                 return x.active == "Foreign" && x.bottom == "Vorn" && x.playerIconic;
             }, 5000);
-        } else if (g_mode == "minimized") {
-            settled = vt::PumpUntil([&] {
+        } else if (g_mode == "repeat") {
+            settled = true;
+            for (int press = 1; press <= 5; ++press) {
+                std::string key = "press" + std::to_string(press) + "_";
+                bool restored = vt::PumpUntil([&] {
+                    XView x = LookAtX();
+                    return x.active == "Vorn" && !x.playerIconic && !::IsIconic(hDlg);
+                }, 5000);
+                vt::Click(hDlg, IDC_ICON);
+                bool away = vt::PumpUntil([&] { return SentAway(LookAtX()); }, 3000);
+                // Stays away: no late restore from the window manager.
+                vt::PumpFor(300);
                 XView x = LookAtX();
-                return x.active == "Foreign" && x.bottom == "Vorn" && x.playerIconic;
-            }, 5000);
+                report << key << "restored=" << restored << "\n"
+                       << key << "away=" << (away && SentAway(x)) << "\n"
+                       << key << "iconic=" << bool(::IsIconic(hDlg)) << "\n"
+                       << key << "x_iconic=" << x.playerIconic << "\n"
+                       << key << "x_bottom=" << x.bottom << "\n"
+                       << key << "x_active=" << x.active << "\n";
+                RestoreAsTaskbar(x.player);
+            }
+        } else if (g_mode == "move") {
+            settled = vt::PumpUntil([&] { return LookAtX().active == "Vorn"; }, 5000);
+            unsigned long player = LookAtX().player;
+            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            RootPosition(player, &x0, &y0);
+            std::vector<std::string> items = vt::UseSystemMenu(hDlg, "移動(&M)");
+            vt::PumpFor(300);
+            // The window manager has the keyboard now: each arrow moves the window on.
+            int keys = std::system("xdotool key --delay 50 Right Right Right Right Right Down Down Return");
+            bool moved = vt::PumpUntil([&] { return RootPosition(player, &x1, &y1) && x1 > x0 && y1 > y0; }, 3000);
+            report << "menu_items=" << items.size() << "\n"
+                   << "keys=" << (keys == 0) << "\n"
+                   << "moved=" << moved << "\n";
+        } else if (g_mode == "bounce") {
+            settled = true;
+            Display* qtDisplay = qApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+            for (int bounce = 1; bounce <= 2; ++bounce) {
+                std::string key = "bounce" + std::to_string(bounce) + "_";
+                unsigned long player = LookAtX().player;
+                vt::Click(hDlg, IDC_ICON);
+                // The minimise request is on the wire before the taskbar's restore.
+                XFlush(qtDisplay);
+                RestoreAsTaskbar(player);
+                bool restored = vt::PumpUntil([&] {
+                    XView x = LookAtX();
+                    return x.active == "Vorn" && !x.playerIconic;
+                }, 5000);
+                vt::PumpFor(300);
+                report << key << "restored=" << restored << "\n"
+                       << key << "iconic=" << bool(::IsIconic(hDlg)) << "\n";
+            }
+            vt::Click(hDlg, IDC_ICON);
+            bool away = vt::PumpUntil([&] { return SentAway(LookAtX()); }, 3000);
+            report << "after_bounce_away=" << away << "\n";
+        } else if (g_mode == "minimized") {
+            settled = vt::PumpUntil([&] { return SentAway(LookAtX()); }, 5000);
+            // Stays away: no late activation of the stale or of its own window.
+            vt::PumpFor(300);
+            settled = settled && SentAway(LookAtX());
         } else {
             settled = vt::PumpUntil([&] {
                 XView x = LookAtX();
@@ -149,7 +320,9 @@ private:
                << "x_active=" << x.active << "\n"
                << "x_bottom=" << x.bottom << "\n"
                << "x_top=" << x.top << "\n"
-               << "x_iconic=" << x.playerIconic << "\n";
+               << "x_iconic=" << x.playerIconic << "\n"
+               << "x_icon=" << x.playerIcon << "\n"
+               << "x_title_bar=" << x.playerTitleBar << "\n";
         report.flush();
     }
 };

@@ -8,16 +8,38 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "OwnWindows.h"
 #include "PlayerDlgProbe.h"
 #include "tests/support/child_process.h"
+#include "platform/rc/resources.h"
+#include "resource.h"
 #include "tests/support/x_session.h"
 
 namespace {
 
 constexpr int kWaitMs = 30000;
+
+std::string Joined(const std::set<std::string>& entries)
+{
+    std::string text;
+    for (const std::string& entry : entries)
+        text += (text.empty() ? "" : " ") + entry;
+    return text;
+}
+
+// The player's list of icon images, in a fixed order.
+std::string Sorted(const std::string& list)
+{
+    std::set<std::string> entries;
+    std::istringstream in(list);
+    for (std::string entry; in >> entry;)
+        entries.insert(entry);
+    return Joined(entries);
+}
 
 std::map<std::string, std::string> ReadReport(const std::string& path)
 {
@@ -30,6 +52,39 @@ std::map<std::string, std::string> ReadReport(const std::string& path)
             report[line.substr(0, eq)] = line.substr(eq + 1);
     }
     return report;
+}
+
+// Runs the player program in wd on the session's display and returns its report.
+std::map<std::string, std::string> RunPlayerOn(const vtest::XSession& session, const WorkDir& wd, const std::string& mode)
+{
+    vtest::ChildProcess player;
+    vtest::ChildProcess::Options options;
+    options.workDir = wd.Path();
+    options.quiet = true;
+    options.env["DISPLAY"] = session.Display();
+    options.env["QT_QPA_PLATFORM"] = "xcb";
+    options.env["SDL_AUDIODRIVER"] = "dummy";
+    // A sanitizer build reports the D-Bus connection that the X11 plugin opens.
+    options.env["LSAN_OPTIONS"] = "suppressions=" LEAK_SUPPRESSIONS ":print_suppressions=0";
+    EXPECT_TRUE(player.Start({ ICON_X11_PLAYER, mode }, options));
+    EXPECT_TRUE(player.WaitForExit(kWaitMs));
+    EXPECT_EQ(player.ExitCode(), 0);
+    return ReadReport(wd.File("report.txt"));
+}
+
+// What _NET_WM_ICON should hold for the program's icon, as the player reports it.
+std::string ExpectedWmIcon()
+{
+    std::map<std::pair<int, int>, const rc::Image*> sizes;
+    for (const rc::Image* image : rc::FindIconImages(IDR_MAINFRAME))
+        sizes.emplace(std::make_pair(image->width, image->height), image);
+    std::set<std::string> entries;
+    for (const auto& [size, image] : sizes) {
+        auto alphaAt = [&](int x, int y) { return std::to_string(image->alpha[size_t(y * image->width + x)]); };
+        entries.insert(std::to_string(size.first) + "x" + std::to_string(size.second) + ":" + alphaAt(0, 0) + ","
+            + alphaAt(image->width / 2, image->height / 2));
+    }
+    return Joined(entries);
 }
 
 class IconOnX11 : public testing::Test {
@@ -60,22 +115,9 @@ protected:
         ASSERT_NE(s_session->FindClient("Foreign", kWaitMs), 0u) << "xmessage did not show";
     }
 
-    // Runs the player program in wd and returns its report.
     std::map<std::string, std::string> RunPlayer(const WorkDir& wd, const std::string& mode)
     {
-        vtest::ChildProcess player;
-        vtest::ChildProcess::Options options;
-        options.workDir = wd.Path();
-        options.quiet = true;
-        options.env["DISPLAY"] = s_session->Display();
-        options.env["QT_QPA_PLATFORM"] = "xcb";
-        options.env["SDL_AUDIODRIVER"] = "dummy";
-        // A sanitizer build reports the D-Bus connection that the X11 plugin opens.
-        options.env["LSAN_OPTIONS"] = "suppressions=" LEAK_SUPPRESSIONS ":print_suppressions=0";
-        EXPECT_TRUE(player.Start({ ICON_X11_PLAYER, mode }, options));
-        EXPECT_TRUE(player.WaitForExit(kWaitMs));
-        EXPECT_EQ(player.ExitCode(), 0);
-        return ReadReport(wd.File("report.txt"));
+        return RunPlayerOn(*s_session, wd, mode);
     }
 
     static inline std::unique_ptr<vtest::XSession> s_session;
@@ -93,6 +135,8 @@ TEST_F(IconOnX11, IconMinimisesLowersAndActivatesTheOtherProgramsWindow)
     EXPECT_EQ(report["x_active"], "Foreign");
     EXPECT_EQ(report["x_bottom"], "Vorn");
     EXPECT_EQ(report["x_iconic"], "1");
+    EXPECT_EQ(report["x_title_bar"], "decor: func: wm:") << "a dialog frame: no minimise or maximise box";
+    EXPECT_EQ(Sorted(report["x_icon"]), ExpectedWmIcon()) << "every size, clear at the corner and opaque in the middle";
     // Closed through WM_CLOSE, which saved.
     EXPECT_EQ(wd.Read("vrn.x"), SettingsWithOptions("0", "0", "0"));
 }
@@ -115,6 +159,102 @@ TEST_F(IconOnX11, TheMinimiseOptionLeavesTheOtherWindowInFrontOnlyWhenItIsOne)
         EXPECT_EQ(report["x_active"], minimized ? "Foreign" : "Vorn");
         EXPECT_EQ(minimized ? report["x_bottom"] : report["x_top"], "Vorn");
         EXPECT_EQ(report["x_iconic"], minimized ? "1" : "0");
+    }
+}
+
+TEST_F(IconOnX11, ARestoreRightAfterTheMinimiseLeavesIconWorking)
+{
+    WorkDir wd("icon-bounce-x11");
+    auto report = RunPlayer(wd, "bounce");
+    for (const char* bounce : { "bounce1_", "bounce2_" }) {
+        SCOPED_TRACE(bounce);
+        EXPECT_EQ(report[std::string(bounce) + "restored"], "1");
+        EXPECT_EQ(report[std::string(bounce) + "iconic"], "0") << "the layer saw the window manager restore it";
+    }
+    EXPECT_EQ(report["after_bounce_away"], "1");
+}
+
+TEST_F(IconOnX11, MoveInTheSystemMenuLetsTheWindowManagerMoveTheWindowByTheKeyboard)
+{
+    if (vtest::FindOnPath("xdotool").empty())
+        GTEST_SKIP() << "needs xdotool";
+    WorkDir wd("move-x11");
+    auto report = RunPlayer(wd, "move");
+    EXPECT_EQ(report["settled"], "1");
+    EXPECT_EQ(report["menu_items"], "5") << "Move, Close, and the program's separator and About item";
+    EXPECT_EQ(report["keys"], "1");
+    EXPECT_EQ(report["moved"], "1") << "right and down by the arrow keys";
+}
+
+// Each desk gets a display of its own: what lies below the main window is the point.
+struct Desk {
+    const char* name;
+    bool foreignWindow;
+    bool foreignMinimised;
+    const char* expectedActive;  // after each press; empty: no window is active
+};
+
+bool StartForeign(vtest::XSession& session, vtest::ChildProcess& foreign, const Desk& desk)
+{
+    if (!desk.foreignWindow)
+        return true;
+    vtest::ChildProcess::Options options;
+    options.env["DISPLAY"] = session.Display();
+    if (!foreign.Start({ vtest::FindOnPath("xmessage"), "-title", "Foreign", "another program" }, options))
+        return false;
+    unsigned long window = session.FindClient("Foreign", kWaitMs);
+    return window && (!desk.foreignMinimised || session.Iconify(window, kWaitMs));
+}
+
+TEST(IconOnX11Desks, FivePressesInARowEachSendTheWindowIconicToTheBottom)
+{
+    if (!vtest::XSession::Installed() || vtest::FindOnPath("xmessage").empty())
+        GTEST_SKIP() << "needs Xvfb, openbox and xmessage";
+    const Desk desks[] = {
+        { "a titled window below", true, false, "Foreign" },
+        { "no other window", false, false, "" },
+        { "only minimised windows", true, true, "" },
+    };
+    for (const Desk& desk : desks) {
+        SCOPED_TRACE(desk.name);
+        vtest::XSession session;
+        ASSERT_TRUE(session.Ok()) << session.Error();
+        vtest::ChildProcess foreign;
+        ASSERT_TRUE(StartForeign(session, foreign, desk));
+        WorkDir wd("icon-repeat-x11");
+        auto report = RunPlayerOn(session, wd, "repeat");
+        for (int press = 1; press <= 5; ++press) {
+            std::string key = "press" + std::to_string(press) + "_";
+            SCOPED_TRACE(key);
+            EXPECT_EQ(report[key + "restored"], "1") << "the taskbar brought it back before the press";
+            EXPECT_EQ(report[key + "away"], "1");
+            EXPECT_EQ(report[key + "iconic"], "1");
+            EXPECT_EQ(report[key + "x_iconic"], "1");
+            EXPECT_EQ(report[key + "x_bottom"], "Vorn");
+            EXPECT_EQ(report[key + "x_active"], desk.expectedActive);
+        }
+    }
+}
+
+TEST(IconOnX11Desks, TheMinimiseOptionHoldsOnEveryStartAfterANormalRun)
+{
+    if (!vtest::XSession::Installed())
+        GTEST_SKIP() << "needs Xvfb and openbox";
+    // Alone on the desk: the root still names the last run's window, whose id the next
+    // window gets again.
+    vtest::XSession session;
+    ASSERT_TRUE(session.Ok()) << session.Error();
+    WorkDir wd("restart-x11");
+    EXPECT_EQ(RunPlayerOn(session, wd, "normal")["settled"], "1");
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        wd.Write("vrn.x", SettingsWithOptions("0", "0", "1"));
+        auto report = RunPlayerOn(session, wd, "minimized");
+        EXPECT_EQ(report["settled"], "1");
+        EXPECT_EQ(report["iconic"], "1");
+        EXPECT_EQ(report["x_iconic"], "1");
+        EXPECT_EQ(report["x_bottom"], "Vorn");
+        EXPECT_EQ(report["x_active"], "");
     }
 }
 

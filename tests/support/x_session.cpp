@@ -237,4 +237,29 @@ bool XSession::ClientSize(unsigned long window, int* width, int* height)
     return true;
 }
 
+bool XSession::Iconify(unsigned long window, int timeoutMs)
+{
+    if (!m_connection)
+        return false;
+    ::Display* dpy = Dpy(m_connection);
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(dpy, "WM_CHANGE_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = IconicState;
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(dpy);
+    Atom wmState = XInternAtom(dpy, "WM_STATE", False);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        std::vector<unsigned long> state = LongProperty(dpy, window, "WM_STATE", wmState);
+        if (!state.empty() && state[0] == IconicState)
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 }

@@ -32,6 +32,9 @@ public:
     // Ends the X server, as a crash would: every client's connection breaks. The session
     // serves nothing afterwards.
     void StopServer();
+    // Asks the window manager to iconify a client, as its minimise box does, and waits
+    // until it is; false if it did not happen within timeoutMs.
+    bool Iconify(unsigned long window, int timeoutMs);
     // The size of a window's client area in pixels; false if it is gone.
     bool ClientSize(unsigned long window, int* width, int* height);
 

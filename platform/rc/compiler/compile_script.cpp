@@ -25,7 +25,9 @@ CompileResult CompileScript(const std::string& scriptPath, const std::vector<std
         }
         result.inputs.push_back(path);
         try {
-            return kind == PictureKind::Bitmap ? DecodeBmpFile(bytes, "'" + path + "'") : DecodeIcoFile(bytes, "'" + path + "'");
+            if (kind == PictureKind::Bitmap)
+                return std::vector<rc::Image> { DecodeBmpFile(bytes, "'" + path + "'") };
+            return DecodeIcoFile(bytes, "'" + path + "'");
         } catch (const CompileError& error) {
             throw CompileError(where, error.what());
         }

@@ -13,7 +13,8 @@ struct CompiledResources {
     std::vector<rc::DialogTemplate> dialogs;     // script order
     std::map<int, std::string> strings;
     std::vector<rc::BitmapResource> bitmaps;     // script order
-    std::vector<rc::BitmapResource> icons;       // script order
+    std::vector<rc::BitmapResource> icons;       // script order; an icon file's images in its order, one
+                                                 // entry each, all with the icon's id
 };
 
 }

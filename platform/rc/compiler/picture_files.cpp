@@ -40,6 +40,13 @@ struct DibLayout {
     bool heightHoldsMask { false };
 };
 
+// Where a decoded DIB's rows lie, for what follows them (an icon's AND mask).
+struct DibRows {
+    size_t at { 0 };
+    size_t stride { 0 };
+    bool topDown { false };
+};
+
 std::vector<uint32_t> ReadColourTable(const ByteReader& in, size_t at, uint32_t count)
 {
     std::vector<uint32_t> palette;
@@ -64,7 +71,7 @@ uint32_t PixelAt(const ByteReader& in, size_t row, int x, int bits, const std::v
     return palette[index];
 }
 
-rc::Image DecodeDib(const ByteReader& in, const DibLayout& layout)
+rc::Image DecodeDib(const ByteReader& in, const DibLayout& layout, DibRows* rows = nullptr)
 {
     const size_t info = layout.infoAt;
     const uint32_t headerSize = in.U32(info);
@@ -94,6 +101,8 @@ rc::Image DecodeDib(const ByteReader& in, const DibLayout& layout)
     const size_t stride = static_cast<size_t>((width * bits + 31) / 32 * 4);
     const size_t pixels = layout.pixelsAt != 0 ? layout.pixelsAt : info + headerSize + 4 * colours;
     in.Need(pixels, stride * static_cast<size_t>(height));
+    if (rows)
+        *rows = DibRows { pixels, stride, topDown };
 
     rc::Image image { static_cast<int>(width), static_cast<int>(height), bits, {} };
     image.pixels.reserve(static_cast<size_t>(width * height));
@@ -103,6 +112,53 @@ rc::Image DecodeDib(const ByteReader& in, const DibLayout& layout)
         for (int x = 0; x < width; ++x)
             image.pixels.push_back(PixelAt(in, row, x, bits, palette));
     }
+    return image;
+}
+
+// A 32-bit image's own alpha bytes; empty when they are all 0, as in images written
+// before alpha existed, whose AND mask then holds the transparency.
+std::vector<uint8_t> AlphaChannel(const ByteReader& in, const DibRows& rows, const rc::Image& image)
+{
+    std::vector<uint8_t> alpha;
+    bool any = false;
+    for (int y = 0; y < image.height; ++y) {
+        const size_t row = rows.at + static_cast<size_t>(rows.topDown ? y : image.height - 1 - y) * rows.stride;
+        for (int x = 0; x < image.width; ++x) {
+            alpha.push_back(static_cast<uint8_t>(in.U8(row + 4 * static_cast<size_t>(x) + 3)));
+            any = any || alpha.back() != 0;
+        }
+    }
+    return any ? alpha : std::vector<uint8_t>();
+}
+
+// The AND mask follows the colour rows, one bit per pixel, set where the icon is clear.
+std::vector<uint8_t> MaskAlpha(const ByteReader& in, const DibRows& rows, const rc::Image& image)
+{
+    const size_t stride = static_cast<size_t>((image.width + 31) / 32 * 4);
+    const size_t maskAt = rows.at + rows.stride * static_cast<size_t>(image.height);
+    in.Need(maskAt, stride * static_cast<size_t>(image.height));
+    std::vector<uint8_t> alpha;
+    for (int y = 0; y < image.height; ++y) {
+        const size_t row = maskAt + static_cast<size_t>(rows.topDown ? y : image.height - 1 - y) * stride;
+        for (int x = 0; x < image.width; ++x) {
+            const bool clear = (in.U8(row + static_cast<size_t>(x) / 8) >> (7 - x % 8)) & 1;
+            alpha.push_back(clear ? 0 : 255);
+        }
+    }
+    return alpha;
+}
+
+rc::Image DecodeIconImage(const ByteReader& in, size_t imageAt)
+{
+    in.Need(imageAt, 8);
+    if (in.U32(imageAt) == 0x474E5089u)  // "\x89PNG"
+        in.Fail("holds a PNG image; only bitmap images are read");
+    DibRows rows;
+    rc::Image image = DecodeDib(in, DibLayout { imageAt, 0, true }, &rows);
+    if (image.bitsPerPixel == 32)
+        image.alpha = AlphaChannel(in, rows, image);
+    if (image.alpha.empty())
+        image.alpha = MaskAlpha(in, rows, image);
     return image;
 }
 
@@ -116,7 +172,7 @@ rc::Image DecodeBmpFile(const std::string& bytes, const std::string& what)
     return DecodeDib(in, DibLayout { 14, in.U32(10), false });
 }
 
-rc::Image DecodeIcoFile(const std::string& bytes, const std::string& what)
+std::vector<rc::Image> DecodeIcoFile(const std::string& bytes, const std::string& what)
 {
     const ByteReader in(bytes, what);
     if (in.U16(0) != 0 || in.U16(2) != 1)
@@ -124,24 +180,10 @@ rc::Image DecodeIcoFile(const std::string& bytes, const std::string& what)
     const uint32_t count = in.U16(4);
     if (count == 0)
         in.Fail("holds no image");
-    size_t best = 0;
-    uint32_t bestArea = 0;
-    uint32_t bestBits = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        const size_t entry = 6 + 16 * i;
-        const uint32_t side = (in.U8(entry) ? in.U8(entry) : 256) * (in.U8(entry + 1) ? in.U8(entry + 1) : 256);
-        const uint32_t bits = in.U16(entry + 6);
-        if (side > bestArea || (side == bestArea && bits > bestBits)) {
-            best = entry;
-            bestArea = side;
-            bestBits = bits;
-        }
-    }
-    const size_t imageAt = in.U32(best + 12);
-    in.Need(imageAt, 8);
-    if (bytes.compare(imageAt, 4, "\x89PNG") == 0)
-        in.Fail("holds a PNG image; only bitmap images are read");
-    return DecodeDib(in, DibLayout { imageAt, 0, true });
+    std::vector<rc::Image> images;
+    for (uint32_t i = 0; i < count; ++i)
+        images.push_back(DecodeIconImage(in, in.U32(6 + 16 * i + 12)));
+    return images;
 }
 
 }

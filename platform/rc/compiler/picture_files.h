@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "../resources.h"
 
@@ -12,8 +13,8 @@ namespace rcc {
 // Throws CompileError naming `what` when the bytes are not such a bitmap.
 rc::Image DecodeBmpFile(const std::string& bytes, const std::string& what);
 
-// The largest image of an icon file (ties: the deepest). Its AND mask is not kept:
-// the program's images have no transparency.
-rc::Image DecodeIcoFile(const std::string& bytes, const std::string& what);
+// Every image of an icon file, in the file's order, each with its transparency as alpha:
+// a 32-bit image's own alpha bytes, or else its AND mask.
+std::vector<rc::Image> DecodeIcoFile(const std::string& bytes, const std::string& what);
 
 }

@@ -134,7 +134,8 @@ void ScriptParser::AddPicture(const ResourceKey& key, PictureKind kind)
     }
     const SourcePlace where = m_cursor.Peek().where;
     const std::string fileName = m_cursor.ExpectString("a picture file name");
-    list.push_back(rc::BitmapResource { key.id, key.name, m_loadPicture(fileName, kind, where) });
+    for (rc::Image& image : m_loadPicture(fileName, kind, where))
+        list.push_back(rc::BitmapResource { key.id, key.name, std::move(image) });
 }
 
 }

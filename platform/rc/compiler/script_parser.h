@@ -15,7 +15,8 @@ namespace rcc {
 enum class PictureKind { Bitmap, Icon };
 
 // Reads and decodes a picture file named in the script (as written there).
-using PictureLoader = std::function<rc::Image(const std::string& fileName, PictureKind kind, const SourcePlace& where)>;
+// A bitmap file gives one image, an icon file every image it holds.
+using PictureLoader = std::function<std::vector<rc::Image>(const std::string& fileName, PictureKind kind, const SourcePlace& where)>;
 
 CompiledResources ParseScript(const std::vector<Token>& tokens, const SymbolTable& symbols, const PictureLoader& loadPicture);
 

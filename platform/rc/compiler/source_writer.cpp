@@ -78,6 +78,13 @@ void WritePictures(std::ostream& out, const std::vector<rc::BitmapResource>& pic
         for (size_t i = 0; i < pixels.size(); ++i)
             out << (i % 8 == 0 ? "\n    " : " ") << Hex(pixels[i]) << ",";
         out << "\n};\n\n";
+        const std::vector<uint8_t>& alpha = pictures[n].image.alpha;
+        if (alpha.empty())
+            continue;
+        out << "const uint8_t k" << prefix << n << "Alpha[] = {";
+        for (size_t i = 0; i < alpha.size(); ++i)
+            out << (i % 16 == 0 ? "\n    " : " ") << unsigned(alpha[i]) << ",";
+        out << "\n};\n\n";
     }
     if (pictures.empty())
         return;
@@ -86,7 +93,8 @@ void WritePictures(std::ostream& out, const std::vector<rc::BitmapResource>& pic
         const rc::BitmapResource& picture = pictures[n];
         out << "    { " << picture.id << ", " << Quoted(picture.name) << ", "
             << picture.image.width << ", " << picture.image.height << ", " << picture.image.bitsPerPixel << ", "
-            << "k" << prefix << n << "Pixels },\n";
+            << "k" << prefix << n << "Pixels, "
+            << (picture.image.alpha.empty() ? std::string("nullptr") : "k" + prefix + std::to_string(n) + "Alpha") << " },\n";
     }
     out << "};\n\n";
 }

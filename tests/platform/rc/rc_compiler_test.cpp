@@ -206,7 +206,7 @@ TEST_F(RcCompilerTest, BitmapsDecodeToTopRowFirst)
     EXPECT_EQ(result.inputs.size(), 5u) << "the script and its four pictures";
 }
 
-TEST_F(RcCompilerTest, IconsDecodeTheirColourImageAndPassTheMaskOver)
+TEST_F(RcCompilerTest, IconsDecodeTheirColourImageAndTheirMaskAsAlpha)
 {
     // One 2 x 2 image at 24 bits; the DIB's height counts the AND mask too.
     const std::string colour = Bgr(0x112233) + Bgr(0x445566) + std::string(2, '\0') + Bgr(0x778899) + Bgr(0xAABBCC) + std::string(2, '\0');
@@ -223,6 +223,63 @@ TEST_F(RcCompilerTest, IconsDecodeTheirColourImageAndPassTheMaskOver)
     EXPECT_EQ(icon.height, 2);
     EXPECT_EQ(icon.bitsPerPixel, 24);
     EXPECT_EQ(icon.pixels, (std::vector<uint32_t> { 0x778899, 0xAABBCC, 0x112233, 0x445566 }));
+    // The mask's first stored row is the bottom one; its second bit clears that pixel.
+    EXPECT_EQ(icon.alpha, (std::vector<uint8_t> { 255, 255, 255, 0 }));
+}
+
+// One image of an icon file: its directory entry, and the DIB behind all entries.
+struct IcoImage {
+    int width, height, bits;
+    std::string palette;  // B, G, R, 0 each
+    std::string rows;     // colour rows then AND mask rows, bottom row first
+};
+
+std::string Ico(const std::vector<IcoImage>& images)
+{
+    std::string directory = Le16(0) + Le16(1) + Le16(static_cast<uint32_t>(images.size()));
+    std::string data;
+    const size_t dataAt = 6 + 16 * images.size();
+    for (const IcoImage& image : images) {
+        const std::string dib = InfoHeader(image.width, 2 * image.height, image.bits, static_cast<uint32_t>(image.palette.size() / 4))
+            + image.palette + image.rows;
+        directory += std::string { static_cast<char>(image.width), static_cast<char>(image.height), 0, 0 } + Le16(1)
+            + Le16(static_cast<uint32_t>(image.bits)) + Le32(static_cast<uint32_t>(dib.size()))
+            + Le32(static_cast<uint32_t>(dataAt + data.size()));
+        data += dib;
+    }
+    return directory + data;
+}
+
+std::string Row(const char* bytes) { return std::string(bytes, 4); }
+
+TEST_F(RcCompilerTest, AnIconKeepsEverySizeItHoldsEachWithItsTransparency)
+{
+    const std::string ico = Ico({
+        // 2 x 1 at 24 bits, the right pixel clear by the mask.
+        { 2, 1, 24, "", Bgr(0x102030) + Bgr(0x405060) + std::string(2, '\0') + Row("\x40\0\0\0") },
+        // 2 x 1 at 32 bits with alpha bytes, which win over a mask that clears both.
+        { 2, 1, 32, "", Bgr(0xFF0000) + "\x80" + Bgr(0x00FF00) + "\xFF" + Row("\xC0\0\0\0") },
+        // 1 x 1 at 32 bits with every alpha byte 0, written before alpha: the mask holds it.
+        { 1, 1, 32, "", Quad(0x0000FF) + Row("\0\0\0\0") },
+        // 3 x 2 at 1 bit, bottom row white; the top row's first pixel clear.
+        { 3, 2, 1, Quad(0x000000) + Quad(0xFFFFFF),
+            Row("\xE0\0\0\0") + Row("\0\0\0\0") + Row("\0\0\0\0") + Row("\x80\0\0\0") },
+    });
+    Write("sizes.ico", ico);
+    const rcc::CompileResult result = Compile("128 ICON \"sizes.ico\"\n");
+    const auto& icons = result.resources.icons;
+    ASSERT_EQ(icons.size(), 4u) << "one entry per image";
+    for (const rc::BitmapResource& icon : icons)
+        EXPECT_EQ(icon.id, 128);
+    EXPECT_EQ(icons[0].image.pixels, (std::vector<uint32_t> { 0x102030, 0x405060 }));
+    EXPECT_EQ(icons[0].image.alpha, (std::vector<uint8_t> { 255, 0 }));
+    EXPECT_EQ(icons[1].image.pixels, (std::vector<uint32_t> { 0xFF0000, 0x00FF00 }));
+    EXPECT_EQ(icons[1].image.alpha, (std::vector<uint8_t> { 0x80, 0xFF }));
+    EXPECT_EQ(icons[2].image.alpha, (std::vector<uint8_t> { 255 }));
+    EXPECT_EQ(icons[3].image.width, 3);
+    EXPECT_EQ(icons[3].image.height, 2);
+    EXPECT_EQ(icons[3].image.pixels, (std::vector<uint32_t> { 0, 0, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF }));
+    EXPECT_EQ(icons[3].image.alpha, (std::vector<uint8_t> { 0, 255, 255, 255, 255, 255 }));
 }
 
 struct ErrorCase {

@@ -228,6 +228,21 @@ TEST(ProgramIcon, OneImageOf32By32At24Bits)
     EXPECT_EQ(rc::FindIcon(IDB_BANNER), nullptr);
 }
 
+TEST(ProgramIcon, EverySizeIsClearAroundTheJukebox)
+{
+    const std::vector<const rc::Image*> images = rc::FindIconImages(IDR_MAINFRAME);
+    ASSERT_FALSE(images.empty());
+    EXPECT_EQ(rc::FindIcon(IDR_MAINFRAME, 32)->width, 32) << "the loader's size";
+    for (const rc::Image* image : images) {
+        SCOPED_TRACE(std::to_string(image->width) + " x " + std::to_string(image->height));
+        ASSERT_EQ(image->alpha.size(), image->pixels.size());
+        auto alphaAt = [&](int x, int y) { return image->alpha[static_cast<size_t>(y * image->width + x)]; };
+        EXPECT_EQ(alphaAt(0, 0), 0) << "the corners are clear, not the pink behind the picture";
+        EXPECT_EQ(alphaAt(image->width - 1, 0), 0);
+        EXPECT_EQ(alphaAt(image->width / 2, image->height / 2), 255) << "the jukebox itself is opaque";
+    }
+}
+
 TEST(Strings, AboutItemText)
 {
     const std::string* text = rc::FindString(IDS_ABOUTBOX);

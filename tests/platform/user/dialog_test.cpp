@@ -207,3 +207,23 @@ TEST(ModalDialogs, EndedDuringInitTheyReturnAtOnceAndAMissingTemplateFails)
 }
 
 }
+
+TEST(TemplateStyles, ADisabledControlStaysOutOfTheFocusAndTheMouse)
+{
+    const int kDisabled = 101, kCheck = 102;
+    HandMadeDialog dlg(Template({ Item("BUTTON", kDisabled, "disabled", 10, 10, 50, 14, WS_VISIBLE | WS_TABSTOP | WS_DISABLED),
+        Item("BUTTON", kCheck, "check", 10, 30, 50, 10, WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_AUTOCHECKBOX),
+        Item("BUTTON", kButton, "enabled", 10, 50, 50, 14, WS_VISIBLE | WS_TABSTOP) }));
+    HWND hDlg = dlg.m_hWnd;
+    EXPECT_FALSE(vt::IsEnabled(hDlg, kDisabled));
+    EXPECT_EQ(vt::FocusedControlId(hDlg), kButton) << "the first tab stop that can take the focus";
+    vt::Click(hDlg, kDisabled);
+    vt::Click(hDlg, kCheck);
+    vt::PumpFor(50);
+    EXPECT_EQ(dlg.Count(kDisabled, BN_CLICKED), 0);
+    EXPECT_EQ(dlg.Count(kCheck, BN_CLICKED), 0);
+    EXPECT_EQ(::GetDlgItem(hDlg, kCheck)->check, BST_UNCHECKED);
+    ::EnableWindow(::GetDlgItem(hDlg, kDisabled), TRUE);
+    vt::Click(hDlg, kDisabled);
+    EXPECT_EQ(dlg.Count(kDisabled, BN_CLICKED), 1);
+}

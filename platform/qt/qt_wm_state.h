@@ -1,0 +1,9 @@
+// Keeps Qt's idea of a top-level's minimised state in step with the X11 window manager's.
+#pragma once
+
+namespace qtui {
+
+// Once per application, on the xcb platform; does nothing elsewhere.
+void WatchWindowManagerState();
+
+}
