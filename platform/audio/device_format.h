@@ -7,6 +7,11 @@
 namespace vorn::audio {
 
 constexpr int kDeviceRate = 44100;
+// File rates converted: from telephone speech well below 8 kHz to twice the highest rate
+// that sound hardware runs at. libsoxr converts more, but a WAV header that claims 1 Hz
+// takes it 16 MB of filter, and tens of MHz are no sound a file holds.
+constexpr int kMinFileRate = 1000;
+constexpr int kMaxFileRate = 1536000;
 constexpr int kDeviceChannels = 2;
 constexpr size_t kFrameBytes = kDeviceChannels * sizeof(float);
 // Frames per device callback: about 11.6 ms, the longest a PLAY or a close waits for the

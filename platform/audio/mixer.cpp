@@ -60,7 +60,7 @@ Status Mixer::Open(const char* path, SoundId* id)
     if (m_sound)
         return Status::AlreadyOpen;
     std::unique_ptr<DeviceFrames> frames;
-    Status status = DeviceFrames::Open(path, frames);
+    Status status = DeviceFrames::Open(path, kDeviceRate, frames);
     if (status == Status::Ok)
         status = EnsureDevice();
     if (status != Status::Ok)
@@ -166,7 +166,7 @@ Mixer::PendingEnd Mixer::TopUpLocked(size_t target)
         return {};
     while (m_fifo.Size() < target && m_fifo.Free() > 0) {
         size_t room = std::min(m_fifo.Free(), kChunkFrames);
-        size_t got = sound->frames->ReadLocked(m_chunk.data(), room);
+        size_t got = sound->frames->Read(m_chunk.data(), room);
         if (got == 0)
             return EndPlaying(sound->frames->ReadFailed() ? End::Failed : End::Finished);
         m_fifo.Push(m_chunk.data(), got);

@@ -182,7 +182,8 @@ TEST_F(Samples, CloseWhilePlayingCutsTheSoundAtOnce)
     EXPECT_TRUE(IsSilent(played.data() + heard, played.size() - heard)) << "only the file's start, then silence";
 }
 
-// A sine at another rate: resampled by SDL, so compared by its pitch, level and length.
+// A sine at another rate, converted on its way to the device: compared by its pitch, level
+// and length.
 struct ResampledCase {
     const char* name;
     int rate;
@@ -211,7 +212,7 @@ TEST_P(ResampledSamples, KeepsPitchLevelAndLength)
     size_t last = played.size();
     while (last > 0 && std::fabs(played[last - 1]) < 1e-3f)
         --last;
-    EXPECT_NEAR(last / 2.0, 44100 * seconds, 100);
+    EXPECT_NEAR(last / 2.0, 44100 * seconds, 2);
 
     size_t crossings = 0;
     float peak = 0;
