@@ -26,9 +26,18 @@ Status DeviceFrames::Open(const char* path, int outputRate, std::unique_ptr<Devi
     Status status = SoundFile::Open(path, file);
     if (status != Status::Ok)
         return status;
-    if (file->Rate() < kMinFileRate || file->Rate() > kMaxFileRate)
-        return Status::NotPlayable;
+    return Open(std::move(file), outputRate, frames);
+}
 
+bool DeviceFrames::CanConvert(const SoundFile& file)
+{
+    return file.Rate() >= kMinFileRate && file.Rate() <= kMaxFileRate;
+}
+
+Status DeviceFrames::Open(std::unique_ptr<SoundFile> file, int outputRate, std::unique_ptr<DeviceFrames>& frames)
+{
+    if (!CanConvert(*file))
+        return Status::NotPlayable;
     std::unique_ptr<DeviceFrames> opened(new DeviceFrames(std::move(file)));
     if (opened->m_file->Rate() != outputRate) {
         opened->m_resampler = std::make_unique<Resampler>();

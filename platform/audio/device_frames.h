@@ -20,6 +20,9 @@ public:
     DeviceFrames& operator=(const DeviceFrames&) = delete;
 
     static Status Open(const char* path, int outputRate, std::unique_ptr<DeviceFrames>& frames);
+    static Status Open(std::unique_ptr<SoundFile> file, int outputRate, std::unique_ptr<DeviceFrames>& frames);
+    // Whether its rate is one that is converted at all.
+    static bool CanConvert(const SoundFile& file);
 
     // Up to count output frames into out; 0 once the file has been read to its end.
     // Runs on the decoder thread: it reads the file.

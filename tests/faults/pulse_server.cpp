@@ -17,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/child_process.h"
 
 namespace faults {
 
@@ -26,13 +25,45 @@ bool PulseServer::Installed()
     return !vtest::FindOnPath("pulseaudio").empty();
 }
 
-PulseServer::PulseServer(const std::string& dir) : m_dir(dir), m_socket(dir + "/native")
+PulseServer::PulseServer(const std::string& dir, int sinkRate)
+    : m_dir(dir)
+    , m_socket(dir + "/native")
+    , m_sinkRate(sinkRate)
 {
 }
 
 PulseServer::~PulseServer()
 {
+    StopRecording();
     Kill();
+}
+
+bool PulseServer::StartRecording(const std::string& rawPath)
+{
+    std::string format = "--format=float32le", rate = "--rate=" + std::to_string(m_sinkRate);
+    vtest::ChildProcess::Options options;
+    options.env = { { "PULSE_SERVER", Address() }, { "PULSE_CLIENTCONFIG", m_dir + "/client.conf" } };
+    std::ofstream(m_dir + "/client.conf") << "autospawn = no\n";
+    m_keepAlive = std::make_unique<vtest::ChildProcess>();
+    m_recorder = std::make_unique<vtest::ChildProcess>();
+    std::string pacat = vtest::FindOnPath("pacat");
+    if (pacat.empty())
+        return false;
+    bool started = m_keepAlive->Start({ pacat, "--playback", "--raw", format, rate, "--channels=2",
+                                          "--stream-name=keep-alive", "/dev/zero" }, options)
+        && m_recorder->Start({ pacat, "--record", "--raw", format, rate, "--channels=2", "--latency-msec=20",
+                                 "--device=vorn_null.monitor", "--file-format=", rawPath }, options);
+    return started;
+}
+
+void PulseServer::StopRecording()
+{
+    if (m_recorder)
+        m_recorder->Stop();
+    if (m_keepAlive)
+        m_keepAlive->Stop();
+    m_recorder.reset();
+    m_keepAlive.reset();
 }
 
 bool PulseServer::Start(int timeoutMs)
@@ -51,9 +82,11 @@ bool PulseServer::Start(int timeoutMs)
     for (std::string& entry : env)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
+    std::string sink = "module-null-sink sink_name=vorn_null format=float32le channels=2 norewinds=1 rate="
+        + std::to_string(m_sinkRate);
     // Root is warned against but served; a system-wide server would not take -L.
     std::vector<std::string> args = { "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-        "--use-pid-file=no", "--realtime=no", "--high-priority=no", "--log-target=stderr", "-L", "module-null-sink",
+        "--use-pid-file=no", "--realtime=no", "--high-priority=no", "--log-target=stderr", "-L", sink,
         "-L", protocol };
     std::vector<char*> argv;
     for (std::string& arg : args)
