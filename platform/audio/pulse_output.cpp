@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "device_format.h"
 
@@ -29,6 +30,13 @@ uint32_t BytesFor(int rate, int ms)
 bool ContextIsOver(pa_context_state_t state)
 {
     return state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED;
+}
+
+// Operations whose answer nobody waits for.
+void Forget(pa_operation* op)
+{
+    if (op)
+        pa_operation_unref(op);
 }
 
 bool StreamIsOver(pa_stream_state_t state)
@@ -117,13 +125,16 @@ bool PulseOutput::AskServerRate()
         bool done { false };
     } answer;
     pa_threaded_mainloop_lock(m_loop);
-    pa_operation* op = pa_context_get_server_info(
-        m_server,
-        [](pa_context*, const pa_server_info* info, void* data) {
+    // The sink that plays, not the server's default for new sinks: that is what a stream
+    // at another rate would be converted to.
+    pa_operation* op = pa_context_get_sink_info_by_name(
+        m_server, "@DEFAULT_SINK@",
+        [](pa_context*, const pa_sink_info* info, int eol, void* data) {
             auto* a = static_cast<Answer*>(data);
             if (info && pa_sample_spec_valid(&info->sample_spec))
                 a->rate = static_cast<int>(info->sample_spec.rate);
-            a->done = true;
+            if (eol != 0)
+                a->done = true;
         },
         &answer);
     bool answered = op && WaitLocked([&] { return answer.done || m_lost; });
@@ -133,7 +144,7 @@ bool PulseOutput::AskServerRate()
     }
     pa_threaded_mainloop_unlock(m_loop);
     m_rate = answer.rate > 0 ? answer.rate : kDeviceRate;
-    return answered && !m_lost;
+    return !m_lost && (answered || pa_context_get_state(m_server) == PA_CONTEXT_READY);
 }
 
 bool PulseOutput::OpenStream()
@@ -167,21 +178,16 @@ bool PulseOutput::OpenStream()
     return ready;
 }
 
-// Operations whose answer nobody waits for.
-static void Forget(pa_operation* op)
-{
-    if (op)
-        pa_operation_unref(op);
-}
-
 void PulseOutput::Start()
 {
     pa_threaded_mainloop_lock(m_loop);
     if (!m_lost) {
         // From silence: the write index back at the read index, or frames written after
-        // an empty buffer would land behind what is already played.
+        // an empty buffer would land behind what is already played. Uncorked only once
+        // frames are there: a sink that rendered from the empty stream first would skip
+        // the start of what follows.
         Forget(pa_stream_flush(m_stream, nullptr, nullptr));
-        Forget(pa_stream_cork(m_stream, 0, nullptr, nullptr));
+        m_uncorkAtWrite = true;
         WriteLocked(pa_stream_writable_size(m_stream));
     }
     pa_threaded_mainloop_unlock(m_loop);
@@ -193,6 +199,7 @@ void PulseOutput::Stop()
     if (!m_lost) {
         Forget(pa_stream_flush(m_stream, nullptr, nullptr));
         Forget(pa_stream_cork(m_stream, 1, nullptr, nullptr));
+        m_uncorkAtWrite = false;
     }
     pa_threaded_mainloop_unlock(m_loop);
 }
@@ -236,6 +243,8 @@ void PulseOutput::WriteLocked(size_t bytes)
         }
         if (pa_stream_write(m_stream, data, given * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
             return;
+        if (std::exchange(m_uncorkAtWrite, false))
+            Forget(pa_stream_cork(m_stream, 0, nullptr, nullptr));
         bytes -= given * kFrameBytes;
         if (given < room / kFrameBytes)
             return;

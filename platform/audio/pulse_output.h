@@ -50,6 +50,7 @@ private:
     pa_context* m_server { nullptr };
     pa_stream* m_stream { nullptr };
     int m_rate { 0 };
+    bool m_uncorkAtWrite { false };  // under the main loop's lock
     std::atomic<bool> m_lost { false };
 };
 

@@ -52,7 +52,7 @@ bool PulseServer::StartRecording(const std::string& rawPath)
     bool started = m_keepAlive->Start({ pacat, "--playback", "--raw", format, rate, "--channels=2",
                                           "--stream-name=keep-alive", "/dev/zero" }, options)
         && m_recorder->Start({ pacat, "--record", "--raw", format, rate, "--channels=2", "--latency-msec=20",
-                                 "--device=vorn_null.monitor", "--file-format=", rawPath }, options);
+                                 "--device=vorn_null.monitor", rawPath }, options);
     return started;
 }
 
@@ -144,6 +144,34 @@ int PulseServer::PlayingStreams() const
     for (int c = fgetc(pipe); c != EOF; c = fgetc(pipe))
         lines += c == '\n';
     return pclose(pipe) == 0 ? lines : -1;
+}
+
+int PulseServer::UncorkedStreams(const std::string& application) const
+{
+    std::string command = "PULSE_SERVER='" + Address() + "' pactl list sink-inputs 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return -1;
+    // Each stream lists "Corked: yes|no" before its properties, application.name among them.
+    std::string text;
+    char buffer[4096];
+    while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
+        text.append(buffer, got);
+    if (pclose(pipe) != 0)
+        return -1;
+    int count = 0;
+    bool uncorked = false;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? text.size() : end + 1;
+        if (line.find("Corked:") != std::string::npos)
+            uncorked = line.find("no") != std::string::npos;
+        if (line.find("application.name = \"" + application + "\"") != std::string::npos && uncorked)
+            ++count;
+    }
+    return count;
 }
 
 void PulseServer::UseForThisProcess() const

@@ -37,6 +37,8 @@ public:
     // Streams that clients play into the server now, as pactl lists them; -1 when pactl
     // cannot ask.
     int PlayingStreams() const;
+    // Of those, the ones of the named application that are not corked; -1 as above.
+    int UncorkedStreams(const std::string& application) const;
 
     // Records the sink's monitor, raw stereo floats at the sink's rate, into rawPath, with
     // a silent stream kept playing so that the sink never idles (an idle null sink renders
