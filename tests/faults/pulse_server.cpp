@@ -124,8 +124,21 @@ void PulseServer::Kill()
     if (m_pid <= 0)
         return;
     kill(m_pid, SIGKILL);
+    kill(m_pid, SIGCONT);
     waitpid(m_pid, nullptr, 0);
     m_pid = -1;
+}
+
+void PulseServer::Freeze()
+{
+    if (m_pid > 0)
+        kill(m_pid, SIGSTOP);
+}
+
+void PulseServer::Thaw()
+{
+    if (m_pid > 0)
+        kill(m_pid, SIGCONT);
 }
 
 std::string PulseServer::Log() const

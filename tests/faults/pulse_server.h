@@ -29,6 +29,9 @@ public:
     bool Start(int timeoutMs = 10000);
     // Kills it at once (SIGKILL), as a crash or an unplugged device would end it.
     void Kill();
+    // Stops it (SIGSTOP) and lets it go on (SIGCONT), as a server that hangs would.
+    void Freeze();
+    void Thaw();
     bool IsRunning() const { return m_pid > 0; }
 
     // The address that PULSE_SERVER takes.
