@@ -33,6 +33,7 @@ public:
     void Freeze();
     void Thaw();
     bool IsRunning() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
 
     // The address that PULSE_SERVER takes.
     std::string Address() const { return "unix:" + m_socket; }
