@@ -8,6 +8,7 @@
 #include <sndfile.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -71,8 +72,11 @@ void MeasureDropouts(Bench& b)
     Close(id);
     load.clear();
     std::vector<float> played = FromFirstSound(b.capture.Read(mark, frames + kSinkRate, 5000));
-    size_t dropouts = 0, lostFrames = 0, at = 0, expected = 0;
-    // Walk both: where they part, count one dropout and find the file again further on.
+    size_t dropouts = 0, insertedFrames = 0, skippedFrames = 0, at = 0, expected = 0;
+    auto frameAt = [](const std::vector<float>& v, size_t i) { return v.begin() + long(2 * i); };
+    // Walk both: where they part, count one dropout, then find the file again further on in
+    // what was played (silence put in) or what was played further on in the file (frames
+    // left out).
     while (expected < frames && at < played.size() / 2) {
         if (played[2 * at] == file.deviceSamples[2 * expected] && played[2 * at + 1] == file.deviceSamples[2 * expected + 1]) {
             ++at;
@@ -80,16 +84,27 @@ void MeasureDropouts(Bench& b)
             continue;
         }
         ++dropouts;
-        auto found = std::search(played.begin() + long(2 * at), played.end(), file.deviceSamples.begin() + long(2 * expected),
-            file.deviceSamples.begin() + long(2 * std::min(frames, expected + 64)));
-        if (found == played.end())
+        size_t probe = std::min<size_t>(64, frames - expected);
+        auto inPlayed = std::search(frameAt(played, at), played.cend(), frameAt(file.deviceSamples, expected),
+            frameAt(file.deviceSamples, expected + probe));
+        if (inPlayed != played.cend()) {
+            size_t next = size_t(inPlayed - played.cbegin()) / 2;
+            insertedFrames += next - at;
+            at = next;
+            continue;
+        }
+        size_t probePlayed = std::min<size_t>(64, played.size() / 2 - at);
+        auto inFile = std::search(frameAt(file.deviceSamples, expected), file.deviceSamples.cend(), frameAt(played, at),
+            frameAt(played, at + probePlayed));
+        if (inFile == file.deviceSamples.cend())
             break;
-        size_t next = size_t(found - played.begin()) / 2;
-        lostFrames += next - at;
-        at = next;
+        size_t next = size_t(inFile - file.deviceSamples.cbegin()) / 2;
+        skippedFrames += next - expected;
+        expected = next;
     }
-    std::printf("dropouts over %d s with %u busy loops on %u cores: %zu (%zu frames of silence or skip), "
-        "%zu of %zu frames played in order\n", b.dropoutSeconds, cores, cores, dropouts, lostFrames, expected, frames);
+    std::printf("dropouts over %d s with %u busy loops on %u cores: %zu (%zu frames of silence put in, %zu left out), "
+        "walked %zu of %zu frames\n", b.dropoutSeconds, cores, cores, dropouts, insertedFrames, skippedFrames, expected,
+        frames);
 }
 
 struct Spread {
@@ -203,11 +218,10 @@ void RunAll()
     }
     MeasureLatencies(b);
     MeasureJoin(b);
+    // Before the dropout run, whose own copies of a minute of sound would count.
+    std::printf("peak resident memory of the player process: %ld KiB\n", vornrun::ProcStatusKb(getpid(), "VmHWM"));
     MeasureDropouts(b);
     MeasureCpu(b);
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak resident memory of the player process: %ld KiB\n", usage.ru_maxrss);
 }
 
 }
