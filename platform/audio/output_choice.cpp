@@ -35,13 +35,14 @@ Choice ChosenOutput()
 std::unique_ptr<Output> OpenOutput(Output::Pull pull, void* context)
 {
     Choice choice = ChosenOutput();
-    if (choice != Choice::Sdl) {
-        if (auto pulse = PulseOutput::Open(pull, context))
-            return pulse;
-        if (choice == Choice::Pulse)
-            return nullptr;
-    }
-    return SdlOutput::Open(pull, context);
+    if (choice == Choice::Sdl)
+        return SdlOutput::Open(pull, context, SdlOutput::Drivers::Any);
+    if (auto pulse = PulseOutput::Open(pull, context))
+        return pulse;
+    if (choice == Choice::Pulse)
+        return nullptr;
+    // The server did not answer: SDL's own client for it would wait on it without end.
+    return SdlOutput::Open(pull, context, SdlOutput::Drivers::NotTheServer);
 }
 
 }

@@ -10,10 +10,13 @@ namespace vorn::audio {
 
 namespace {
 
-bool InitAudio()
+bool InitAudio(SdlOutput::Drivers drivers)
 {
     if (SDL_WasInit(SDL_INIT_AUDIO))
         return true;
+    // A hint gives way to the environment variable of the same name.
+    if (drivers == SdlOutput::Drivers::NotTheServer)
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "alsa");
     // Qt owns SIGINT and SIGTERM; SDL's handlers would swallow them into an event queue
     // that nobody reads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -26,9 +29,9 @@ bool InitAudio()
 
 }
 
-std::unique_ptr<Output> SdlOutput::Open(Pull pull, void* context)
+std::unique_ptr<Output> SdlOutput::Open(Pull pull, void* context, Drivers drivers)
 {
-    if (!InitAudio())
+    if (!InitAudio(drivers))
         return nullptr;
     std::unique_ptr<SdlOutput> output(new SdlOutput(pull, context));
     SDL_AudioSpec wanted {}, got {};

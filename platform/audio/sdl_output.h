@@ -14,7 +14,11 @@ namespace vorn::audio {
 
 class SdlOutput : public Output {
 public:
-    static std::unique_ptr<Output> Open(Pull pull, void* context);
+    enum class Drivers {
+        Any,           // SDL_AUDIODRIVER's, else SDL's first that opens
+        NotTheServer,  // as Any, but ALSA where SDL_AUDIODRIVER names none
+    };
+    static std::unique_ptr<Output> Open(Pull pull, void* context, Drivers drivers);
     ~SdlOutput() override;
 
     int Rate() const override { return m_rate; }
