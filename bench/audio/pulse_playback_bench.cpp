@@ -93,10 +93,17 @@ void MeasureDropouts(Bench& b)
             at = next;
             continue;
         }
+        // Silence put in, then what follows it found further on in the file: an underrun
+        // whose frames came too late to be played.
+        size_t resume = at;
+        while (resume < played.size() / 2 && played[2 * resume] == 0.0f && played[2 * resume + 1] == 0.0f)
+            ++resume;
+        insertedFrames += resume - at;
+        at = resume;
         size_t probePlayed = std::min<size_t>(64, played.size() / 2 - at);
         auto inFile = std::search(frameAt(file.deviceSamples, expected), file.deviceSamples.cend(), frameAt(played, at),
             frameAt(played, at + probePlayed));
-        if (inFile == file.deviceSamples.cend())
+        if (probePlayed == 0 || inFile == file.deviceSamples.cend())
             break;
         size_t next = size_t(inFile - file.deviceSamples.cbegin()) / 2;
         skippedFrames += next - expected;

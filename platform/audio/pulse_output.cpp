@@ -14,7 +14,7 @@ namespace {
 
 // Deep enough that a busy desktop does not starve it, shallow enough to keep the server's
 // wake-ups few; a flush cuts it at once anyway.
-constexpr int kBufferMs = 150;
+constexpr int kBufferMs = 200;
 constexpr int kRequestMs = 25;
 // How long a server has to answer each step of the open.
 constexpr auto kAnswerTimeout = std::chrono::milliseconds(1000);

@@ -1,6 +1,6 @@
 // The desktop's sound server through libpulse's threaded main loop: PulseAudio, and
 // PipeWire through pipewire-pulse. One stream at the server's own rate with a buffer of
-// about 150 ms, filled from the main loop's thread; STOP flushes what the server holds
+// about 200 ms, filled from the main loop's thread; STOP flushes what the server holds
 // and corks the stream, so that nothing runs while stopped.
 #pragma once
 
