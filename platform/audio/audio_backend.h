@@ -29,6 +29,7 @@ namespace vorn::audio {
 enum class Status {
     Ok,
     FileNotFound,
+    Unreadable,    // there, but its rights or its folder's do not let us read it
     NotPlayable,   // not a WAV file that libsndfile reads, or a layout we cannot convert
     AlreadyOpen,   // one sound at a time
     NoOutput,      // no driver or no device could be opened

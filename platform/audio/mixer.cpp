@@ -9,11 +9,20 @@ namespace vorn::audio {
 
 namespace {
 
-constexpr size_t kChunkFrames = 1024;
-// The lead, one callback's worth and one decoded chunk above it.
-constexpr size_t kFifoFrames = kLeadFrames + 2 * kPeriodFrames + kChunkFrames;
-// Callbacks that pass silent before a short sound started from silence plays.
-constexpr int kStartHoldCallbacks = int((kStartHoldFrames + kPeriodFrames - 1) / kPeriodFrames);
+// Output frames read and converted at a time.
+constexpr size_t kPieceFrames = 2048;
+// The ring ahead of the output: 1.5 s at 44.1 kHz, a third of a second at 192 kHz, so that
+// a slow read does not starve the sound. Refilled once a quarter of it is free.
+constexpr size_t kRingFrames = 65536;
+constexpr size_t kRefillFrames = kRingFrames / 4;
+// Output that starts from silence plays once this much is queued or the hold has passed.
+constexpr size_t kReleaseFrames = 2 * kPieceFrames;
+// A sound without frames, played from silence, ends after this: a queue of nothing but
+// empty files then idles instead of spinning through them.
+constexpr auto kEmptySoundTime = std::chrono::milliseconds(250);
+// How often a running output is checked for having played out or being lost.
+constexpr auto kDrainPoll = std::chrono::milliseconds(10);
+constexpr auto kLostPoll = std::chrono::milliseconds(100);
 
 }
 
@@ -29,11 +38,9 @@ Mixer& Mixer::Instance()
     return mixer;
 }
 
-Mixer::Mixer()
-    : m_fifo(kFifoFrames)
-    , m_chunk(kChunkFrames * kDeviceChannels)
-    , m_device(&Mixer::FillOnAudioThread, this)
+Mixer::Mixer() : m_ring(kRingFrames), m_piece(kPieceFrames * kDeviceChannels)
 {
+    m_decoder = std::thread(&Mixer::RunDecoder, this);
 }
 
 Mixer::~Mixer()
@@ -41,32 +48,53 @@ Mixer::~Mixer()
     // Nothing is reported once the program is going away.
     {
         std::lock_guard lock(m_lock);
+        m_quit = true;
         m_sound.reset();
     }
-    m_device.Close();
+    m_wake.notify_all();
+    m_decoder.join();
+    std::lock_guard output(m_outputLock);
+    m_output.reset();
 }
 
-Status Mixer::EnsureDevice()
+Status Mixer::EnsureOutput()
 {
-    if (m_device.IsOpen() && !m_device.IsLost())
+    std::lock_guard output(m_outputLock);
+    if (m_output && !m_output->IsLost())
         return Status::Ok;
-    m_device.Close();
-    m_fifo.Clear();
-    return m_device.Open() ? Status::Ok : Status::NoOutput;
+    {
+        std::lock_guard lock(m_lock);
+        m_ring.Clear();
+        ++m_generation;
+        m_outputRunning = false;
+    }
+    m_output.reset();
+    m_output = OpenOutput(&Mixer::PullOnOutputThread, this);
+    if (!m_output)
+        return Status::NoOutput;
+    std::lock_guard lock(m_lock);
+    m_rate = m_output->Rate();
+    m_noticeLead = m_output->NoticeLeadFrames();
+    return Status::Ok;
 }
 
 Status Mixer::Open(const char* path, SoundId* id)
 {
     if (m_sound)
         return Status::AlreadyOpen;
-    std::unique_ptr<DeviceFrames> frames;
-    Status status = DeviceFrames::Open(path, frames);
+    std::unique_ptr<SoundFile> file;
+    Status status = SoundFile::Open(path, file);
+    if (status == Status::Ok && !DeviceFrames::CanConvert(*file))
+        status = Status::NotPlayable;
     if (status == Status::Ok)
-        status = EnsureDevice();
+        status = EnsureOutput();
+    std::unique_ptr<DeviceFrames> frames;
+    if (status == Status::Ok)
+        status = DeviceFrames::Open(std::move(file), m_output->Rate(), frames);
     if (status != Status::Ok)
         return status;
 
-    auto sound = std::make_unique<Sound>();
+    auto sound = std::make_shared<Sound>();
     sound->id = ++m_lastId;
     sound->frames = std::move(frames);
     *id = sound->id;
@@ -79,34 +107,29 @@ Status Mixer::Play(SoundId id, EndNotice notice)
 {
     if (!m_sound || m_sound->id != id)
         return Status::UnknownSound;
-    if (m_device.IsLost())
+    if (m_output->IsLost())
         return Status::DeviceFailed;
 
     PendingEnd pending;
     {
         std::lock_guard lock(m_lock);
         switch (m_sound->state) {
-        case State::Ready: {
+        case State::Ready:
             m_sound->state = State::Playing;
             m_sound->notice = std::move(notice);
-            bool fromSilence = m_fifo.Size() == 0;
-            pending = TopUpLocked(kLeadFrames + kPeriodFrames);
-            // Only a sound that ended within that top-up leaves the caller less than the
-            // lead to queue the next: output that starts from silence then waits the hold.
-            // Any other starts at the next callback.
-            if (fromSilence && pending.notice)
-                m_silentCallbacks = kStartHoldCallbacks;
+            ++m_wakeups;
             break;
-        }
         case State::Playing:
+        case State::Decoded:
             pending = { std::exchange(m_sound->notice, std::move(notice)), End::Superseded };
             break;
         case State::Ended:
-            // Played from its end: nothing is left to queue.
+            // Played from its end: nothing is left to play.
             pending = { std::move(notice), End::Finished };
             break;
         }
     }
+    m_wake.notify_one();
     pending.Report();
     return Status::Ok;
 }
@@ -116,16 +139,28 @@ Status Mixer::Close(SoundId id)
     if (!m_sound || m_sound->id != id)
         return Status::UnknownSound;
 
-    std::unique_ptr<Sound> closing;
+    // Dropped here unless the decoder still reads it; then it goes when that read is done.
+    std::shared_ptr<Sound> closing;
     PendingEnd pending;
     {
-        std::lock_guard lock(m_lock);
-        if (m_sound->state == State::Playing) {
-            m_fifo.Clear();
+        std::lock_guard output(m_outputLock);
+        std::unique_lock lock(m_lock);
+        bool stillPlays = m_sound->state == State::Playing || m_sound->state == State::Decoded;
+        if (stillPlays)
             pending = EndPlaying(End::Aborted);
-        }
         closing = std::move(m_sound);
+        ++m_wakeups;
+        // An ended sound's tail plays out; one still playing is cut, with what was before it.
+        if (stillPlays) {
+            m_ring.Clear();
+            ++m_generation;
+            bool running = std::exchange(m_outputRunning, false);
+            lock.unlock();
+            if (running)
+                m_output->Stop();
+        }
     }
+    m_wake.notify_one();
     pending.Report();
     return Status::Ok;
 }
@@ -136,42 +171,161 @@ Mixer::PendingEnd Mixer::EndPlaying(End end)
     return { std::move(m_sound->notice), end };
 }
 
-void Mixer::FillOnAudioThread(void* self, float* frames, size_t count)
+void Mixer::RunDecoder()
 {
-    auto* mixer = static_cast<Mixer*>(self);
-    PendingEnd pending;
-    size_t filled = 0;
-    {
-        std::lock_guard lock(mixer->m_lock);
-        if (mixer->m_device.IsLost()) {
-            mixer->m_fifo.Clear();
-            if (mixer->m_sound && mixer->m_sound->state == State::Playing)
-                pending = mixer->EndPlaying(End::Failed);
-        } else {
-            pending = mixer->TopUpLocked(kLeadFrames + count);
+    std::vector<PendingEnd> ends;
+    for (;;) {
+        Step step;
+        {
+            std::unique_lock output(m_outputLock);
+            size_t unheard = m_output ? m_output->UnheardFrames() : 0;
+            bool lost = m_output && m_output->IsLost();
+            std::unique_lock lock(m_lock);
+            if (m_quit)
+                return;
+            step = PlanLocked(unheard, lost, ends);
+            lock.unlock();
+            if (step.stopOutput)
+                m_output->Stop();
+            else if (step.kickOutput)
+                m_output->Kick();
         }
-        if (mixer->m_silentCallbacks > 0)
-            --mixer->m_silentCallbacks;
+        for (PendingEnd& end : ends)
+            end.Report();
+        ends.clear();
+        if (step.read)
+            ReadPiece(step);
         else
-            filled = mixer->m_fifo.Pop(frames, count);
+            SleepUpTo(step);
     }
-    std::fill(frames + filled * kDeviceChannels, frames + count * kDeviceChannels, 0.0f);
-    pending.Report();
 }
 
-Mixer::PendingEnd Mixer::TopUpLocked(size_t target)
+Mixer::Step Mixer::PlanLocked(size_t unheard, bool lost, std::vector<PendingEnd>& ends)
 {
+    Step step;
+    step.wakeups = m_wakeups;
     Sound* sound = m_sound.get();
-    if (!sound || sound->state != State::Playing)
-        return {};
-    while (m_fifo.Size() < target && m_fifo.Free() > 0) {
-        size_t room = std::min(m_fifo.Free(), kChunkFrames);
-        size_t got = sound->frames->ReadLocked(m_chunk.data(), room);
-        if (got == 0)
-            return EndPlaying(sound->frames->ReadFailed() ? End::Failed : End::Finished);
-        m_fifo.Push(m_chunk.data(), got);
+    bool active = sound && (sound->state == State::Playing || sound->state == State::Decoded);
+    if (lost) {
+        if (active)
+            ends.push_back(EndPlaying(End::Failed));
+        m_ring.Clear();
+        ++m_generation;
+        m_outputRunning = false;
+        return step;
     }
-    return {};
+    if (sound && sound->state == State::Playing) {
+        if (m_ring.Free() >= kPieceFrames) {
+            step.read = sound->frames;
+            step.generation = m_generation;
+            return step;
+        }
+        step.sleep = FramesTime(kRefillFrames - std::min(kRefillFrames, m_ring.Free()));
+    }
+    uint64_t heard = m_pulled - std::min<uint64_t>(unheard, m_pulled);
+    if (sound && sound->state == State::Decoded)
+        PlanEndLocked(*sound, heard, step, ends);
+    PlanOutputLocked(unheard, step);
+    return step;
+}
+
+// The end notice goes when the last frames are about to be heard, by the output's lead.
+void Mixer::PlanEndLocked(Sound& sound, uint64_t heard, Step& step, std::vector<PendingEnd>& ends)
+{
+    auto now = Clock::now();
+    uint64_t noticeAt = sound.endsAt - std::min<uint64_t>(m_noticeLead, sound.endsAt);
+    if (heard >= noticeAt && now >= sound.notBefore) {
+        ends.push_back(EndPlaying(sound.end));
+        return;
+    }
+    Clock::duration wait = heard < noticeAt ? FramesTime(noticeAt - heard) : Clock::duration::zero();
+    step.sleep = std::min(step.sleep, std::max({ wait, sound.notBefore - now, Clock::duration(std::chrono::milliseconds(1)) }));
+}
+
+void Mixer::PlanOutputLocked(size_t unheard, Step& step)
+{
+    if (!m_outputRunning)
+        return;
+    bool decoding = m_sound && m_sound->state == State::Playing;
+    if (m_ring.Size() == 0 && unheard == 0 && !decoding) {
+        // Played out: stopped costs what idle costs.
+        m_outputRunning = false;
+        step.stopOutput = true;
+        return;
+    }
+    auto now = Clock::now();
+    if (m_kickAfterHold && (m_holdUntil == Clock::time_point() || now >= m_holdUntil)) {
+        m_kickAfterHold = false;
+        step.kickOutput = true;
+    } else if (m_kickAfterHold) {
+        step.sleep = std::min(step.sleep, m_holdUntil - now);
+    }
+    step.sleep = std::min(step.sleep, Clock::duration(m_ring.Size() == 0 ? kDrainPoll : kLostPoll));
+}
+
+void Mixer::ReadPiece(const Step& step)
+{
+    // The file is read with no lock held: a slow disk stalls nobody but this thread.
+    size_t got = step.read->Read(m_piece.data(), kPieceFrames);
+    bool failed = got == 0 && step.read->ReadFailed();
+
+    bool start = false;
+    std::lock_guard output(m_outputLock);
+    {
+        std::lock_guard lock(m_lock);
+        Sound* sound = m_sound.get();
+        if (step.generation != m_generation || !sound || sound->frames != step.read || sound->state != State::Playing)
+            return;  // cut or closed meanwhile
+        if (got > 0) {
+            m_ring.Push(m_piece.data(), got);
+            sound->anyFrames = true;
+        } else {
+            sound->state = State::Decoded;
+            sound->end = failed ? End::Failed : End::Finished;
+            sound->endsAt = m_pulled + m_ring.Size();
+            if (!sound->anyFrames && !m_outputRunning)
+                sound->notBefore = Clock::now() + kEmptySoundTime;
+        }
+        if (!m_outputRunning && m_ring.Size() > 0) {
+            m_outputRunning = start = true;
+            m_holdUntil = Clock::now() + FramesTime(kStartHoldFrames);
+            m_kickAfterHold = true;
+        }
+    }
+    if (start)
+        m_output->Start();
+    else
+        m_output->Kick();
+}
+
+void Mixer::SleepUpTo(const Step& step)
+{
+    std::unique_lock lock(m_lock);
+    auto woken = [&] { return m_quit || m_wakeups != step.wakeups; };
+    if (step.sleep == Clock::duration::max())
+        m_wake.wait(lock, woken);
+    else
+        m_wake.wait_for(lock, step.sleep, woken);
+}
+
+Mixer::Clock::duration Mixer::FramesTime(uint64_t frames) const
+{
+    int rate = std::max(m_rate, 1);
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::microseconds(frames * 1000000 / uint64_t(rate)));
+}
+
+size_t Mixer::PullOnOutputThread(void* self, float* frames, size_t count)
+{
+    auto* mixer = static_cast<Mixer*>(self);
+    std::lock_guard lock(mixer->m_lock);
+    if (mixer->m_holdUntil != Clock::time_point()) {
+        if (mixer->m_ring.Size() < kReleaseFrames && Clock::now() < mixer->m_holdUntil)
+            return 0;
+        mixer->m_holdUntil = Clock::time_point();
+    }
+    size_t given = mixer->m_ring.Pop(frames, count);
+    mixer->m_pulled += given;
+    return given;
 }
 
 }

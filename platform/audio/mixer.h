@@ -1,17 +1,20 @@
-// Plays one open sound at a time into a queue of device frames that runs ahead of the
-// device, so the next file can be queued straight behind the last frames of the one
-// before. Implements the backend contract (audio_backend.h).
-
+// Plays one sound at a time, each following the one before sample for sample. A decoder
+// thread reads and converts the playing file into a ring; the output's thread only copies
+// from the ring; the caller's thread never waits on a file read.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "audio_backend.h"
 #include "device_frames.h"
 #include "frame_fifo.h"
-#include "output_device.h"
+#include "output.h"
 
 namespace vorn::audio {
 
@@ -25,14 +28,21 @@ public:
     Status Close(SoundId id);
 
 private:
-    enum class State { Ready, Playing, Ended };
+    using Clock = std::chrono::steady_clock;
+    // Ready: opened. Playing: being decoded. Decoded: every frame is in the ring or the
+    // output, its notice waits for the end to be heard. Ended: its notice went.
+    enum class State { Ready, Playing, Decoded, Ended };
     struct Sound {
         SoundId id { 0 };
-        std::unique_ptr<DeviceFrames> frames;
+        std::shared_ptr<DeviceFrames> frames;
         State state { State::Ready };
         EndNotice notice;
+        End end { End::Finished };
+        uint64_t endsAt { 0 };        // stream position just after its last frame
+        bool anyFrames { false };
+        Clock::time_point notBefore;  // a sound without frames ends no sooner
     };
-    // An end to report, once the lock is released.
+    // An end to report, once the locks are released.
     struct PendingEnd {
         EndNotice notice;
         End end { End::Finished };
@@ -40,20 +50,50 @@ private:
     };
 
     Mixer();
-    Status EnsureDevice();
-    static void FillOnAudioThread(void* self, float* frames, size_t count);
-    // Decodes the playing sound until the queue holds target frames or the sound ends.
-    PendingEnd TopUpLocked(size_t target);
+    Status EnsureOutput();
+    void StopOutputLocked();
     PendingEnd EndPlaying(End end);
 
-    std::mutex m_lock;  // guards m_sound's state and notice, and m_fifo
-    std::unique_ptr<Sound> m_sound;
+    // What the decoder thread does next, decided with the locks held, done without them.
+    struct Step {
+        std::shared_ptr<DeviceFrames> read;  // a piece of this to read
+        uint64_t generation { 0 };
+        uint64_t wakeups { 0 };  // m_wakeups when it was decided: a later wake-up ends the sleep
+        bool stopOutput { false };
+        bool kickOutput { false };
+        Clock::duration sleep { Clock::duration::max() };
+    };
+
+    void RunDecoder();
+    Step PlanLocked(size_t unheard, bool lost, std::vector<PendingEnd>& ends);
+    void PlanEndLocked(Sound& sound, uint64_t heard, Step& step, std::vector<PendingEnd>& ends);
+    void PlanOutputLocked(size_t unheard, Step& step);
+    void ReadPiece(const Step& step);
+    void SleepUpTo(const Step& step);
+    Clock::duration FramesTime(uint64_t frames) const;
+    static size_t PullOnOutputThread(void* self, float* frames, size_t count);
+
+    // Lock order: m_outputLock, then the output's own, then m_lock. The output's thread
+    // takes only m_lock (inside the output's own lock).
+    std::mutex m_outputLock;  // guards m_output's replacement and every call into it
+    std::unique_ptr<Output> m_output;
+
+    std::mutex m_lock;  // guards everything below
+    std::condition_variable m_wake;
+    std::shared_ptr<Sound> m_sound;
     SoundId m_lastId { 0 };
-    FrameFifo m_fifo;
-    int m_silentCallbacks { 0 };  // still to pass before queued frames start playing
-    std::vector<float> m_chunk;
-    // Last, so that it is closed, and its thread stopped, before the rest goes.
-    OutputDevice m_device;
+    FrameFifo m_ring;
+    uint64_t m_pulled { 0 };   // frames the output has taken, ever
+    int m_rate { 0 };          // the output's
+    size_t m_noticeLead { 0 };  // the output's
+    uint64_t m_generation { 0 };  // changes at every cut, so that a piece read before it is dropped
+    bool m_outputRunning { false };
+    Clock::time_point m_holdUntil;
+    bool m_kickAfterHold { false };
+    uint64_t m_wakeups { 0 };
+    bool m_quit { false };
+    std::vector<float> m_piece;
+    std::thread m_decoder;
 };
 
 }

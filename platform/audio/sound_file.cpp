@@ -1,5 +1,6 @@
 #include "sound_file.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,7 +33,7 @@ Status SoundFile::Open(const char* path, std::unique_ptr<SoundFile>& file)
 {
     struct stat st;
     if (stat(path, &st) != 0)
-        return Status::FileNotFound;
+        return errno == EACCES ? Status::Unreadable : Status::FileNotFound;
     if (!S_ISREG(st.st_mode))
         return Status::NotPlayable;
 
@@ -40,7 +41,7 @@ Status SoundFile::Open(const char* path, std::unique_ptr<SoundFile>& file)
     // what the file system takes.
     int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return Status::NotPlayable;
+        return errno == EACCES || errno == EPERM ? Status::Unreadable : Status::NotPlayable;
     SF_INFO info {};
     SNDFILE* handle = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
     if (!handle) {
@@ -55,7 +56,7 @@ Status SoundFile::Open(const char* path, std::unique_ptr<SoundFile>& file)
     return Status::Ok;
 }
 
-size_t SoundFile::ReadFramesLocked(float* out, size_t frames)
+size_t SoundFile::ReadFrames(float* out, size_t frames)
 {
     if (m_readFailed)
         return 0;

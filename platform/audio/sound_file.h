@@ -22,8 +22,8 @@ public:
     int Channels() const { return m_info.channels; }
     int Rate() const { return m_info.samplerate; }
     // Interleaved frames into out (frames * Channels() floats); fewer at the end, 0 after
-    // it. Called with the mixer's lock held, on the audio thread or inside PlaySound.
-    size_t ReadFramesLocked(float* out, size_t frames);
+    // it. Runs on the decoder thread.
+    size_t ReadFrames(float* out, size_t frames);
     bool ReadFailed() const { return m_readFailed; }
 
 private:

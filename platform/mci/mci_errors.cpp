@@ -18,6 +18,7 @@ const ErrorText kErrorTexts[] = {
     { MCIERR_MISSING_ELEMENT, "開くファイルが指定されていません。" },
     { MCIERR_EXTENSION_NOT_FOUND, "このファイルの拡張子に対応するデバイスがありません。" },
     { MCIERR_FILE_NOT_FOUND, "指定されたファイルが見つかりません。パスとファイル名を確認してください。" },
+    { MCIERR_FILE_READ, "ファイルを読み取れません。ファイルとそのフォルダーのアクセス許可を確認してください。" },
     { MCIERR_INVALID_FILE, "このファイルは waveaudio デバイスで再生できる WAV ファイルではありません。" },
     { MCIERR_DEVICE_OPEN, "waveaudio デバイスは別のファイルを開いています。先にそのファイルを閉じてください。" },
     { MCIERR_NO_OUTPUT_DEVICE, "音声を出力できるデバイスがありません。サウンド カードとサウンド サーバーを確認してください。" },

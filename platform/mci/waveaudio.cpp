@@ -30,6 +30,7 @@ MCIERROR ErrorOf(Status status)
     switch (status) {
     case Status::Ok: return 0;
     case Status::FileNotFound: return MCIERR_FILE_NOT_FOUND;
+    case Status::Unreadable: return MCIERR_FILE_READ;
     case Status::NotPlayable: return MCIERR_INVALID_FILE;
     case Status::AlreadyOpen: return MCIERR_DEVICE_OPEN;
     case Status::NoOutput: return MCIERR_NO_OUTPUT_DEVICE;

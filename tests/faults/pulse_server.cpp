@@ -17,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/child_process.h"
 
 namespace faults {
 
@@ -26,13 +25,45 @@ bool PulseServer::Installed()
     return !vtest::FindOnPath("pulseaudio").empty();
 }
 
-PulseServer::PulseServer(const std::string& dir) : m_dir(dir), m_socket(dir + "/native")
+PulseServer::PulseServer(const std::string& dir, int sinkRate)
+    : m_dir(dir)
+    , m_socket(dir + "/native")
+    , m_sinkRate(sinkRate)
 {
 }
 
 PulseServer::~PulseServer()
 {
+    StopRecording();
     Kill();
+}
+
+bool PulseServer::StartRecording(const std::string& rawPath)
+{
+    std::string format = "--format=float32le", rate = "--rate=" + std::to_string(m_sinkRate);
+    vtest::ChildProcess::Options options;
+    options.env = { { "PULSE_SERVER", Address() }, { "PULSE_CLIENTCONFIG", m_dir + "/client.conf" } };
+    std::ofstream(m_dir + "/client.conf") << "autospawn = no\n";
+    m_keepAlive = std::make_unique<vtest::ChildProcess>();
+    m_recorder = std::make_unique<vtest::ChildProcess>();
+    std::string pacat = vtest::FindOnPath("pacat");
+    if (pacat.empty())
+        return false;
+    bool started = m_keepAlive->Start({ pacat, "--playback", "--raw", format, rate, "--channels=2",
+                                          "--stream-name=keep-alive", "/dev/zero" }, options)
+        && m_recorder->Start({ pacat, "--record", "--raw", format, rate, "--channels=2", "--latency-msec=20",
+                                 "--device=vorn_null.monitor", rawPath }, options);
+    return started;
+}
+
+void PulseServer::StopRecording()
+{
+    if (m_recorder)
+        m_recorder->Stop();
+    if (m_keepAlive)
+        m_keepAlive->Stop();
+    m_recorder.reset();
+    m_keepAlive.reset();
 }
 
 bool PulseServer::Start(int timeoutMs)
@@ -51,9 +82,11 @@ bool PulseServer::Start(int timeoutMs)
     for (std::string& entry : env)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
+    std::string sink = "module-null-sink sink_name=vorn_null format=float32le channels=2 norewinds=1 rate="
+        + std::to_string(m_sinkRate);
     // Root is warned against but served; a system-wide server would not take -L.
     std::vector<std::string> args = { "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-        "--use-pid-file=no", "--realtime=no", "--high-priority=no", "--log-target=stderr", "-L", "module-null-sink",
+        "--use-pid-file=no", "--realtime=no", "--high-priority=no", "--log-target=stderr", "-L", sink,
         "-L", protocol };
     std::vector<char*> argv;
     for (std::string& arg : args)
@@ -91,8 +124,21 @@ void PulseServer::Kill()
     if (m_pid <= 0)
         return;
     kill(m_pid, SIGKILL);
+    kill(m_pid, SIGCONT);
     waitpid(m_pid, nullptr, 0);
     m_pid = -1;
+}
+
+void PulseServer::Freeze()
+{
+    if (m_pid > 0)
+        kill(m_pid, SIGSTOP);
+}
+
+void PulseServer::Thaw()
+{
+    if (m_pid > 0)
+        kill(m_pid, SIGCONT);
 }
 
 std::string PulseServer::Log() const
@@ -111,6 +157,34 @@ int PulseServer::PlayingStreams() const
     for (int c = fgetc(pipe); c != EOF; c = fgetc(pipe))
         lines += c == '\n';
     return pclose(pipe) == 0 ? lines : -1;
+}
+
+int PulseServer::UncorkedStreams(const std::string& application) const
+{
+    std::string command = "PULSE_SERVER='" + Address() + "' pactl list sink-inputs 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return -1;
+    // Each stream lists "Corked: yes|no" before its properties, application.name among them.
+    std::string text;
+    char buffer[4096];
+    while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
+        text.append(buffer, got);
+    if (pclose(pipe) != 0)
+        return -1;
+    int count = 0;
+    bool uncorked = false;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? text.size() : end + 1;
+        if (line.find("Corked:") != std::string::npos)
+            uncorked = line.find("no") != std::string::npos;
+        if (line.find("application.name = \"" + application + "\"") != std::string::npos && uncorked)
+            ++count;
+    }
+    return count;
 }
 
 void PulseServer::UseForThisProcess() const

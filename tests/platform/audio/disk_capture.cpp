@@ -34,7 +34,7 @@ DiskCapture& DiskCapture::Instance()
     return capture;
 }
 
-DiskCapture::DiskCapture()
+DiskCapture::DiskCapture() : CaptureFile("")
 {
     auto dir = std::filesystem::temp_directory_path() / ("vorn-disk-audio-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -50,13 +50,13 @@ DiskCapture::~DiskCapture()
     std::filesystem::remove_all(std::filesystem::path(m_path).parent_path(), ignored);
 }
 
-size_t DiskCapture::FramesWritten() const
+size_t CaptureFile::FramesWritten() const
 {
     struct stat st;
     return stat(m_path.c_str(), &st) == 0 ? static_cast<size_t>(st.st_size) / kFrameBytes : 0;
 }
 
-std::vector<float> DiskCapture::Read(size_t from, size_t count, int timeoutMs) const
+std::vector<float> CaptureFile::Read(size_t from, size_t count, int timeoutMs) const
 {
     WaitFor(timeoutMs, [&] { return FramesWritten() >= from + count; });
     std::vector<float> samples(2 * std::min(count, FramesWritten() - std::min(from, FramesWritten())));
@@ -69,7 +69,7 @@ std::vector<float> DiskCapture::Read(size_t from, size_t count, int timeoutMs) c
     return samples;
 }
 
-size_t DiskCapture::WaitForSound(size_t from, int timeoutMs) const
+size_t CaptureFile::WaitForSound(size_t from, int timeoutMs) const
 {
     size_t found = static_cast<size_t>(-1);
     WaitFor(timeoutMs, [&] {

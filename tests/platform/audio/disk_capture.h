@@ -5,15 +5,15 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wavtest {
 
-class DiskCapture {
+// A raw file of interleaved stereo floats that something records into as sound plays.
+class CaptureFile {
 public:
-    // Sets SDL_AUDIODRIVER and SDL_DISKAUDIOFILE; call before the first sound opens.
-    static DiskCapture& Instance();
-    ~DiskCapture();
+    explicit CaptureFile(std::string path) : m_path(std::move(path)) { }
 
     const std::string& Path() const { return m_path; }
     size_t FramesWritten() const;
@@ -24,9 +24,18 @@ public:
     // static_cast<size_t>(-1) on time-out.
     size_t WaitForSound(size_t from, int timeoutMs = 5000) const;
 
+protected:
+    std::string m_path;
+};
+
+class DiskCapture : public CaptureFile {
+public:
+    // Sets SDL_AUDIODRIVER and SDL_DISKAUDIOFILE; call before the first sound opens.
+    static DiskCapture& Instance();
+    ~DiskCapture();
+
 private:
     DiskCapture();
-    std::string m_path;
 };
 
 // The samples from the first non-zero one on; empty when all are silent.

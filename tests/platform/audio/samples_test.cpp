@@ -9,6 +9,7 @@
 #include "device_format.h"
 #include "disk_capture.h"
 #include "notice_log.h"
+#include "play_sequence.h"
 #include "wav_fixture.h"
 
 namespace {
@@ -27,40 +28,11 @@ class Samples : public testing::Test {
 protected:
     Samples() : m_capture(DiskCapture::Instance()) { }
 
-    // Plays the files one after the other, as the window does: each next file is opened
-    // and played when the one before reports its end.
-    void PlayInSequence(const std::vector<std::string>& paths)
-    {
-        NoticeLog log;
-        SoundId id = 0;
-        for (size_t i = 0; i < paths.size(); ++i) {
-            if (i > 0) {
-                ASSERT_EQ(vorn::audio::CloseSound(id), Status::Ok);
-            }
-            ASSERT_EQ(vorn::audio::OpenSound(paths[i].c_str(), &id), Status::Ok);
-            ASSERT_EQ(vorn::audio::PlaySound(id, log.Notice()), Status::Ok);
-            ASSERT_TRUE(log.WaitForCount(i + 1));
-        }
-        EXPECT_EQ(log.Ends(), std::vector<End>(paths.size(), End::Finished));
-        ASSERT_EQ(vorn::audio::CloseSound(id), Status::Ok);
-    }
-
     // What the device played from frame from on, from its first sound to the end of a
     // stretch of count frames and a tail.
     std::vector<float> SoundSince(size_t from, size_t count)
     {
         return FromFirstSound(m_capture.Read(from, count + kTailFrames));
-    }
-
-    static void ExpectPlayedExactly(const std::vector<float>& played, const std::vector<float>& expected)
-    {
-        ASSERT_GE(played.size(), expected.size());
-        size_t mismatches = 0;
-        for (size_t i = 0; i < expected.size(); ++i)
-            mismatches += played[i] != expected[i];
-        EXPECT_EQ(mismatches, 0u) << "of " << expected.size() << " samples";
-        EXPECT_TRUE(IsSilent(played.data() + expected.size(), played.size() - expected.size()))
-            << "sound after the last frame";
     }
 
     DiskCapture& m_capture;
@@ -182,7 +154,8 @@ TEST_F(Samples, CloseWhilePlayingCutsTheSoundAtOnce)
     EXPECT_TRUE(IsSilent(played.data() + heard, played.size() - heard)) << "only the file's start, then silence";
 }
 
-// A sine at another rate: resampled by SDL, so compared by its pitch, level and length.
+// A sine at another rate, converted on its way to the device: compared by its pitch, level
+// and length.
 struct ResampledCase {
     const char* name;
     int rate;
@@ -211,7 +184,7 @@ TEST_P(ResampledSamples, KeepsPitchLevelAndLength)
     size_t last = played.size();
     while (last > 0 && std::fabs(played[last - 1]) < 1e-3f)
         --last;
-    EXPECT_NEAR(last / 2.0, 44100 * seconds, 100);
+    EXPECT_NEAR(last / 2.0, 44100 * seconds, 2);
 
     size_t crossings = 0;
     float peak = 0;

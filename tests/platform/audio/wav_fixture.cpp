@@ -136,6 +136,19 @@ void WriteSineWav(const std::string& path, int channels, int rate, size_t frames
     sf_close(file);
 }
 
+void WriteFloatSineWav(const std::string& path, int channels, int rate, size_t frames, double hz)
+{
+    SNDFILE* file = CreateWav(path, SF_FORMAT_FLOAT, channels, rate);
+    std::vector<float> samples;
+    for (size_t i = 0; i < frames; ++i) {
+        auto s = static_cast<float>(0.5 * std::sin(2 * M_PI * hz * double(i) / rate));
+        for (int c = 0; c < channels; ++c)
+            samples.push_back(s);
+    }
+    sf_writef_float(file, samples.data(), static_cast<sf_count_t>(frames));
+    sf_close(file);
+}
+
 void WriteTextFile(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;

@@ -33,6 +33,8 @@ WavFixture WriteNoiseWav(const std::string& path, WavFormat format, int channels
 bool CanWrite(WavFormat format, int channels, int rate);
 // A sine of the given frequency at half scale, 16-bit.
 void WriteSineWav(const std::string& path, int channels, int rate, size_t frames, double hz);
+// The same in 32-bit float, with no quantisation noise to hide a converter's.
+void WriteFloatSineWav(const std::string& path, int channels, int rate, size_t frames, double hz);
 // A file that is anything but a WAV file.
 void WriteTextFile(const std::string& path, const std::string& text);
 

@@ -1,0 +1,116 @@
+// The end of a file is told to the window when it is heard, through the sound server
+// output: NEXT and PRE pressed 100 ms before the audible end still act on the file being
+// heard, and the banner shows the next title about when its sound begins. Positions are
+// read off the server's monitor, recorded bit for bit.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "disk_capture.h"
+#include "pulse_server.h"
+#include "watched_player.h"
+
+namespace {
+
+using namespace faults;
+
+constexpr int kRate = 44100;
+constexpr double kSeconds = 0.8;
+constexpr size_t kFileFrames = size_t(kRate * kSeconds);
+// The monitor's recorder hands frames on in pieces of this much: what it has written lags
+// what is heard by up to it.
+constexpr size_t kRecorderLag = kRate * 40 / 1000;
+
+class HeardEnd : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!PulseServer::Installed())
+            GTEST_SKIP() << "pulseaudio is not installed";
+        ASSERT_TRUE(m_server.Start()) << m_server.Log();
+        m_server.UseForThisProcess();
+        setenv("VORN_AUDIO", "pulse", 1);
+        ASSERT_TRUE(m_server.StartRecording(m_capture.Path()));
+        ASSERT_TRUE(vt::PumpUntil([&] { return m_capture.FramesWritten() > kRate / 10; }, kWaitMs));
+        for (const char* name : { "a.wav", "b.wav", "c.wav" })
+            m_files.push_back(wavtest::WriteNoiseWav(m_wd.File(name), { "S16", SF_FORMAT_PCM_16 }, 2, kRate,
+                kFileFrames, uint32_t(m_files.size() + 1)));
+        m_wd.Write("vrn.x", SettingsSelecting({ m_wd.File("a.wav"), m_wd.File("b.wav"), m_wd.File("c.wav") }, true));
+    }
+
+    // Where the file's first frame was recorded, searching from frame from.
+    size_t StartOf(const wavtest::WavFixture& file, size_t from)
+    {
+        std::vector<float> recorded = m_capture.Read(from, m_capture.FramesWritten() - from, 0);
+        for (size_t i = 0; i + 1 < recorded.size(); i += 2) {
+            if (recorded[i] == file.deviceSamples[0] && recorded[i + 1] == file.deviceSamples[1])
+                return from + i / 2;
+        }
+        return size_t(-1);
+    }
+
+    // Plays until 100 ms before the audible end of the first entry, then presses button.
+    void PressBeforeTheEnd(WatchedPlayerDlg& dlg, HWND hDlg, int button)
+    {
+        size_t mark = m_capture.FramesWritten();
+        ASSERT_TRUE(vt::PumpUntil([&] { return dlg.IsPlaying(); }, kWaitMs));
+        size_t start = m_capture.WaitForSound(mark, kWaitMs);
+        ASSERT_NE(start, size_t(-1));
+        size_t end = start + kFileFrames;
+        ASSERT_TRUE(vt::PumpUntil([&] { return m_capture.FramesWritten() + kRecorderLag >= end - kRate / 10; }, kWaitMs));
+        ASSERT_TRUE(dlg.m_notifyCodes.empty()) << "the end was told before it was heard";
+        vt::Click(hDlg, button);
+        ASSERT_TRUE(vt::PumpUntil([&] { return dlg.m_notifyCodes.size() == 1 && dlg.IsPlaying(); }, kWaitMs));
+        EXPECT_EQ(dlg.m_notifyCodes[0], WPARAM(MCI_NOTIFY_ABORTED));
+    }
+
+    WorkDir m_wd { "heard-end" };
+    PulseServer m_server { m_wd.Path(), kRate };
+    wavtest::CaptureFile m_capture { m_wd.File("monitor.raw") };
+    std::vector<wavtest::WavFixture> m_files;
+};
+
+TEST_F(HeardEnd, NextPressedJustBeforeTheEndGoesToTheFileAfterTheOneHeard)
+{
+    WatchedPlayerDlg dlg;
+    RunPlayer(dlg, [&](HWND hDlg) {
+        PressBeforeTheEnd(dlg, hDlg, IDC_NEXT);
+        EXPECT_EQ(dlg.m_nQueuePos, 1) << "NEXT skipped the second entry";
+    });
+}
+
+TEST_F(HeardEnd, PrePressedJustBeforeTheEndOfTheFirstGoesToTheLast)
+{
+    WatchedPlayerDlg dlg;
+    RunPlayer(dlg, [&](HWND hDlg) {
+        PressBeforeTheEnd(dlg, hDlg, IDC_PRE);
+        EXPECT_EQ(dlg.m_nQueuePos, 2) << "PRE restarted the first entry";
+    });
+}
+
+TEST_F(HeardEnd, TheBannerShowsTheNextTitleWhenItsSoundBegins)
+{
+    WatchedPlayerDlg dlg;
+    RunPlayer(dlg, [&](HWND hDlg) {
+        (void)hDlg;
+        size_t mark = m_capture.FramesWritten();
+        ASSERT_TRUE(vt::PumpUntil([&] { return dlg.m_strBanner == "a.wav"; }, kWaitMs));
+        size_t changedAt = 0;
+        ASSERT_TRUE(vt::PumpUntil([&] {
+            changedAt = m_capture.FramesWritten();
+            return dlg.m_strBanner == "b.wav";
+        }, kWaitMs));
+        ASSERT_TRUE(vt::PumpUntil([&] { return m_capture.FramesWritten() > changedAt + kRate / 2; }, kWaitMs));
+        size_t bStart = StartOf(m_files[1], mark);
+        ASSERT_NE(bStart, size_t(-1)) << "b.wav was not heard";
+        EXPECT_EQ(bStart, StartOf(m_files[0], mark) + kFileFrames) << "a gap between a.wav and b.wav";
+        // What the recorder had written when the title changed is no later than what was
+        // heard then: this lead is the most it can have been.
+        double leadMs = (double(bStart) - double(changedAt)) * 1000 / kRate;
+        std::printf("banner changed at most %.1f ms before b.wav was heard\n", leadMs);
+        EXPECT_LT(leadMs, 60) << "the title changed long before its sound";
+    });
+}
+
+}

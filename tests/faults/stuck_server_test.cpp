@@ -1,0 +1,53 @@
+// The sound server hangs while the built program plays through it: the close still ends
+// the program promptly, the settings saved, without waiting for the server to wake.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "program_fixture.h"
+#include "pulse_server.h"
+
+namespace {
+
+using namespace faults;
+using namespace vornrun;
+
+TEST_F(ProgramTest, AStuckSoundServerDoesNotHoldUpTheExit)
+{
+    if (!PulseServer::Installed())
+        GTEST_SKIP() << "pulseaudio is not installed";
+    std::string serverDir = m_wd.File("pulse");
+    mkdir(serverDir.c_str(), 0755);
+    PulseServer server(serverDir);
+    ASSERT_TRUE(server.Start()) << server.Log();
+    vtest::WriteToneWav(m_wd.File("long.wav"), 440, 20000);
+    m_wd.Write("vrn.x", vtest::SettingsText("1", "0", "0", { { m_wd.File("long.wav"), true } }));
+    std::ofstream(serverDir + "/client.conf") << "autospawn = no\n";
+
+    RunOptions options = Options();
+    options.env = { "VORN_AUDIO=pulse", "PULSE_SERVER=" + server.Address(), "PULSE_CLIENTCONFIG=" + serverDir + "/client.conf",
+        "ASAN_OPTIONS=detect_leaks=0" };
+    VornProcess program(*s_session, options);
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitForWindow(kProgramWaitMs));
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server.PlayingStreams() < 1 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(server.PlayingStreams(), 1) << "auto-play did not reach the server";
+
+    server.Freeze();
+    auto closed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(program.RequestClose());
+    int code = -1;
+    bool exited = program.WaitForExit(5000, &code);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - closed).count();
+    server.Thaw();
+    ASSERT_TRUE(exited) << "the program waits on the stuck server";
+    std::printf("closed in %.0f ms with the server stopped\n", ms);
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(Settings().empty()) << "the close did not save";
+}
+
+}
