@@ -181,7 +181,7 @@ TEST_F(IconOnX11, MoveInTheSystemMenuLetsTheWindowManagerMoveTheWindowByTheKeybo
     WorkDir wd("move-x11");
     auto report = RunPlayer(wd, "move");
     EXPECT_EQ(report["settled"], "1");
-    EXPECT_EQ(report["menu_items"], "5") << "Move, Close, and the program's separator and About item";
+    EXPECT_EQ(report["menu_items"], "7") << "Move, Close, and the program's two separators, its file item and About item";
     EXPECT_EQ(report["keys"], "1");
     EXPECT_EQ(report["moved"], "1") << "right and down by the arrow keys";
 }
