@@ -23,7 +23,7 @@ const char kUsage[] =
     "Usage: Vorn [--config-folder] [FILE...]\n"
     "A jukebox for WAV files, with a Japanese interface. Drop .wav files on its window (or\n"
     "name them here, or choose them with \"ファイルを追加(&F)...\" in the window's menu,\n"
-    "Alt+Space), select the ones to play and press PLAY.\n"
+    "Shift+F10), select the ones to play and press PLAY.\n"
     "\n"
     "  FILE...          added to the playlist at start-up, as if dropped on the window\n"
     "  --config-folder  keep the settings in $XDG_CONFIG_HOME/vorn/ (~/.config/vorn/),\n"
