@@ -10,6 +10,7 @@
 #include <string>
 
 #include "afxwin.h"
+#include "qt_desktop_services.h"
 #include "qt_fonts.h"
 
 namespace qtui {
@@ -52,6 +53,8 @@ int RunApplication(int argc, char** argv)
     }
     QApplication app(argc, argv);
     InitApplication();
+    if (!StartDesktopServices(argc, argv))
+        return 0;
     return AfxWinMain();
 }
 

@@ -120,7 +120,10 @@ pid_t VornProcess::ForkProgram(bool traced)
     std::string program = ProgramPath();
     std::vector<std::string> env = Environment();
     std::vector<char*> envp = PointersOf(env);
-    char* argv[] = { program.data(), nullptr };
+    std::vector<std::string> args = { program };
+    args.insert(args.end(), m_options.args.begin(), m_options.args.end());
+    std::vector<char*> argvList = PointersOf(args);
+    char** argv = argvList.data();
     std::string output = m_options.outputFile.empty() ? "/dev/null" : m_options.outputFile;
     rlimit limit { m_options.fileSizeLimit, m_options.fileSizeLimit };
 

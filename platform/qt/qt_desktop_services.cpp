@@ -1,0 +1,23 @@
+#include "qt_desktop_services.h"
+
+#include <QCoreApplication>
+
+#include "qt_media_keys.h"
+#include "qt_mpris.h"
+#include "qt_single_instance.h"
+
+namespace qtui {
+
+bool StartDesktopServices(int argc, char** argv)
+{
+    QObject* app = QCoreApplication::instance();
+    bool bHanded = false;
+    FolderClaim::Claim(FileArguments(argc, argv), app, &bHanded);
+    if (bHanded)
+        return false;
+    MprisService::Start(app);
+    new MediaKeys(app);
+    return true;
+}
+
+}
