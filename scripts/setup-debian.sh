@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev clang
   xvfb openbox xdotool x11-utils
   pulseaudio pulseaudio-utils
+  dbus-daemon dbus-bin desktop-file-utils appstream weston
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #include "qt_desktop_services.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include "qt_media_keys.h"
 #include "qt_mpris.h"
@@ -10,6 +10,8 @@ namespace qtui {
 
 bool StartDesktopServices(int argc, char** argv)
 {
+    // On Wayland the window's app id; elsewhere what ties the window to its launcher.
+    QGuiApplication::setDesktopFileName("vorn");
     QObject* app = QCoreApplication::instance();
     bool bHanded = false;
     FolderClaim::Claim(FileArguments(argc, argv), app, &bHanded);
