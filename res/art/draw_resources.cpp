@@ -1,10 +1,13 @@
 // Draws Vorn's pictures: the twenty picture-button bitmaps, the banner background
-// and the program icon (as ICO for the resources and PNG for the desktop).
+// and the program icon (as ICO for the resources, and PNG at every size the desktop's
+// icon theme asks for, and SVG, for the desktop).
 //   draw_resources <res folder>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "jukebox_shape.h"
 #include "picture_writers.h"
 
 namespace art {
@@ -219,5 +222,14 @@ int main(int argc, char** argv)
     const art::Canvas icon = art::Jukebox();
     art::WriteBytes(dir + "/Vorn.ico", art::Ico24(icon));
     art::WriteBytes(dir + "/vorn.png", art::PngRgba(icon));
+    // 32 pixels is the hand-drawn icon itself; the other sizes are drawn from its shapes.
+    const std::string theme = dir + "/icons/hicolor/";
+    for (int side : { 16, 22, 24, 32, 48, 64, 128, 256 }) {
+        const std::string folder = theme + std::to_string(side) + "x" + std::to_string(side) + "/apps";
+        std::filesystem::create_directories(folder);
+        art::WriteBytes(folder + "/vorn.png", side == 32 ? art::PngRgba(icon) : art::PngRgba(art::JukeboxPicture(side)));
+    }
+    std::filesystem::create_directories(theme + "scalable/apps");
+    art::WriteBytes(theme + "scalable/apps/vorn.svg", art::JukeboxSvg());
     return 0;
 }
