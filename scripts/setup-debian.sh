@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libsdl2-dev libsndfile1-dev libx11-dev
+  qt6-base-dev qt6-wayland libsdl2-dev libsndfile1-dev libx11-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   libgtest-dev libbenchmark-dev clang
   xvfb openbox xdotool x11-utils
