@@ -58,6 +58,9 @@ struct PixelCopy {
 struct HBITMAP__ : qtgdi::GdiObject {
     explicit HBITMAP__(QImage i) : GdiObject(gdi::ObjectKind::Bitmap), image(std::move(i)) { }
     QImage image;
+    // The same picture at twice the density, from the resources, for screens of a device
+    // pixel ratio of 2; dropped once the program draws on the bitmap.
+    QImage denseImage;
     HDC selectedInto { nullptr };  // stock bitmaps are shared and never marked
     uint64_t stamp { qtgdi::NewPixelStamp() };
     qtgdi::PixelCopy lastCopy;

@@ -29,7 +29,12 @@ HBITMAP LoadBitmap(LPCTSTR lpszResourceName)
     QImage image = qtgdi::ImageFromResource(resource->image);
     if (image.isNull())
         return nullptr;
-    return static_cast<HBITMAP>(qtgdi::RegisterObject(std::make_unique<HBITMAP__>(std::move(image))));
+    auto bitmap = std::make_unique<HBITMAP__>(std::move(image));
+    const rc::BitmapResource* dense = IS_INTRESOURCE(lpszResourceName) || lpszResourceName[0] == '#'
+        ? nullptr : rc::FindBitmap(std::string(lpszResourceName) + "@2X");
+    if (dense && dense->image.width == 2 * bitmap->image.width() && dense->image.height == 2 * bitmap->image.height())
+        bitmap->denseImage = qtgdi::ImageFromResource(dense->image);
+    return static_cast<HBITMAP>(qtgdi::RegisterObject(std::move(bitmap)));
 }
 
 }
