@@ -45,6 +45,11 @@ HBITMAP__* SourceBitmap(HDC__* dc)
 // False when the source rectangle leaves its bitmap: the painter then decides.
 bool CopyPixels(HBITMAP__& dest, QPoint at, const HBITMAP__& source, QRect from)
 {
+    const int ratio = PixelRatioOf(dest.image);
+    if (PixelRatioOf(source.image) != ratio)
+        return false;
+    at *= ratio;
+    from = QRect(from.topLeft() * ratio, from.size() * ratio);
     if (dest.image.format() != source.image.format() || dest.image.depth() != 32 || !source.image.rect().contains(from))
         return false;
     QRect to = QRect(at, from.size()).intersected(dest.image.rect());
@@ -101,7 +106,9 @@ BOOL BitBlt(HDC hDest, int x, int y, int nWidth, int nHeight, HDC hSrc, int xSrc
         });
     }
     // A copy within one bitmap reads the source before it is overwritten.
-    QImage region = source->image.copy(sourceRect);
+    const int ratio = PixelRatioOf(source->image);
+    QImage region = source->image.copy(QRect(sourceRect.topLeft() * ratio, sourceRect.size() * ratio));
+    region.setDevicePixelRatio(ratio);
     return DrawOn(dest, [&](QPainter& painter) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QPoint(x, y), region);

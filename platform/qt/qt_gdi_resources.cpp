@@ -34,6 +34,8 @@ HBITMAP LoadBitmap(LPCTSTR lpszResourceName)
         ? nullptr : rc::FindBitmap(std::string(lpszResourceName) + "@2X");
     if (dense && dense->image.width == 2 * bitmap->image.width() && dense->image.height == 2 * bitmap->image.height())
         bitmap->denseImage = qtgdi::ImageFromResource(dense->image);
+    else
+        bitmap->image = qtgdi::AtScreenDensity(std::move(bitmap->image));
     return static_cast<HBITMAP>(qtgdi::RegisterObject(std::move(bitmap)));
 }
 

@@ -1,5 +1,6 @@
 // On a screen of twice the density the picture buttons show the bitmaps drawn for it,
-// pixel for pixel, not the 35-pixel ones doubled.
+// pixel for pixel, not the 35-pixel ones doubled; the banner is drawn at the screen's own
+// pixels.
 #include <cstdlib>
 
 #include "play_fixture.h"
@@ -60,5 +61,46 @@ TEST(DenseButtons, EachPictureButtonShowsItsDoubleDensityBitmap)
             ASSERT_EQ(shown.size(), expected.size());
             EXPECT_EQ(shown, expected);
         }
+    });
+}
+
+// Whether every 2 x 2 block of the image is one colour: a picture doubled.
+static bool IsPixelDoubled(const QImage& image)
+{
+    for (int y = 0; y + 1 < image.height(); y += 2)
+        for (int x = 0; x + 1 < image.width(); x += 2) {
+            QRgb c = image.pixel(x, y);
+            if (image.pixel(x + 1, y) != c || image.pixel(x, y + 1) != c || image.pixel(x + 1, y + 1) != c)
+                return false;
+        }
+    return true;
+}
+
+TEST(DenseBanner, TheTitleIsDrawnAtTheScreensPixelsAndShownAsDrawn)
+{
+    ASSERT_TRUE(kScaled);
+    PlaySession session;
+    session.WriteTones({ "a.wav" }, kLongMs);
+    session.WriteSettings(0, 0, { "a.wav" }, { "a.wav" });
+    session.Run([&](LoggedPlayerDlg& dlg, HWND hDlg) {
+        vt::Click(hDlg, IDC_PLAY);
+        ASSERT_TRUE(WaitForStarts(dlg, 1));
+        vt::PumpFor(300);
+        // The program still counts the banner in its own pixels.
+        BITMAP bm {};
+        dlg.m_bmpBanner.GetObject(sizeof(BITMAP), &bm);
+        EXPECT_EQ(bm.bmWidth, dlg.m_nBannerWidth);
+        EXPECT_EQ(bm.bmHeight, dlg.m_nBannerHeight);
+        QImage frame = vt::BitmapPixels(dlg.m_bmpBanner).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(frame.size(), QSize(2 * dlg.m_nBannerWidth, 2 * dlg.m_nBannerHeight));
+        EXPECT_FALSE(IsPixelDoubled(frame)) << "the title was drawn at half the density and doubled";
+        // The banner control shows the frame as drawn, inside its sunken edge.
+        RECT rect = vt::ControlRect(hDlg, IDC_BANNER);
+        EXPECT_EQ(rect.right - rect.left, dlg.m_nBannerWidth + 2);
+        EXPECT_EQ(rect.bottom - rect.top, dlg.m_nBannerHeight + 2);
+        QImage shown = vt::Grab(::GetDlgItem(hDlg, IDC_BANNER)).convertToFormat(QImage::Format_RGB32);
+        shown.setDevicePixelRatio(1);
+        frame.setDevicePixelRatio(1);
+        EXPECT_EQ(shown.copy(2, 2, frame.width(), frame.height()), frame);
     });
 }
