@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
+#include <cctype>
 #include <cstdlib>
 #include <memory>
 
@@ -57,7 +57,7 @@ std::string FileUri(const std::string& path)
     static const char hex[] = "0123456789ABCDEF";
     std::string uri = "file://";
     for (unsigned char c : path) {
-        if (isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
             uri += char(c);
         } else {
             uri += '%';
