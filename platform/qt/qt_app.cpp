@@ -8,6 +8,7 @@
 #include "qt_desktop_services.h"
 #include "qt_display_choice.h"
 #include "qt_fonts.h"
+#include "qt_media_keys.h"
 
 namespace qtui {
 
@@ -16,6 +17,7 @@ void InitApplication()
     QApplication::setQuitOnLastWindowClosed(false);
     qtfonts::InstallSubstitutions();
     InitDispatcher();
+    new MediaKeys(QCoreApplication::instance());
 }
 
 int RunApplication(int argc, char** argv)

@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 
-#include "qt_media_keys.h"
 #include "qt_mpris.h"
 #include "qt_single_instance.h"
 
@@ -18,7 +17,6 @@ bool StartDesktopServices(int argc, char** argv)
     if (bHanded)
         return false;
     MprisService::Start(app);
-    new MediaKeys(app);
     return true;
 }
 

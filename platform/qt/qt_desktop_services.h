@@ -1,5 +1,5 @@
 // The program's place on the desktop, set up before its window is built: one copy per
-// settings folder, the player controls on the session bus, the media keys.
+// settings folder, and the player controls on the session bus.
 #pragma once
 
 namespace qtui {

@@ -30,8 +30,8 @@ HBITMAP LoadBitmap(LPCTSTR lpszResourceName)
     if (image.isNull())
         return nullptr;
     auto bitmap = std::make_unique<HBITMAP__>(std::move(image));
-    const rc::BitmapResource* dense = IS_INTRESOURCE(lpszResourceName) || lpszResourceName[0] == '#'
-        ? nullptr : rc::FindBitmap(std::string(lpszResourceName) + "@2X");
+    const bool bNamed = !IS_INTRESOURCE(lpszResourceName) && lpszResourceName[0] != '#';
+    const rc::BitmapResource* dense = bNamed && qtgdi::ScreenPixelRatio() >= 2 ? rc::FindBitmap(std::string(lpszResourceName) + "@2X") : nullptr;
     if (dense && dense->image.width == 2 * bitmap->image.width() && dense->image.height == 2 * bitmap->image.height())
         bitmap->denseImage = qtgdi::ImageFromResource(dense->image);
     else

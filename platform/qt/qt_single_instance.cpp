@@ -1,13 +1,17 @@
 #include "qt_single_instance.h"
 
 #include <QCryptographicHash>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QTimer>
-#include <QVariant>
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cctype>
 #include <cstdlib>
@@ -24,7 +28,6 @@ namespace {
 
 // A request is lines of percent-encoded file: URIs, ended by an empty line.
 const char kEnd[] = "\n\n";
-const int kConnectMs = 1000;
 const int kAnswerMs = 10000;
 
 std::string RuntimeFolder()
@@ -80,24 +83,82 @@ std::string Absolute(std::string path)
     return cwd ? std::string(cwd.get()) + "/" + path : path;
 }
 
-bool HandOver(const std::string& name, const std::vector<std::string>& paths)
+bool AddressOf(const std::string& path, sockaddr_un* address)
 {
-    QLocalSocket socket;
-    socket.connectToServer(QString::fromStdString(name));
-    if (!socket.waitForConnected(kConnectMs))
+    *address = sockaddr_un {};
+    address->sun_family = AF_UNIX;
+    if (path.size() >= sizeof address->sun_path)
+        return false;
+    std::memcpy(address->sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+// Waits up to ms for fd to be ready for events.
+bool WaitFor(int fd, short events, int ms)
+{
+    pollfd p { fd, events, 0 };
+    int n;
+    do
+        n = poll(&p, 1, ms);
+    while (n < 0 && errno == EINTR);
+    return n > 0;
+}
+
+// Local sockets connect at once or not at all; the copy there answers once it has taken
+// the files.
+bool HandOver(const std::string& path, const std::vector<std::string>& paths)
+{
+    sockaddr_un address;
+    if (!AddressOf(path, &address))
+        return false;
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
         return false;
     std::string request;
-    for (const std::string& path : paths)
-        request += FileUri(Absolute(path)) + "\n";
+    for (const std::string& file : paths)
+        request += FileUri(Absolute(file)) + "\n";
     request += kEnd;
-    socket.write(request.data(), qint64(request.size()));
-    if (!socket.waitForBytesWritten(kAnswerMs))
-        return false;
-    // The copy answers once it has taken the files.
-    while (!socket.canReadLine())
-        if (!socket.waitForReadyRead(kAnswerMs))
-            return false;
-    return socket.readLine().startsWith("ok");
+    bool bAnswered = false;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        size_t sent = 0;
+        while (sent < request.size()) {
+            ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            sent += size_t(n);
+        }
+        char answer[3] = {};
+        size_t got = 0;
+        while (sent == request.size() && got < sizeof answer && WaitFor(fd, POLLIN, kAnswerMs)) {
+            ssize_t n = recv(fd, answer + got, sizeof answer - got, 0);
+            if (n <= 0)
+                break;
+            got += size_t(n);
+        }
+        bAnswered = got == sizeof answer && std::memcmp(answer, "ok\n", 3) == 0;
+    }
+    close(fd);
+    return bAnswered;
+}
+
+// A socket at path that this copy listens on, or -1.
+int Listen(const std::string& path)
+{
+    sockaddr_un address;
+    if (!AddressOf(path, &address))
+        return -1;
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    // Nobody answered there: what is left belongs to a copy that has ended.
+    unlink(path.c_str());
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || chmod(path.c_str(), 0600) != 0 || listen(fd, 8) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 }
@@ -119,65 +180,107 @@ std::vector<std::string> FileArguments(int argc, char** argv)
 FolderClaim* FolderClaim::Claim(const std::vector<std::string>& paths, QObject* parent, bool* pbHanded)
 {
     *pbHanded = false;
-    std::string name = ClaimName();
-    if (name.empty())
+    std::string path = ClaimName();
+    if (path.empty())
         return nullptr;
     // Two copies started at once must not both find the socket missing and both listen.
-    QLockFile lock(QString::fromStdString(name + ".lock"));
+    QLockFile lock(QString::fromStdString(path + ".lock"));
     if (!lock.tryLock(kAnswerMs))
         return nullptr;
-    if (HandOver(name, paths)) {
+    if (HandOver(path, paths)) {
         *pbHanded = true;
         return nullptr;
     }
-    // Nobody answered: what is left there belongs to a copy that has ended.
-    QLocalServer::removeServer(QString::fromStdString(name));
-    auto* claim = new FolderClaim(parent);
-    claim->m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!claim->m_server.listen(QString::fromStdString(name))) {
-        delete claim;
-        return nullptr;
-    }
-    return claim;
+    int fd = Listen(path);
+    return fd < 0 ? nullptr : new FolderClaim(parent, fd, path);
 }
 
-FolderClaim::FolderClaim(QObject* parent)
+FolderClaim::FolderClaim(QObject* parent, int listenFd, std::string path)
     : QObject(parent)
+    , m_listenFd(listenFd)
+    , m_path(std::move(path))
+    , m_listenNotifier(listenFd, QSocketNotifier::Read)
 {
-    connect(&m_server, &QLocalServer::newConnection, this, &FolderClaim::TakeConnection);
+    connect(&m_listenNotifier, &QSocketNotifier::activated, this, &FolderClaim::TakeConnections);
 }
 
-void FolderClaim::TakeConnection()
+FolderClaim::~FolderClaim()
 {
-    while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { HandRequest(socket); });
-        HandRequest(socket);
+    for (auto& [fd, caller] : m_callers) {
+        caller.notifier.reset();
+        close(fd);
+    }
+    close(m_listenFd);
+    unlink(m_path.c_str());
+}
+
+void FolderClaim::TakeConnections()
+{
+    int fd;
+    while ((fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0) {
+        Caller& caller = m_callers[fd];
+        caller.notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        connect(caller.notifier.get(), &QSocketNotifier::activated, this, [this, fd] { ReadFrom(fd); });
     }
 }
 
-void FolderClaim::HandRequest(QLocalSocket* socket)
+void FolderClaim::ReadFrom(int fd)
 {
-    QByteArray all = socket->property("vornRequest").toByteArray() + socket->readAll();
-    socket->setProperty("vornRequest", all);
-    if (!all.endsWith(kEnd))
+    auto found = m_callers.find(fd);
+    if (found == m_callers.end())
+        return;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0)
+        found->second.request.append(buffer, size_t(n));
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+        // Gone before it finished asking.
+        if (found->second.request.size() < 2 || found->second.request.compare(found->second.request.size() - 2, 2, kEnd) != 0) {
+            Hang(fd);
+            return;
+        }
+    }
+    const std::string& request = found->second.request;
+    if (request.size() >= 2 && request.compare(request.size() - 2, 2, kEnd) == 0) {
+        found->second.notifier->setEnabled(false);
+        HandRequest(fd);
+    }
+}
+
+void FolderClaim::HandRequest(int fd)
+{
+    auto found = m_callers.find(fd);
+    if (found == m_callers.end())
         return;
     HWND hMain = MainWindow();
     if (!hMain) {
         // Still starting: the request waits for the window.
-        QTimer::singleShot(100, socket, [this, socket] { HandRequest(socket); });
+        QTimer::singleShot(100, this, [this, fd] { HandRequest(fd); });
         return;
     }
-    socket->setProperty("vornRequest", QByteArray());
     std::vector<std::string> uris;
-    for (const QByteArray& line : all.split('\n'))
-        if (!line.isEmpty())
-            uris.push_back(line.toStdString());
+    const std::string& request = found->second.request;
+    for (size_t at = 0, end; (end = request.find('\n', at)) != std::string::npos; at = end + 1)
+        if (end > at)
+            uris.push_back(request.substr(at, end - at));
     if (!uris.empty() && (hMain->exStyle & WS_EX_ACCEPTFILES))
         shell::DeliverDroppedUris(hMain, uris);
     RaiseMainWindow();
-    socket->write("ok\n");
-    socket->flush();
+    // The answer is three bytes on a socket that has room: it goes at once or not at all.
+    (void)!send(fd, "ok\n", 3, MSG_NOSIGNAL);
+    Hang(fd);
+}
+
+void FolderClaim::Hang(int fd)
+{
+    auto found = m_callers.find(fd);
+    if (found == m_callers.end())
+        return;
+    // Its notifier may be the one whose signal runs now.
+    found->second.notifier->setEnabled(false);
+    found->second.notifier.release()->deleteLater();
+    m_callers.erase(found);
+    close(fd);
 }
 
 }

@@ -2,10 +2,13 @@
 // copy that runs there, which takes them as a drop and comes to the front.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <QLocalServer>
+#include <QObject>
+#include <QSocketNotifier>
 
 namespace qtui {
 
@@ -18,12 +21,25 @@ public:
     // program runs unclaimed, as before.
     static FolderClaim* Claim(const std::vector<std::string>& paths, QObject* parent, bool* pbHanded);
 
-private:
-    explicit FolderClaim(QObject* parent);
-    void TakeConnection();
-    void HandRequest(QLocalSocket* socket);
+    ~FolderClaim() override;
 
-    QLocalServer m_server;
+private:
+    // A copy that came to hand over: what it has sent so far, and its watch.
+    struct Caller {
+        std::string request;
+        std::unique_ptr<QSocketNotifier> notifier;
+    };
+
+    FolderClaim(QObject* parent, int listenFd, std::string path);
+    void TakeConnections();
+    void ReadFrom(int fd);
+    void HandRequest(int fd);
+    void Hang(int fd);
+
+    int m_listenFd;
+    std::string m_path;
+    QSocketNotifier m_listenNotifier;
+    std::map<int, Caller> m_callers;
 };
 
 // The files that argv names: every argument that is not an option, and all after "--".

@@ -86,3 +86,51 @@ TEST(AppCommandRouting, OtherCommandsPressNothingAndAControlPassesItsCommandUp)
         EXPECT_EQ(dlg.StartedNames(), std::vector<std::string> { "a.wav" });
     });
 }
+
+struct KeyCase {
+    const char* name;
+    int qtKey;
+    bool bPlayingBefore;
+    std::vector<std::string> started;
+    int nMask;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class MediaKey : public testing::TestWithParam<KeyCase> { };
+
+// A media key pressed while the main window has the focus arrives as its command. (Qt's
+// test keyboard cannot type the play/pause key; the command table above covers it.)
+TEST_P(MediaKey, PressedInTheMainWindowActsAsItsCommand)
+{
+    const KeyCase& c = GetParam();
+    PlaySession session;
+    session.WriteTones(kThree, kLongMs);
+    session.WriteSettings(0, 0, kThree, kThree);
+    session.Run([&](LoggedPlayerDlg& dlg, HWND hDlg) {
+        AfxGetApp()->m_pMainWnd = &dlg;
+        if (c.bPlayingBefore) {
+            vt::Click(hDlg, IDC_PLAY);
+            ASSERT_TRUE(WaitForStarts(dlg, 1));
+        }
+        vt::PressKey(hDlg, c.qtKey);
+        if (c.started.size() > dlg.m_starts.size()) {
+            ASSERT_TRUE(WaitForStarts(dlg, c.started.size()));
+        }
+        vt::PumpFor(200);
+        EXPECT_EQ(dlg.StartedNames(), c.started);
+        EXPECT_EQ(ButtonMask(hDlg), c.nMask);
+        AfxGetApp()->m_pMainWnd = nullptr;
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MediaKey, testing::Values(
+    KeyCase { "PlayWhileStopped", Qt::Key_MediaPlay, false, { "a.wav" }, kPlayingMask },
+    KeyCase { "NextWhileStopped", Qt::Key_MediaNext, false, {}, kStoppedMask },
+    KeyCase { "NextWhilePlaying", Qt::Key_MediaNext, true, { "a.wav", "b.wav" }, kPlayingMask },
+    KeyCase { "PreviousWhilePlaying", Qt::Key_MediaPrevious, true, { "a.wav", "c.wav" }, kPlayingMask },
+    KeyCase { "StopWhilePlaying", Qt::Key_MediaStop, true, { "a.wav" }, kStoppedMask }),
+    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
