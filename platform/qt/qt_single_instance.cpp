@@ -11,10 +11,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-
-#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "../shell/drop_delivery.h"
@@ -55,12 +53,14 @@ std::string ClaimName()
     return runtime + "/vorn-" + hash.toStdString();
 }
 
+// Every byte but ASCII letters, digits and "/-._~" escaped, whatever the locale.
 std::string FileUri(const std::string& path)
 {
     static const char hex[] = "0123456789ABCDEF";
     std::string uri = "file://";
     for (unsigned char c : path) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (plain || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
             uri += char(c);
         } else {
             uri += '%';

@@ -71,6 +71,21 @@ TEST_F(SingleInstanceTest, HandedFilesAreTakenByTheDropsRules)
         { { File("a.wav"), false }, { File("b.wav"), false }, { File("d.wav"), false } }));
 }
 
+// A name with spaces, a percent sign and Japanese in it arrives byte for byte.
+TEST_F(SingleInstanceTest, AHandedNameArrivesByteForByte)
+{
+    const std::string name = "\xE6\x9B\xB2 100% a.wav";  // "曲 100% a.wav"
+    vtest::WriteToneWav(File(name), 330, 100, vtest::CaptureRate());
+    vtest::ChildProcess first;
+    ASSERT_TRUE(StartShown(first));
+    vtest::ChildProcess second;
+    ASSERT_TRUE(Start(second, m_dir, { name }));
+    ASSERT_TRUE(second.WaitForExit(kWaitMs));
+    EXPECT_EQ(second.ExitCode(), 0);
+    EXPECT_EQ(QuitAndReadSettings(first), vtest::SettingsText("0", "0", "0",
+        { { File("a.wav"), false }, { File("b.wav"), false }, { File(name), false } }));
+}
+
 TEST_F(SingleInstanceTest, ASecondStartWithoutFilesBringsTheMinimisedWindowBack)
 {
     if (vtest::FindOnPath("xdotool").empty() || vtest::FindOnPath("xprop").empty())
