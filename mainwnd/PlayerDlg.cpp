@@ -21,6 +21,7 @@ BEGIN_MESSAGE_MAP(CPlayerDlg, CDialog)
     ON_BN_CLICKED(IDC_SETTINGS, OnSettings)
     ON_WM_CLOSE()
     ON_MESSAGE(MM_MCINOTIFY, OnMciNotify)
+    ON_WM_APPCOMMAND()
 END_MESSAGE_MAP()
 
 CPlayerDlg::CPlayerDlg(CWnd* pParent)

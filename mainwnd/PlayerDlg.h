@@ -71,6 +71,7 @@ public:
     // Start-up and controls.
     void InitControls();
     void SetPlayButtons(int nMask);
+    void PressPlayButton(CBitmapButton& btn);
 
     // The playlist.
     void SplitPath(CString strPath);
@@ -117,6 +118,7 @@ protected:
     afx_msg void OnSettings();
     afx_msg void OnClose();
     afx_msg LRESULT OnMciNotify(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnAppCommand(CWnd* pWnd, UINT nCmd, UINT nDevice, UINT nKey);
 
     DECLARE_MESSAGE_MAP()
 

@@ -10,11 +10,14 @@ use="${1:-all}"
 
 run_packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libsdl2-dev libsndfile1-dev libx11-dev libpulse-dev libsoxr-dev
+  qt6-base-dev qt6-wayland libsdl2-dev libsndfile1-dev libx11-dev libpulse-dev libsoxr-dev
   fonts-ipafont-gothic xdg-utils
 )
-# fonts-vlgothic: the font tests' stand-in for a machine without the IPA fonts.
-test_packages=(libgtest-dev xvfb openbox xdotool x11-utils fonts-ipafont-mincho fonts-vlgothic)
+# fonts-vlgothic: the font tests' stand-in for a machine without the IPA fonts; a private
+# session bus, the desktop files' validators and a headless Wayland compositor for the
+# desktop tests.
+test_packages=(libgtest-dev xvfb openbox xdotool x11-utils fonts-ipafont-mincho fonts-vlgothic
+  dbus-daemon dbus-bin desktop-file-utils appstream weston)
 dev_packages=(libbenchmark-dev clang)
 # The tests' private sound server. It conflicts with a PipeWire desktop's pipewire-audio;
 # there apt refuses it, and the tests that need it skip.

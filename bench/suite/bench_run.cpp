@@ -1,13 +1,16 @@
 #include "bench_run.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
+#include "tests/support/child_process.h"
 #include "tests/support/settings_text.h"
 
 namespace suite {
@@ -41,7 +44,7 @@ void RunDir::Write(const std::string& name, const std::string& bytes) const
 }
 
 std::unique_ptr<vornrun::VornProcess> StartVorn(Bench& bench, const RunDir& dir, const std::string& settings,
-    const std::string& output)
+    const std::string& output, const std::vector<std::string>& env)
 {
     dir.Write("vrn.x", settings);
     vornrun::RunOptions options;
@@ -50,6 +53,7 @@ std::unique_ptr<vornrun::VornProcess> StartVorn(Bench& bench, const RunDir& dir,
     options.env = { "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + (output.empty() ? OutputOf(dir) : output), "XDG_RUNTIME_DIR=" + dir.File("runtime") };
     if (output.empty())
         options.env.push_back(std::string("LD_PRELOAD=") + VORN_UNBUFFERED_DISK_OUTPUT);
+    options.env.insert(options.env.end(), env.begin(), env.end());
     options.outputFile = dir.File("program.log");
     auto vorn = std::make_unique<vornrun::VornProcess>(bench.session, options);
     if (!vorn->Start() || !vorn->WaitForWindow(kWaitMs)) {
@@ -62,6 +66,25 @@ std::unique_ptr<vornrun::VornProcess> StartVorn(Bench& bench, const RunDir& dir,
 bool CloseVorn(vornrun::VornProcess& vorn)
 {
     return vorn.RequestClose() && vorn.WaitForExit(kWaitMs);
+}
+
+bool RunToExit(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+    std::chrono::steady_clock::time_point* exited)
+{
+    vtest::ChildProcess child;
+    vtest::ChildProcess::Options options;
+    options.env = env;
+    if (!child.Start(argv, options))
+        return false;
+    if (exited) {
+        siginfo_t info {};
+        while (waitid(P_PID, id_t(child.Pid()), &info, WEXITED | WNOWAIT) != 0) {
+            if (errno != EINTR)
+                return false;
+        }
+        *exited = std::chrono::steady_clock::now();
+    }
+    return child.WaitForExit(10000) && child.ExitCode() == 0;
 }
 
 std::string SettingsFor(const std::vector<std::string>& paths, bool autoPlay)

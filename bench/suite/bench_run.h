@@ -2,8 +2,11 @@
 // a folder of its own for each run, and the built program started and closed there.
 #pragma once
 
+#include <chrono>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/x_session.h"
 #include "vorn_process.h"
@@ -40,12 +43,18 @@ inline std::string OutputOf(const RunDir& dir)
 // output (OutputOf(dir), unbuffered, when empty), and waits for its window; null (and a
 // line on stderr) when it does not show one.
 std::unique_ptr<vornrun::VornProcess> StartVorn(Bench& bench, const RunDir& dir, const std::string& settings,
-    const std::string& output = "");
+    const std::string& output = "", const std::vector<std::string>& env = {});
 // Where the disk driver writes when only the program's own cost is measured: storing
 // the samples in a file is the measuring device's work, not the player's.
 constexpr const char* kDiscardOutput = "/dev/null";
 // Closes it as the window manager's close box does and waits for it to end.
 bool CloseVorn(vornrun::VornProcess& vorn);
+
+// Runs a helper program (xdotool, dbus-send) with env on top of ours; true when it
+// succeeded. *exited, when given, is the moment it ended, taken as it happens: the child's
+// own wait polls every few milliseconds.
+bool RunToExit(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+    std::chrono::steady_clock::time_point* exited = nullptr);
 
 // A "vrn.x" with the given files, all selected, and auto-play on or off.
 std::string SettingsFor(const std::vector<std::string>& paths, bool autoPlay);

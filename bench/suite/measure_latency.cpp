@@ -1,7 +1,5 @@
 #include <sndfile.h>
-#include <sys/wait.h>
 
-#include <cerrno>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -19,30 +17,13 @@ namespace {
 // scales them alike.
 constexpr double kDialogW = 199, kDialogH = 153;
 constexpr double kPlayX = 101 + 10, kStopX = 122 + 10, kButtonY = 19 + 11.5;
-// Silence has come when this many frames in a row are zero (23 ms), which noise never is.
-constexpr size_t kSilentFrames = 1024;
 constexpr int kCycles = 3;
 
-// Runs xdotool with args; true when it succeeded. *exited, when given, is the moment it
-// ended, taken as it happens: the child's own wait polls every few milliseconds.
 bool Xdotool(Bench& bench, const std::vector<std::string>& args, Clock::time_point* exited = nullptr)
 {
     std::vector<std::string> argv = { vtest::FindOnPath("xdotool") };
     argv.insert(argv.end(), args.begin(), args.end());
-    vtest::ChildProcess xdotool;
-    vtest::ChildProcess::Options options;
-    options.env["DISPLAY"] = bench.session.Display();
-    if (!xdotool.Start(argv, options))
-        return false;
-    if (exited) {
-        siginfo_t info {};
-        while (waitid(P_PID, id_t(xdotool.Pid()), &info, WEXITED | WNOWAIT) != 0) {
-            if (errno != EINTR)
-                return false;
-        }
-        *exited = Clock::now();
-    }
-    return xdotool.WaitForExit(10000) && xdotool.ExitCode() == 0;
+    return RunToExit(argv, { { "DISPLAY", bench.session.Display() } }, exited);
 }
 
 // Presses the button at (x, y) in dialog units and releases it; a button acts on the
@@ -60,49 +41,6 @@ std::optional<Clock::time_point> Click(Bench& bench, unsigned long window, doubl
     if (!Xdotool(bench, { "mouseup", "1" }, &released))
         return std::nullopt;
     return released;
-}
-
-double Ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-// The first frame that comes out at or after moment.
-size_t FrameAt(const OutputTimeline& timeline, Clock::time_point moment, size_t frames)
-{
-    size_t low = 0, high = frames;
-    while (low < high) {
-        size_t mid = (low + high) / 2;
-        if (timeline.OutputTime(mid) < moment)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    return low;
-}
-
-// From moment to the first sounding frame after it; -1 when none came.
-double MsToSound(const OutputTimeline& timeline, const std::vector<float>& frames, Clock::time_point moment)
-{
-    size_t count = frames.size() / 2;
-    for (size_t f = FrameAt(timeline, moment, count); f < count; f++) {
-        if (!IsSilentFrame(frames, f))
-            return Ms(timeline.OutputTime(f) - moment);
-    }
-    return -1;
-}
-
-// From moment to the start of the first run of silence after it; -1 when none came.
-double MsToSilence(const OutputTimeline& timeline, const std::vector<float>& frames, Clock::time_point moment)
-{
-    size_t count = frames.size() / 2;
-    size_t run = 0;
-    for (size_t f = FrameAt(timeline, moment, count); f < count; f++) {
-        run = IsSilentFrame(frames, f) ? run + 1 : 0;
-        if (run == kSilentFrames)
-            return Ms(timeline.OutputTime(f + 1 - kSilentFrames) - moment);
-    }
-    return -1;
 }
 
 }

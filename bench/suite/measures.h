@@ -17,6 +17,10 @@ std::vector<Figure> MeasureLatency(Bench& bench);
 std::vector<Figure> MeasureStartup(Bench& bench);
 // Peak resident memory and CPU, idle and playing with the banner swinging.
 std::vector<Figure> MeasureIdleAndPlaying(Bench& bench);
+// From a Next call of the desktop's player controls to the next file's first sample.
+std::vector<Figure> MeasureNextOverBus(Bench& bench);
+// Start-up time and memory with the player controls on a session bus, and without a bus.
+std::vector<Figure> MeasureStartupWithBus(Bench& bench);
 // Peak resident memory playing a 2 MB and a 200 MB file.
 std::vector<Figure> MeasureFileLength(Bench& bench);
 

@@ -88,4 +88,51 @@ bool IsSilentFrame(const std::vector<float>& frames, size_t frame)
     return frames[2 * frame] == 0.0f && frames[2 * frame + 1] == 0.0f;
 }
 
+namespace {
+
+// Silence has come when this many frames in a row are zero (23 ms), which noise never is.
+constexpr size_t kSilentFrames = 1024;
+
+double Ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+}
+
+size_t FrameAt(const OutputTimeline& timeline, Clock::time_point moment, size_t frames)
+{
+    size_t low = 0, high = frames;
+    while (low < high) {
+        size_t mid = (low + high) / 2;
+        if (timeline.OutputTime(mid) < moment)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
+}
+
+double MsToSound(const OutputTimeline& timeline, const std::vector<float>& frames, Clock::time_point moment)
+{
+    size_t count = frames.size() / 2;
+    for (size_t f = FrameAt(timeline, moment, count); f < count; f++) {
+        if (!IsSilentFrame(frames, f))
+            return Ms(timeline.OutputTime(f) - moment);
+    }
+    return -1;
+}
+
+double MsToSilence(const OutputTimeline& timeline, const std::vector<float>& frames, Clock::time_point moment)
+{
+    size_t count = frames.size() / 2;
+    size_t run = 0;
+    for (size_t f = FrameAt(timeline, moment, count); f < count; f++) {
+        run = IsSilentFrame(frames, f) ? run + 1 : 0;
+        if (run == kSilentFrames)
+            return Ms(timeline.OutputTime(f + 1 - kSilentFrames) - moment);
+    }
+    return -1;
+}
+
 }

@@ -47,4 +47,11 @@ private:
 std::vector<float> ReadFrames(const std::string& path, size_t from = 0);
 bool IsSilentFrame(const std::vector<float>& frames, size_t frame);
 
+// The first frame that comes out at or after moment.
+size_t FrameAt(const OutputTimeline& timeline, Clock::time_point moment, size_t frames);
+// From moment to the first sounding frame after it; -1 when none came.
+double MsToSound(const OutputTimeline& timeline, const std::vector<float>& frames, Clock::time_point moment);
+// From moment to the start of the first run of silence after it; -1 when none came.
+double MsToSilence(const OutputTimeline& timeline, const std::vector<float>& frames, Clock::time_point moment);
+
 }

@@ -2,7 +2,8 @@
 // private Xvfb with openbox, its sound through SDL2's disk driver. Prints one table, each
 // figure the median of several runs with their min and max. Usage:
 //     bench_suite [runs [measure...]]
-// with 5 runs by default and every measure (gap, latency, startup, resources, length)
+// with 5 runs by default and every measure (gap, latency, startup, resources, length,
+// desktop, bus)
 // unless some are named; scripts/bench.sh builds it in Release and runs it.
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -46,7 +47,8 @@ int main(int argc, char** argv)
     suite::Bench bench { session, runs };
     const std::vector<std::pair<std::string, std::vector<suite::Figure> (*)(suite::Bench&)>> measures = {
         { "gap", suite::MeasureGap }, { "latency", suite::MeasureLatency }, { "startup", suite::MeasureStartup },
-        { "resources", suite::MeasureIdleAndPlaying }, { "length", suite::MeasureFileLength } };
+        { "resources", suite::MeasureIdleAndPlaying }, { "length", suite::MeasureFileLength },
+        { "desktop", suite::MeasureNextOverBus }, { "bus", suite::MeasureStartupWithBus } };
     std::set<std::string> chosen(argv + std::min(argc, 2), argv + argc);
     std::vector<suite::Figure> table;
     for (const auto& [name, measure] : measures) {

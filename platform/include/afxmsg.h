@@ -21,6 +21,7 @@ enum AfxSig {
     AfxSig_vh,      // void (HDROP)
     AfxSig_lwl,     // LRESULT (WPARAM, LPARAM)
     AfxSig_cmd,     // void (), from WM_COMMAND with a notification code and id
+    AfxSig_vWuuu,   // void (CWnd*, UINT, UINT, UINT)
 };
 
 struct AFX_MSGMAP_ENTRY {
@@ -80,6 +81,8 @@ protected:                                                 \
 #define ON_WM_TIMER() { WM_TIMER, 0, 0, 0, AfxSig_vw, AFX_HANDLER(void (CWnd::*)(UINT), OnTimer) },
 #define ON_WM_DROPFILES() \
     { WM_DROPFILES, 0, 0, 0, AfxSig_vh, AFX_HANDLER(void (CWnd::*)(HDROP), OnDropFiles) },
+#define ON_WM_APPCOMMAND() \
+    { WM_APPCOMMAND, 0, 0, 0, AfxSig_vWuuu, AFX_HANDLER(void (CWnd::*)(CWnd*, UINT, UINT, UINT), OnAppCommand) },
 #define ON_MESSAGE(message, memberFxn) \
     { message, 0, 0, 0, AfxSig_lwl, AFX_HANDLER(LRESULT (CWnd::*)(WPARAM, LPARAM), memberFxn) },
 #define ON_COMMAND(id, memberFxn) \

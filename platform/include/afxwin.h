@@ -129,6 +129,7 @@ protected:
     afx_msg HCURSOR OnQueryDragIcon();
     afx_msg void OnTimer(UINT nIDEvent);
     afx_msg void OnDropFiles(HDROP hDropInfo);
+    afx_msg void OnAppCommand(CWnd* pWnd, UINT nCmd, UINT nDevice, UINT nKey);
 
     DECLARE_MESSAGE_MAP()
 

@@ -317,6 +317,8 @@ LONG SetWindowLongA(HWND hWnd, int nIndex, LONG dwNewLong);
 #define GetWindowLong GetWindowLongA
 #define SetWindowLong SetWindowLongA
 
+#include "appcommand.h"
+
 // --- Names that res/Vorn.rc uses beyond the ones above (kept by platform/rc) ---
 #define LANG_JAPANESE 0x11
 #define SUBLANG_DEFAULT 0x01

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "../audio/audio_backend.h"
+#include "element_watch.h"
 
 namespace vorn::mci {
 
@@ -71,6 +72,7 @@ MCIERROR OpenWaveElement(const char* path, MCIDEVICEID* id)
         return ErrorOf(status);
     *id = NextDeviceId();
     Elements()[*id] = sound;
+    NoteElementOpened(*id, path);
     return 0;
 }
 
@@ -89,6 +91,7 @@ MCIERROR CloseWaveElement(MCIDEVICEID id)
         return MCIERR_INVALID_DEVICE_ID;
     MCIERROR error = ErrorOf(audio::CloseSound(element->second));
     Elements().erase(element);
+    NoteElementClosed(id);
     return error;
 }
 

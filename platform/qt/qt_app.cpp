@@ -2,38 +2,18 @@
 
 #include <QApplication>
 
-#include <X11/Xlib.h>
-
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
 #include "../user/command_line.h"
 #include "afxwin.h"
+#include "qt_desktop_services.h"
+#include "qt_display_choice.h"
 #include "qt_fonts.h"
+#include "qt_media_keys.h"
 #include "qt_session_end.h"
 #include "qt_wm_state.h"
 
 namespace qtui {
-namespace {
-
-bool UsesX11()
-{
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    return !platform || !*platform || std::string(platform).rfind("xcb", 0) == 0;
-}
-
-bool X11DisplayOpens()
-{
-    Display* dpy = XOpenDisplay(nullptr);
-    if (!dpy)
-        return false;
-    XCloseDisplay(dpy);
-    return true;
-}
-
-}
 
 void InitApplication()
 {
@@ -41,6 +21,7 @@ void InitApplication()
     qtfonts::InstallSubstitutions();
     InitDispatcher();
     WatchWindowManagerState();
+    new MediaKeys(QCoreApplication::instance());
 }
 
 int RunApplication(int argc, char** argv)
@@ -50,16 +31,15 @@ int RunApplication(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     if (std::optional<int> exitCode = user::TakeCommandLine(argc, argv))
         return *exitCode;
-    if (UsesX11() && !X11DisplayOpens()) {
-        const char* display = std::getenv("DISPLAY");
-        std::fprintf(stderr, "Vorn: cannot open the display%s%s%s; run it on a desktop, or without one as: xvfb-run %s\n",
-            display ? " \"" : " (DISPLAY is not set)", display ? display : "", display ? "\"" : "", argv[0]);
+    if (!ChooseDisplay(argv[0]))
         return 1;
-    }
     // Qt sees no argument of the program's: a file named like one of its options stays a file.
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     InitApplication();
+    // After the command line has chosen the settings folder, which the claim is made for.
+    if (!StartDesktopServices())
+        return 0;
     InstallSessionEndHandlers();
     return AfxWinMain();
 }

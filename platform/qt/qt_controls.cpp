@@ -316,8 +316,8 @@ void StaticWidget::FitToImage()
         return;
     int edge = (m_hWnd->style & SS_SUNKEN) ? 1 : 0;
     RECT& r = m_hWnd->rect;
-    r.right = r.left + image->width() + 2 * edge;
-    r.bottom = r.top + image->height() + 2 * edge;
+    r.right = r.left + int(image->deviceIndependentSize().width()) + 2 * edge;
+    r.bottom = r.top + int(image->deviceIndependentSize().height()) + 2 * edge;
     QRect fitted(r.left, r.top, r.right - r.left, r.bottom - r.top);
     // The banner hands over a frame ten times a second, always of the same size.
     if (geometry() != fitted || !testAttribute(Qt::WA_Resized))

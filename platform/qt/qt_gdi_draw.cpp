@@ -29,6 +29,7 @@ bool DrawOn(HDC__* dc, Draw draw)
         draw(painter);
     }
     bitmap->stamp = NewPixelStamp();
+    bitmap->denseImage = QImage();
     return true;
 }
 
@@ -44,6 +45,11 @@ HBITMAP__* SourceBitmap(HDC__* dc)
 // False when the source rectangle leaves its bitmap: the painter then decides.
 bool CopyPixels(HBITMAP__& dest, QPoint at, const HBITMAP__& source, QRect from)
 {
+    const int ratio = PixelRatioOf(dest.image);
+    if (PixelRatioOf(source.image) != ratio)
+        return false;
+    at *= ratio;
+    from = QRect(from.topLeft() * ratio, from.size() * ratio);
     if (dest.image.format() != source.image.format() || dest.image.depth() != 32 || !source.image.rect().contains(from))
         return false;
     QRect to = QRect(at, from.size()).intersected(dest.image.rect());
@@ -66,6 +72,7 @@ bool CopyPixels(HBITMAP__& dest, QPoint at, const HBITMAP__& source, QRect from)
             sourceBits + (from.top() + row) * sourceStride + from.left() * 4, rowBytes);
     }
     dest.stamp = copy.resultStamp = NewPixelStamp();
+    dest.denseImage = QImage();
     dest.lastCopy = copy;
     return true;
 }
@@ -90,8 +97,18 @@ BOOL BitBlt(HDC hDest, int x, int y, int nWidth, int nHeight, HDC hSrc, int xSrc
     HBITMAP__* destBitmap = dest->painter ? nullptr : BitmapOf(dest->bitmap);
     if (dest->surface == Surface::Memory && destBitmap && CopyPixels(*destBitmap, QPoint(x, y), *source, sourceRect))
         return TRUE;
+    // On a screen of twice the density, a picture drawn for it is shown at its own pixels.
+    if (dest->painter && !source->denseImage.isNull() && dest->painter->device()->devicePixelRatioF() >= 1.5) {
+        QRect denseRect(2 * xSrc, 2 * ySrc, 2 * nWidth, 2 * nHeight);
+        return DrawOn(dest, [&](QPainter& painter) {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(QRect(x, y, nWidth, nHeight), source->denseImage, denseRect);
+        });
+    }
     // A copy within one bitmap reads the source before it is overwritten.
-    QImage region = source->image.copy(sourceRect);
+    const int ratio = PixelRatioOf(source->image);
+    QImage region = source->image.copy(QRect(sourceRect.topLeft() * ratio, sourceRect.size() * ratio));
+    region.setDevicePixelRatio(ratio);
     return DrawOn(dest, [&](QPainter& painter) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QPoint(x, y), region);

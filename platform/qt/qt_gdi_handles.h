@@ -43,6 +43,12 @@ enum class Surface { Display, Memory, Paint };
 // A stamp names one state of one bitmap's pixels: a bitmap gets a new one, never used
 // before, whenever its pixels may have changed.
 uint64_t NewPixelStamp();
+// Device pixels a logical pixel on the screen: the program's own bitmaps are made at the
+// screen's density, so that a screen of twice the density shows them at its own pixels.
+int ScreenPixelRatio();
+int PixelRatioOf(const QImage& image);
+// A picture drawn at one pixel a logical pixel, at the screen's density.
+QImage AtScreenDensity(QImage image);
 
 // The last copy of whole pixels into a bitmap, and the stamps before and after it: the
 // same copy again, from a source still as it was, would change nothing.
@@ -58,6 +64,9 @@ struct PixelCopy {
 struct HBITMAP__ : qtgdi::GdiObject {
     explicit HBITMAP__(QImage i) : GdiObject(gdi::ObjectKind::Bitmap), image(std::move(i)) { }
     QImage image;
+    // The same picture at twice the density, from the resources, for screens of a device
+    // pixel ratio of 2; dropped once the program draws on the bitmap.
+    QImage denseImage;
     HDC selectedInto { nullptr };  // stock bitmaps are shared and never marked
     uint64_t stamp { qtgdi::NewPixelStamp() };
     qtgdi::PixelCopy lastCopy;

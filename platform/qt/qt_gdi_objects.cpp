@@ -115,9 +115,11 @@ HBITMAP CreateBitmap(int nWidth, int nHeight)
 {
     if (nWidth <= 0 || nHeight <= 0)
         return nullptr;
-    QImage image(nWidth, nHeight, QImage::Format_RGB32);
+    const int ratio = ScreenPixelRatio();
+    QImage image(nWidth * ratio, nHeight * ratio, QImage::Format_RGB32);
     if (image.isNull())
         return nullptr;
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::black);
     return static_cast<HBITMAP>(RegisterObject(std::make_unique<HBITMAP__>(std::move(image))));
 }
@@ -129,8 +131,9 @@ bool GetBitmapInfo(HBITMAP hBitmap, BITMAP* pBitmap)
     if (bitmap == nullptr || pBitmap == nullptr)
         return false;
     *pBitmap = BITMAP {};
-    pBitmap->bmWidth = bitmap->image.width();
-    pBitmap->bmHeight = bitmap->image.height();
+    const int ratio = PixelRatioOf(bitmap->image);
+    pBitmap->bmWidth = bitmap->image.width() / ratio;
+    pBitmap->bmHeight = bitmap->image.height() / ratio;
     pBitmap->bmWidthBytes = LONG(bitmap->image.bytesPerLine());
     pBitmap->bmPlanes = 1;
     pBitmap->bmBitsPixel = 32;

@@ -29,7 +29,14 @@ HBITMAP LoadBitmap(LPCTSTR lpszResourceName)
     QImage image = qtgdi::ImageFromResource(resource->image);
     if (image.isNull())
         return nullptr;
-    return static_cast<HBITMAP>(qtgdi::RegisterObject(std::make_unique<HBITMAP__>(std::move(image))));
+    auto bitmap = std::make_unique<HBITMAP__>(std::move(image));
+    const bool bNamed = !IS_INTRESOURCE(lpszResourceName) && lpszResourceName[0] != '#';
+    const rc::BitmapResource* dense = bNamed && qtgdi::ScreenPixelRatio() >= 2 ? rc::FindBitmap(std::string(lpszResourceName) + "@2X") : nullptr;
+    if (dense && dense->image.width == 2 * bitmap->image.width() && dense->image.height == 2 * bitmap->image.height())
+        bitmap->denseImage = qtgdi::ImageFromResource(dense->image);
+    else
+        bitmap->image = qtgdi::AtScreenDensity(std::move(bitmap->image));
+    return static_cast<HBITMAP>(qtgdi::RegisterObject(std::move(bitmap)));
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <map>
 
 #include "ascii_upper.h"
 #include "raw_tables.h"
@@ -36,6 +37,27 @@ BitmapResource ToPicture(const raw::Picture& p)
     return BitmapResource { p.id, p.name, std::move(image) };
 }
 
+// The drawings of named bitmaps for screens of twice the density ("PLAYU@2X") are only
+// copied out of the tables when asked for: a screen of one density never needs them.
+bool IsDenseName(const std::string& upperName)
+{
+    return upperName.size() > 3 && upperName.compare(upperName.size() - 3, 3, "@2X") == 0;
+}
+
+const BitmapResource* FindDense(const std::string& upperName)
+{
+    static std::map<std::string, BitmapResource> copied;
+    auto found = copied.find(upperName);
+    if (found != copied.end())
+        return &found->second;
+    const raw::Tables& tables = raw::CompiledTables();
+    for (int i = 0; i < tables.bitmapCount; ++i) {
+        if (tables.bitmaps[i].name == upperName)
+            return &copied.emplace(upperName, ToPicture(tables.bitmaps[i])).first->second;
+    }
+    return nullptr;
+}
+
 // Built once, on first use, from the compiled tables; never changed afterwards.
 const Store& TheStore()
 {
@@ -46,8 +68,10 @@ const Store& TheStore()
             s.dialogs.push_back(ToDialog(tables.dialogs[i]));
         for (int i = 0; i < tables.stringCount; ++i)
             s.strings.emplace_back(tables.strings[i].id, tables.strings[i].text);
-        for (int i = 0; i < tables.bitmapCount; ++i)
-            s.bitmaps.push_back(ToPicture(tables.bitmaps[i]));
+        for (int i = 0; i < tables.bitmapCount; ++i) {
+            if (!IsDenseName(tables.bitmaps[i].name))
+                s.bitmaps.push_back(ToPicture(tables.bitmaps[i]));
+        }
         for (int i = 0; i < tables.iconCount; ++i)
             s.icons.push_back(ToPicture(tables.icons[i]));
         return s;
@@ -108,6 +132,8 @@ const BitmapResource* FindBitmap(const std::string& name)
     if (ParseNumberName(name, id))
         return FindBitmap(id);
     const std::string upper = AsciiUpper(name);
+    if (IsDenseName(upper))
+        return FindDense(upper);
     for (const BitmapResource& bitmap : TheStore().bitmaps) {
         if (!bitmap.name.empty() && bitmap.name == upper)
             return &bitmap;

@@ -117,6 +117,12 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     case AfxSig_lwl:
         *pResult = (this->*reinterpret_cast<LRESULT (CWnd::*)(WPARAM, LPARAM)>(entry->pfn))(wParam, lParam);
         break;
+    case AfxSig_vWuuu:
+        (this->*reinterpret_cast<void (CWnd::*)(CWnd*, UINT, UINT, UINT)>(entry->pfn))(
+            FromHandle(reinterpret_cast<HWND>(wParam)), UINT(GET_APPCOMMAND_LPARAM(lParam)), GET_DEVICE_LPARAM(lParam), GET_KEYSTATE_LPARAM(lParam));
+        // The command was taken: the platform passes it no further.
+        *pResult = TRUE;
+        break;
     default:
         return FALSE;
     }
@@ -134,3 +140,4 @@ void CWnd::OnClose() { Default(); }
 HCURSOR CWnd::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(Default()); }
 void CWnd::OnTimer(UINT) { Default(); }
 void CWnd::OnDropFiles(HDROP) { Default(); }
+void CWnd::OnAppCommand(CWnd*, UINT, UINT, UINT) { Default(); }

@@ -192,6 +192,11 @@ LRESULT CommonProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SYSCOMMAND:
         return SystemCommand(hWnd, wParam);
+    case WM_APPCOMMAND:
+        // A control passes the command up; a top-level window that did not take it ends it.
+        if (hWnd->parent && (hWnd->style & WS_CHILD))
+            return Dispatch(hWnd->parent, message, wParam, lParam);
+        return FALSE;
     default:
         return 0;
     }

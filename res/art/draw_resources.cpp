@@ -1,10 +1,13 @@
 // Draws Vorn's pictures: the twenty picture-button bitmaps, the banner background
-// and the program icon (as ICO for the resources and PNG for the desktop).
+// and the program icon (as ICO for the resources, and PNG at every size the desktop's
+// icon theme asks for, and SVG, for the desktop).
 //   draw_resources <res folder>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "jukebox_shape.h"
 #include "picture_writers.h"
 
 namespace art {
@@ -23,41 +26,57 @@ Rgb Mix(Rgb a, Rgb b, double t)
     return { channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b) };
 }
 
-// Symbols, drawn at an offset so that a pressed button can shift its symbol.
-using Symbol = void (*)(Canvas&, int dx, int dy, Rgb colour);
+// Drawing in the button's own units (35 a side) on a canvas of scale pixels a unit: the
+// 1x bitmaps, and the 2x ones for screens of twice the density, whose slopes and dots are
+// drawn at their finer pixels rather than doubled.
+struct Pen {
+    Canvas& c;
+    int scale;
+    // Units x0..x1, y0..y1, inclusive, moved by dx, dy units.
+    void Fill(int x0, int y0, int x1, int y1, Rgb colour, int dx = 0, int dy = 0)
+    {
+        c.FillRect((x0 + dx) * scale, (y0 + dy) * scale, (x1 + dx + 1) * scale - 1, (y1 + dy + 1) * scale - 1, colour);
+    }
+};
 
-// Rows y0..y1 around the middle row; half-width grows from the tip to the base.
-void Wedge(Canvas& c, int base, int tip, int y0, int y1, int dx, int dy, Rgb colour)
+// Symbols, drawn at an offset so that a pressed button can shift its symbol.
+using Symbol = void (*)(Pen&, int dx, int dy, Rgb colour);
+
+// Rows y0..y1 around the middle row; half-width grows from the tip to the base. Each
+// pixel row takes the reach at its own centre.
+void Wedge(Pen& pen, int base, int tip, int y0, int y1, int dx, int dy, Rgb colour)
 {
+    const int s = pen.scale;
     const int middle = (y0 + y1) / 2;
     const int halfHeight = middle - y0;
-    for (int y = y0; y <= y1; ++y) {
-        const int reach = (halfHeight - std::abs(y - middle)) * (tip - base) / halfHeight;
-        const int from = std::min(base, base + reach);
-        const int to = std::max(base, base + reach);
-        c.FillRect(from + dx, y + dy, to + dx, y + dy, colour);
+    for (int row = y0 * s; row < (y1 + 1) * s; ++row) {
+        const double y = (row + 0.5) / s - 0.5;
+        const int reach = static_cast<int>((halfHeight - std::abs(y - middle)) * (tip - base) / halfHeight * s);
+        const int from = std::min(base * s, base * s + reach);
+        const int to = std::max(base * s, base * s + reach) + s - 1;
+        pen.c.FillRect(from + dx * s, row + dy * s, to + dx * s, row + dy * s, colour);
     }
 }
 
-void PlaySymbol(Canvas& c, int dx, int dy, Rgb colour) { Wedge(c, 12, 24, 9, 25, dx, dy, colour); }
-void StopSymbol(Canvas& c, int dx, int dy, Rgb colour) { c.FillRect(11 + dx, 11 + dy, 23 + dx, 23 + dy, colour); }
+void PlaySymbol(Pen& p, int dx, int dy, Rgb colour) { Wedge(p, 12, 24, 9, 25, dx, dy, colour); }
+void StopSymbol(Pen& p, int dx, int dy, Rgb colour) { p.Fill(11, 11, 23, 23, colour, dx, dy); }
 
-void PreSymbol(Canvas& c, int dx, int dy, Rgb colour)
+void PreSymbol(Pen& p, int dx, int dy, Rgb colour)
 {
-    c.FillRect(9 + dx, 10 + dy, 11 + dx, 24 + dy, colour);
-    Wedge(c, 24, 13, 10, 24, dx, dy, colour);
+    p.Fill(9, 10, 11, 24, colour, dx, dy);
+    Wedge(p, 24, 13, 10, 24, dx, dy, colour);
 }
 
-void NextSymbol(Canvas& c, int dx, int dy, Rgb colour)
+void NextSymbol(Pen& p, int dx, int dy, Rgb colour)
 {
-    Wedge(c, 10, 21, 10, 24, dx, dy, colour);
-    c.FillRect(23 + dx, 10 + dy, 25 + dx, 24 + dy, colour);
+    Wedge(p, 10, 21, 10, 24, dx, dy, colour);
+    p.Fill(23, 10, 25, 24, colour, dx, dy);
 }
 
-void IconSymbol(Canvas& c, int dx, int dy, Rgb colour) { c.FillRect(9 + dx, 22 + dy, 19 + dx, 24 + dy, colour); }
+void IconSymbol(Pen& p, int dx, int dy, Rgb colour) { p.Fill(9, 22, 19, 24, colour, dx, dy); }
 
 // Two rings: raised is light above and left, dark below and right; sunken the reverse.
-void Bevel(Canvas& c, Rgb face, bool raised)
+void Bevel(Pen& p, Rgb face, bool raised)
 {
     const Rgb light = Mix(face, kWhite, 0.5);
     const Rgb shadow = Mix(face, kBlack, 0.45);
@@ -65,47 +84,49 @@ void Bevel(Canvas& c, Rgb face, bool raised)
     const Rgb outerDark = raised ? kBlack : kWhite;
     const Rgb innerLit = raised ? light : kBlack;
     const Rgb innerDark = raised ? shadow : light;
-    const int last = c.width - 1;
-    c.FillRect(0, 0, last, 0, outerLit);
-    c.FillRect(0, 0, 0, last, outerLit);
-    c.FillRect(1, 1, last - 1, 1, innerLit);
-    c.FillRect(1, 1, 1, last - 1, innerLit);
-    c.FillRect(0, last, last, last, outerDark);
-    c.FillRect(last, 0, last, last, outerDark);
-    c.FillRect(1, last - 1, last - 1, last - 1, innerDark);
-    c.FillRect(last - 1, 1, last - 1, last - 1, innerDark);
+    const int last = kButtonSide - 1;
+    p.Fill(0, 0, last, 0, outerLit);
+    p.Fill(0, 0, 0, last, outerLit);
+    p.Fill(1, 1, last - 1, 1, innerLit);
+    p.Fill(1, 1, 1, last - 1, innerLit);
+    p.Fill(0, last, last, last, outerDark);
+    p.Fill(last, 0, last, last, outerDark);
+    p.Fill(1, last - 1, last - 1, last - 1, innerDark);
+    p.Fill(last - 1, 1, last - 1, last - 1, innerDark);
 }
 
-// Every other pixel of a rectangle just inside the bevel, as a focused button shows it.
-void FocusDots(Canvas& c)
+// Every other pixel of a rectangle just inside the bevel, as a focused button shows it:
+// a line one pixel thin at any scale.
+void FocusDots(Pen& p)
 {
-    const int inset = 4;
-    const int far = c.width - 1 - inset;
+    const int inset = 4 * p.scale;
+    const int far = (kButtonSide - 4) * p.scale - 1;
     for (int i = inset; i <= far; ++i) {
         for (const auto& [x, y] : { std::pair { i, inset }, std::pair { i, far }, std::pair { inset, i }, std::pair { far, i } }) {
             if ((x + y) % 2 == 0)
-                c.Set(x, y, kBlack);
+                p.c.Set(x, y, kBlack);
         }
     }
 }
 
-Canvas ButtonLook(Rgb face, Symbol symbol, char look)
+Canvas ButtonLook(Rgb face, Symbol symbol, char look, int scale)
 {
-    Canvas c(kButtonSide, kButtonSide, face);
-    Bevel(c, face, look != 'D');
+    Canvas c(kButtonSide * scale, kButtonSide * scale, face);
+    Pen p { c, scale };
+    Bevel(p, face, look != 'D');
     switch (look) {
     case 'U':
     case 'F':
-        symbol(c, 0, 0, kBlack);
+        symbol(p, 0, 0, kBlack);
         if (look == 'F')
-            FocusDots(c);
+            FocusDots(p);
         break;
     case 'D':
-        symbol(c, 1, 1, kPressedSymbol);
+        symbol(p, 1, 1, kPressedSymbol);
         break;
     case 'X':
-        symbol(c, 1, 1, kWhite);
-        symbol(c, 0, 0, kDisabledSymbol);
+        symbol(p, 1, 1, kWhite);
+        symbol(p, 0, 0, kDisabledSymbol);
         break;
     }
     return c;
@@ -130,8 +151,11 @@ void DrawButtons(const std::string& dir)
         { "ICON", tan, IconSymbol },
     };
     for (const Button& button : buttons) {
-        for (char look : { 'U', 'D', 'F', 'X' })
-            WriteBytes(dir + "/bmp/" + button.name + look + ".bmp", Bmp24(ButtonLook(button.face, button.symbol, look)));
+        for (char look : { 'U', 'D', 'F', 'X' }) {
+            const std::string name = dir + "/bmp/" + button.name + look;
+            WriteBytes(name + ".bmp", Bmp24(ButtonLook(button.face, button.symbol, look, 1)));
+            WriteBytes(name + "@2x.bmp", Bmp24(ButtonLook(button.face, button.symbol, look, 2)));
+        }
     }
 }
 
@@ -219,5 +243,14 @@ int main(int argc, char** argv)
     const art::Canvas icon = art::Jukebox();
     art::WriteBytes(dir + "/Vorn.ico", art::Ico24(icon));
     art::WriteBytes(dir + "/vorn.png", art::PngRgba(icon));
+    // 32 pixels is the hand-drawn icon itself; the other sizes are drawn from its shapes.
+    const std::string theme = dir + "/icons/hicolor/";
+    for (int side : { 16, 22, 24, 32, 48, 64, 128, 256 }) {
+        const std::string folder = theme + std::to_string(side) + "x" + std::to_string(side) + "/apps";
+        std::filesystem::create_directories(folder);
+        art::WriteBytes(folder + "/vorn.png", side == 32 ? art::PngRgba(icon) : art::PngRgba(art::JukeboxPicture(side)));
+    }
+    std::filesystem::create_directories(theme + "scalable/apps");
+    art::WriteBytes(theme + "scalable/apps/vorn.svg", art::JukeboxSvg());
     return 0;
 }

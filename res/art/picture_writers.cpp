@@ -190,29 +190,34 @@ std::string Ico24(const Canvas& canvas)
     return out + colour + mask;
 }
 
-std::string PngRgba(const Canvas& canvas)
+std::string PngRgba(const RgbaPicture& picture)
 {
     std::string header;
-    Put32BigEndian(header, static_cast<uint32_t>(canvas.width));
-    Put32BigEndian(header, static_cast<uint32_t>(canvas.height));
+    Put32BigEndian(header, static_cast<uint32_t>(picture.width));
+    Put32BigEndian(header, static_cast<uint32_t>(picture.height));
     header += "\x08\x06";      // 8 bits per sample, RGBA
     header += std::string(3, '\0');
     std::string raw;
-    for (int y = 0; y < canvas.height; ++y) {
+    const size_t stride = static_cast<size_t>(picture.width) * 4;
+    for (int y = 0; y < picture.height; ++y) {
         raw += '\0';           // no filter
-        for (int x = 0; x < canvas.width; ++x) {
-            const size_t i = static_cast<size_t>(y * canvas.width + x);
-            raw += static_cast<char>(canvas.pixels[i].r);
-            raw += static_cast<char>(canvas.pixels[i].g);
-            raw += static_cast<char>(canvas.pixels[i].b);
-            raw += static_cast<char>(canvas.clear[i] ? 0 : 255);
-        }
+        raw.append(reinterpret_cast<const char*>(picture.rgba.data()) + y * stride, stride);
     }
     std::string png = "\x89PNG\r\n\x1a\n";
     PutChunk(png, "IHDR", header);
     PutChunk(png, "IDAT", StoredZlib(raw));
     PutChunk(png, "IEND", "");
     return png;
+}
+
+std::string PngRgba(const Canvas& canvas)
+{
+    RgbaPicture picture { canvas.width, canvas.height, {} };
+    for (size_t i = 0; i < canvas.pixels.size(); ++i) {
+        const Rgb c = canvas.pixels[i];
+        picture.rgba.insert(picture.rgba.end(), { c.r, c.g, c.b, static_cast<uint8_t>(canvas.clear[i] ? 0 : 255) });
+    }
+    return PngRgba(picture);
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes)

@@ -36,11 +36,19 @@ struct Canvas {
     std::vector<bool> clear;
 };
 
+// A picture with an alpha of its own for each pixel: r, g, b, a bytes, top row first.
+struct RgbaPicture {
+    int width;
+    int height;
+    std::vector<uint8_t> rgba;
+};
+
 std::string Bmp24(const Canvas& canvas);
 // Every pixel one palette entry of the 16 standard colours.
 std::string Bmp4Filled(int width, int height, int paletteIndex);
 std::string Ico24(const Canvas& canvas);
 std::string PngRgba(const Canvas& canvas);
+std::string PngRgba(const RgbaPicture& picture);
 
 void WriteBytes(const std::string& path, const std::string& bytes);
 

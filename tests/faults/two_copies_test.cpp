@@ -40,6 +40,17 @@ protected:
         EXPECT_TRUE(settings == m_first || settings == m_second) << "vrn.x holds:\n" << settings;
     }
 
+    // Each copy with a runtime folder of its own, as two users' copies would have: in one
+    // session a second copy in the same folder would hand over to the first and end.
+    vornrun::RunOptions CopyOptions(const std::string& name) const
+    {
+        vornrun::RunOptions options = Options();
+        std::string runtime = m_wd.File("runtime-" + name);
+        mkdir(runtime.c_str(), 0700);
+        options.env.push_back("XDG_RUNTIME_DIR=" + runtime);
+        return options;
+    }
+
     std::string m_first;
     std::string m_second;
 };
@@ -49,8 +60,8 @@ TEST_F(TwoCopies, ClosedSideBySideLeaveOneWholeFile)
 {
     for (int round = 0; round < 5; round++) {
         SCOPED_TRACE("round " + std::to_string(round));
-        VornProcess first(*s_session, Options());
-        VornProcess second(*s_session, Options());
+        VornProcess first(*s_session, CopyOptions("first"));
+        VornProcess second(*s_session, CopyOptions("second"));
         ASSERT_TRUE(StartWith(first, m_first));
         ASSERT_TRUE(StartWith(second, m_second));
         ASSERT_TRUE(first.RequestClose());
@@ -88,8 +99,8 @@ TEST_P(OneCopyHeld, WhileTheOtherSavesLeavesOneWholeFile)
         return here ? TrapAction::Hold : TrapAction::Continue;
     };
 
-    VornProcess held(*s_session, Options());
-    VornProcess other(*s_session, Options());
+    VornProcess held(*s_session, CopyOptions("held"));
+    VornProcess other(*s_session, CopyOptions("other"));
     ASSERT_TRUE(StartWith(held, m_first, trap));
     ASSERT_TRUE(StartWith(other, m_second));
     ASSERT_TRUE(held.RequestClose());
@@ -123,8 +134,8 @@ TEST_F(TwoCopies, ACopyWhoseTemporaryFileWasRenamedUnderItWritesAFreshOne)
         return heldOnce && step == SaveStep::WriteTemp && stop.entering ? TrapAction::Kill : TrapAction::Continue;
     };
 
-    VornProcess held(*s_session, Options());
-    VornProcess other(*s_session, Options());
+    VornProcess held(*s_session, CopyOptions("held"));
+    VornProcess other(*s_session, CopyOptions("other"));
     ASSERT_TRUE(StartWith(held, m_first, trap));
     ASSERT_TRUE(StartWith(other, m_second));
     ASSERT_TRUE(held.RequestClose());

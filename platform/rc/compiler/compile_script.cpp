@@ -1,10 +1,32 @@
 #include "compile_script.h"
 
+#include <fstream>
+
 #include "picture_files.h"
 #include "script_parser.h"
 #include "script_reader.h"
 
 namespace rcc {
+
+namespace {
+
+// "bmp/PLAYU.bmp" -> "bmp/PLAYU@2x.bmp": the same picture drawn for screens of twice the
+// density, kept beside it.
+std::string DoubleDensityPath(const std::string& path)
+{
+    const size_t dot = path.rfind('.');
+    const size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return path + "@2x";
+    return path.substr(0, dot) + "@2x" + path.substr(dot);
+}
+
+bool Exists(const std::string& path)
+{
+    return std::ifstream(path).good();
+}
+
+}
 
 CompileResult CompileScript(const std::string& scriptPath, const std::vector<std::string>& includeDirs)
 {
@@ -15,8 +37,11 @@ CompileResult CompileScript(const std::string& scriptPath, const std::vector<std
     result.inputs = reader.FilesRead();
 
     const std::string baseDir = DirectoryOf(scriptPath);
+    std::vector<std::string> bitmapPaths;  // script order, as the bitmaps are
     const PictureLoader loadPicture = [&](const std::string& fileName, PictureKind kind, const SourcePlace& where) {
         const std::string path = fileName.rfind('/', 0) == 0 ? fileName : baseDir + "/" + fileName;
+        if (kind == PictureKind::Bitmap)
+            bitmapPaths.push_back(path);
         std::string bytes;
         try {
             bytes = ReadWholeFile(path);
@@ -33,6 +58,16 @@ CompileResult CompileScript(const std::string& scriptPath, const std::vector<std
         }
     };
     result.resources = ParseScript(tokens, symbols, loadPicture);
+    // A named bitmap with a double-density file beside it gets that as "NAME@2X" too.
+    std::vector<rc::BitmapResource>& bitmaps = result.resources.bitmaps;
+    const size_t count = bitmaps.size();
+    for (size_t i = 0; i < count && i < bitmapPaths.size(); ++i) {
+        const std::string path = DoubleDensityPath(bitmapPaths[i]);
+        if (bitmaps[i].name.empty() || !Exists(path))
+            continue;
+        result.inputs.push_back(path);
+        bitmaps.push_back(rc::BitmapResource { -1, bitmaps[i].name + "@2X", DecodeBmpFile(ReadWholeFile(path), "'" + path + "'") });
+    }
     return result;
 }
 

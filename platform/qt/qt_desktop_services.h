@@ -1,0 +1,10 @@
+// The program's place on the desktop, set up before its window is built: one copy per
+// settings folder, and the player controls on the session bus.
+#pragma once
+
+namespace qtui {
+
+// False when another copy in this folder took over (this one then ends with 0).
+bool StartDesktopServices();
+
+}

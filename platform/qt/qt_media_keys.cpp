@@ -1,0 +1,47 @@
+#include "qt_media_keys.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "qt_mpris.h"
+#include "qt_peers.h"
+
+namespace qtui {
+
+namespace {
+
+short AppCommandOfKey(int key)
+{
+    switch (key) {
+    case Qt::Key_MediaPlay: return APPCOMMAND_MEDIA_PLAY;
+    case Qt::Key_MediaTogglePlayPause: return APPCOMMAND_MEDIA_PLAY_PAUSE;
+    case Qt::Key_MediaPause: return APPCOMMAND_MEDIA_PAUSE;
+    case Qt::Key_MediaStop: return APPCOMMAND_MEDIA_STOP;
+    case Qt::Key_MediaNext: return APPCOMMAND_MEDIA_NEXTTRACK;
+    case Qt::Key_MediaPrevious: return APPCOMMAND_MEDIA_PREVIOUSTRACK;
+    default: return 0;
+    }
+}
+
+}
+
+MediaKeys::MediaKeys(QObject* parent)
+    : QObject(parent)
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool MediaKeys::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    short nCmd = AppCommandOfKey(static_cast<QKeyEvent*>(event)->key());
+    QWidget* main = WidgetOf(MainWindow());
+    if (!nCmd || !main || static_cast<QWidget*>(watched)->window() != main)
+        return false;
+    SendAppCommand(nCmd, FAPPCOMMAND_KEY);
+    return true;
+}
+
+}

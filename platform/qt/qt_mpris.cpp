@@ -1,0 +1,130 @@
+#include "qt_mpris.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QEvent>
+#include <QFile>
+#include <QTimer>
+#include <QUrl>
+
+#include <unistd.h>
+
+#include "../mci/element_watch.h"
+#include "qt_mpris_adaptors.h"
+#include "qt_peers.h"
+
+namespace qtui {
+
+namespace {
+
+const char* const kObjectPath = "/org/mpris/MediaPlayer2";
+const char* const kPlayerInterface = "org.mpris.MediaPlayer2.Player";
+
+QString TitleOf(const std::string& path)
+{
+    std::string::size_type slash = path.rfind('/');
+    return FromLocal(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+void SendPropertiesChanged(const QVariantMap& changed)
+{
+    QDBusMessage signal = QDBusMessage::createSignal(kObjectPath, "org.freedesktop.DBus.Properties", "PropertiesChanged");
+    signal << QString(kPlayerInterface) << changed << QStringList();
+    QDBusConnection::sessionBus().send(signal);
+}
+
+}
+
+void SendAppCommand(short nCmd, WORD nDevice)
+{
+    // Queued, as the platform queues a key: the call returns before the button acts.
+    if (HWND hMain = MainWindow())
+        ::PostMessage(hMain, WM_APPCOMMAND, reinterpret_cast<WPARAM>(hMain), MAKELONG(0, WORD(nCmd) | nDevice));
+}
+
+QVariantMap MprisService::MetadataOf(const PlayerState& state)
+{
+    QVariantMap metadata;
+    if (state.strPath.empty())
+        return metadata;
+    metadata["mpris:trackid"] = QVariant::fromValue(QDBusObjectPath(QString("/org/vorn/Track/%1").arg(state.nTrack)));
+    metadata["xesam:title"] = TitleOf(state.strPath);
+    metadata["xesam:url"] = QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(state.strPath))).toString(QUrl::FullyEncoded);
+    return metadata;
+}
+
+QString MprisService::StatusOf(const PlayerState& state)
+{
+    return state.bPlaying ? QStringLiteral("Playing") : QStringLiteral("Stopped");
+}
+
+MprisService* MprisService::Start(QObject* parent)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return nullptr;
+    auto* service = new MprisService(parent);
+    new MprisRoot(service);
+    new MprisPlayer(service);
+    bus.registerObject(kObjectPath, service, QDBusConnection::ExportAdaptors);
+    // A second player takes the instance name that the interface provides for it.
+    QString name = "org.mpris.MediaPlayer2.vorn";
+    if (!bus.registerService(name)) {
+        name += QString(".instance%1").arg(getpid());
+        bus.registerService(name);
+    }
+    service->m_strBusName = name;
+    return service;
+}
+
+MprisService::MprisService(QObject* parent)
+    : QObject(parent)
+{
+    vorn::mci::SetElementWatcher([this] { ScheduleUpdate(); });
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool MprisService::eventFilter(QObject*, QEvent* event)
+{
+    // The transport buttons change state with the play state.
+    if (event->type() == QEvent::EnabledChange)
+        ScheduleUpdate();
+    return false;
+}
+
+void MprisService::ScheduleUpdate()
+{
+    if (m_bScheduled)
+        return;
+    m_bScheduled = true;
+    QTimer::singleShot(0, this, [this] { Update(); });
+}
+
+void MprisService::Update()
+{
+    m_bScheduled = false;
+    PlayerState state = ReadPlayerState();
+    if (state == m_state)
+        return;
+    QVariantMap changed;
+    if (StatusOf(state) != StatusOf(m_state))
+        changed["PlaybackStatus"] = StatusOf(state);
+    if (state.strPath != m_state.strPath || state.nTrack != m_state.nTrack)
+        changed["Metadata"] = MetadataOf(state);
+    if (state.bPlay != m_state.bPlay)
+        changed["CanPlay"] = state.bPlay;
+    if (state.bNext != m_state.bNext)
+        changed["CanGoNext"] = state.bNext;
+    if (state.bPre != m_state.bPre)
+        changed["CanGoPrevious"] = state.bPre;
+    bool bControl = state.bPlay || state.bStop || state.bPre || state.bNext;
+    if (bControl != (m_state.bPlay || m_state.bStop || m_state.bPre || m_state.bNext))
+        changed["CanControl"] = bControl;
+    m_state = state;
+    if (!changed.isEmpty())
+        SendPropertiesChanged(changed);
+}
+
+}

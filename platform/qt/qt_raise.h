@@ -1,0 +1,8 @@
+// Brings the program's main window back to the user: out of the taskbar and to the front.
+#pragma once
+
+namespace qtui {
+
+void RaiseMainWindow();
+
+}

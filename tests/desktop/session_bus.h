@@ -1,0 +1,35 @@
+// A private D-Bus session bus for one test suite, and dbus-send and dbus-monitor on it.
+#pragma once
+
+#include <string>
+
+#include "tests/support/child_process.h"
+
+namespace vtest {
+
+class SessionBus {
+public:
+    // Whether dbus-daemon, dbus-send and dbus-monitor are installed.
+    static bool Installed();
+
+    SessionBus();
+    bool Ok() const { return !m_address.empty(); }
+    // For DBUS_SESSION_BUS_ADDRESS.
+    const std::string& Address() const { return m_address; }
+
+    // dbus-send --print-reply with these arguments: its output, or "" when it failed.
+    std::string Send(const std::string& arguments) const;
+    // A call on /org/mpris/MediaPlayer2 of service: "" when it failed.
+    std::string Call(const std::string& service, const std::string& method) const;
+    std::string Property(const std::string& service, const std::string& interface, const std::string& name) const;
+    bool HasOwner(const std::string& name) const;
+
+    // dbus-monitor writing what it sees of rule to file, until the returned child ends.
+    bool Monitor(ChildProcess& monitor, const std::string& rule, const std::string& file) const;
+
+private:
+    ChildProcess m_daemon;
+    std::string m_address;
+};
+
+}

@@ -1,0 +1,106 @@
+// On a screen of twice the density the picture buttons show the bitmaps drawn for it,
+// pixel for pixel, not the 35-pixel ones doubled; the banner is drawn at the screen's own
+// pixels.
+#include <cstdlib>
+
+#include "play_fixture.h"
+#include "platform/rc/resources.h"
+
+using namespace playtest;
+
+namespace {
+
+// Before the test main makes the application: every screen at a device pixel ratio of 2.
+const bool kScaled = setenv("QT_SCALE_FACTOR", "2", 1) == 0;
+
+QImage DenseResource(const std::string& name)
+{
+    const rc::BitmapResource* resource = rc::FindBitmap(name + "@2X");
+    if (!resource)
+        return QImage();
+    QImage image(resource->image.width, resource->image.height, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, 0xFF000000 | resource->image.pixels[size_t(y * image.width() + x)]);
+    return image;
+}
+
+// The button's pixels in the grab of the whole window, at device pixels.
+QImage ButtonPixels(HWND hDlg, int nID)
+{
+    QImage window = vt::Grab(hDlg);
+    RECT rect = vt::ControlRect(hDlg, nID);
+    const qreal ratio = window.devicePixelRatio();
+    QImage button = window.copy(QRect(int(rect.left * ratio), int(rect.top * ratio), int((rect.right - rect.left) * ratio),
+        int((rect.bottom - rect.top) * ratio)));
+    return button.convertToFormat(QImage::Format_RGB32);
+}
+
+struct DenseCase {
+    int nID;
+    const char* bitmap;
+};
+
+}
+
+TEST(DenseButtons, EachPictureButtonShowsItsDoubleDensityBitmap)
+{
+    ASSERT_TRUE(kScaled);
+    PlaySession session;
+    session.WriteTones({ "a.wav" }, kLongMs);
+    session.WriteSettings(0, 0, { "a.wav" }, {});
+    session.Run([&](LoggedPlayerDlg&, HWND hDlg) {
+        vt::PumpFor(100);
+        // Stopped: PLAY and ICON up, the others disabled; none has the focus.
+        const DenseCase cases[] = { { IDC_PLAY, "PLAYU" }, { IDC_STOP, "STOPX" }, { IDC_PRE, "PREX" }, { IDC_NEXT, "NEXTX" }, { IDC_ICON, "ICONU" } };
+        for (const DenseCase& c : cases) {
+            SCOPED_TRACE(c.bitmap);
+            QImage expected = DenseResource(c.bitmap);
+            ASSERT_EQ(expected.size(), QSize(70, 70)) << "no double-density bitmap in the resources";
+            QImage shown = ButtonPixels(hDlg, c.nID);
+            ASSERT_EQ(shown.size(), expected.size());
+            EXPECT_EQ(shown, expected);
+        }
+    });
+}
+
+// Whether every 2 x 2 block of the image is one colour: a picture doubled.
+static bool IsPixelDoubled(const QImage& image)
+{
+    for (int y = 0; y + 1 < image.height(); y += 2)
+        for (int x = 0; x + 1 < image.width(); x += 2) {
+            QRgb c = image.pixel(x, y);
+            if (image.pixel(x + 1, y) != c || image.pixel(x, y + 1) != c || image.pixel(x + 1, y + 1) != c)
+                return false;
+        }
+    return true;
+}
+
+TEST(DenseBanner, TheTitleIsDrawnAtTheScreensPixelsAndShownAsDrawn)
+{
+    ASSERT_TRUE(kScaled);
+    PlaySession session;
+    session.WriteTones({ "a.wav" }, kLongMs);
+    session.WriteSettings(0, 0, { "a.wav" }, { "a.wav" });
+    session.Run([&](LoggedPlayerDlg& dlg, HWND hDlg) {
+        vt::Click(hDlg, IDC_PLAY);
+        ASSERT_TRUE(WaitForStarts(dlg, 1));
+        vt::PumpFor(300);
+        // The program still counts the banner in its own pixels.
+        BITMAP bm {};
+        dlg.m_bmpBanner.GetObject(sizeof(BITMAP), &bm);
+        EXPECT_EQ(bm.bmWidth, dlg.m_nBannerWidth);
+        EXPECT_EQ(bm.bmHeight, dlg.m_nBannerHeight);
+        QImage frame = vt::BitmapPixels(dlg.m_bmpBanner).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(frame.size(), QSize(2 * dlg.m_nBannerWidth, 2 * dlg.m_nBannerHeight));
+        EXPECT_FALSE(IsPixelDoubled(frame)) << "the title was drawn at half the density and doubled";
+        // The banner control shows the frame as drawn, inside its sunken edge.
+        RECT rect = vt::ControlRect(hDlg, IDC_BANNER);
+        EXPECT_EQ(rect.right - rect.left, dlg.m_nBannerWidth + 2);
+        EXPECT_EQ(rect.bottom - rect.top, dlg.m_nBannerHeight + 2);
+        QImage shown = vt::Grab(::GetDlgItem(hDlg, IDC_BANNER)).convertToFormat(QImage::Format_RGB32);
+        shown.setDevicePixelRatio(1);
+        frame.setDevicePixelRatio(1);
+        EXPECT_EQ(shown.copy(2, 2, frame.width(), frame.height()), frame);
+    });
+}
