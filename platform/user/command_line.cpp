@@ -50,12 +50,28 @@ std::string CurrentFolder()
     return buffer.data();
 }
 
+// A relative name joined to the current folder, its "." and ".." taken by name as the
+// platform's full-path rule does, so that "./a.wav" and "a.wav" are the same entry.
 std::string FullPath(const std::string& path)
 {
     if (path.empty() || path[0] == '/')
         return path;
-    std::string folder = CurrentFolder();
-    return folder + (folder.back() == '/' ? "" : "/") + path;
+    std::string full = CurrentFolder();
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        start = slash == std::string::npos ? path.size() + 1 : slash + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            size_t last = full.find_last_of('/');
+            full.erase(last == 0 ? 1 : last);
+            continue;
+        }
+        full += (full.back() == '/' ? "" : "/") + part;
+    }
+    return full;
 }
 
 std::string ConfigFolder()

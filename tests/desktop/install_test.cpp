@@ -136,7 +136,7 @@ TEST_F(Installed, TheIconAtEverySizeOfTheThemeWithRealTransparency)
 TEST_F(Installed, TheDesktopEntryOpensWavFilesAndPassesItsChecker)
 {
     std::string entry = ReadBytes(Usr("share/applications/vorn.desktop"));
-    EXPECT_NE(entry.find("\nExec=Vorn %F\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nExec=Vorn --config-folder %F\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nMimeType=audio/wav;audio/x-wav;audio/vnd.wave;\n"), std::string::npos);
     EXPECT_NE(entry.find("\nStartupWMClass=Vorn\n"), std::string::npos);
     EXPECT_NE(entry.find("\nIcon=vorn\n"), std::string::npos);

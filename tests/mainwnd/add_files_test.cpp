@@ -224,12 +224,16 @@ TEST(AddFiles, ARelativeNameOnTheCommandLineIsTakenFromTheStartFolder)
     WorkDir wd("relative");
     std::filesystem::create_directories(wd.File("music"));
     std::ofstream(wd.File("music/a.wav"), std::ios::binary);
-    std::string program = "Vorn", relative = "music/a.wav";
-    char* argv[] = { program.data(), relative.data() };
-    ASSERT_EQ(user::TakeCommandLine(2, argv), std::nullopt);
-    ASSERT_EQ(__argc, 2);
-    EXPECT_EQ(std::string(__argv[1]), wd.File("music/a.wav"));
-    EXPECT_STREQ(AfxGetApp()->m_lpCmdLine, wd.File("music/a.wav").c_str());
+    std::string program = "Vorn";
+    // Each names the same file, so each must give the same entry as a drop of it would.
+    for (std::string relative : { "music/a.wav", "./music/a.wav", "music//a.wav", "music/../music/./a.wav" }) {
+        SCOPED_TRACE(relative);
+        char* argv[] = { program.data(), relative.data() };
+        ASSERT_EQ(user::TakeCommandLine(2, argv), std::nullopt);
+        ASSERT_EQ(__argc, 2);
+        EXPECT_EQ(std::string(__argv[1]), wd.File("music/a.wav"));
+        EXPECT_STREQ(AfxGetApp()->m_lpCmdLine, wd.File("music/a.wav").c_str());
+    }
     char* plain[] = { program.data() };
     user::TakeCommandLine(1, plain);
     EXPECT_EQ(__argc, 1);
