@@ -11,7 +11,7 @@ use="${1:-all}"
 run_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-wayland libsdl2-dev libsndfile1-dev libx11-dev libpulse-dev libsoxr-dev
-  fonts-ipafont-gothic xdg-utils
+  fonts-ipafont-gothic xdg-utils qt6-translations-l10n
 )
 # fonts-vlgothic: the font tests' stand-in for a machine without the IPA fonts; a private
 # session bus, the desktop files' validators and a headless Wayland compositor for the

@@ -11,6 +11,7 @@
 #include "qt_fonts.h"
 #include "qt_media_keys.h"
 #include "qt_session_end.h"
+#include "qt_translations.h"
 #include "qt_wm_state.h"
 
 namespace qtui {
@@ -19,6 +20,7 @@ void InitApplication()
 {
     QApplication::setQuitOnLastWindowClosed(false);
     qtfonts::InstallSubstitutions();
+    InstallQtTranslations();
     InitDispatcher();
     WatchWindowManagerState();
     new MediaKeys(QCoreApplication::instance());

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -88,6 +92,12 @@ void ChooseWhenOpen(const std::string& folder, const std::vector<std::string>& n
         look->deleteLater();
         *pFilters = dialog->nameFilters();
         EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("ファイルを追加"));
+        // Qt's own labels speak the interface's language where the machine has Qt's catalogue.
+        if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ja.qm")) {
+            QString label = dialog->findChild<QLabel*>("fileTypeLabel")->text();
+            EXPECT_TRUE(std::any_of(label.begin(), label.end(), [](QChar c) { return c.unicode() >= 0x3000; }))
+                << label.toStdString();
+        }
         dialog->setDirectory(QString::fromStdString(folder));
         QString typed;
         for (const std::string& name : names)
