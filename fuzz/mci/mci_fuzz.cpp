@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <dlfcn.h>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -206,10 +207,11 @@ namespace {
 // with the process, not after RunApplication returns.
 std::string g_elementDir;
 
+// The element and whatever the program's folder claim left beside it.
 void RemoveElementDir()
 {
-    unlink(g_element.c_str());
-    rmdir(g_elementDir.c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(g_elementDir, ec);
 }
 
 }
@@ -226,8 +228,14 @@ int main(int argc, char** argv)
     g_elementDir = pattern;
     g_element = g_elementDir + "/element.wav";
     std::atexit(RemoveElementDir);
+    // Each process is a copy of its own: its own folder claim (libFuzzer's -fork workers
+    // share a start folder) and no player name on the user's session bus.
+    setenv("XDG_RUNTIME_DIR", g_elementDir.c_str(), 1);
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
     g_argc = argc;
     g_argv = argv;
-    int result = qtui::RunApplication(argc, argv);
+    // libFuzzer's flags are its own, not the program's command line.
+    int programArgc = 1;
+    int result = qtui::RunApplication(programArgc, argv);
     return result != 0 ? result : g_fuzzResult;
 }

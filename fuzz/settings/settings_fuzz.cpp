@@ -220,8 +220,14 @@ int main(int argc, char** argv)
         return 1;
     g_startDir = szStart;
     std::atexit(RemoveWorkDir);
+    // Each process is a copy of its own: its own folder claim (libFuzzer's -fork workers
+    // share a start folder) and no player name on the user's session bus.
+    setenv("XDG_RUNTIME_DIR", g_workDir.c_str(), 1);
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
     g_argc = argc;
     g_argv = argv;
-    int result = qtui::RunApplication(argc, argv);
+    // libFuzzer's flags are its own, not the program's command line.
+    int programArgc = 1;
+    int result = qtui::RunApplication(programArgc, argv);
     return result != 0 ? result : g_fuzzResult;
 }
