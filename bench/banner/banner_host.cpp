@@ -39,11 +39,13 @@ void DefaultEnvironment()
 
 }
 
-int RunAsApplication(int argc, char** argv, const std::function<void()>& body)
+int RunAsApplication(int, char** argv, const std::function<void()>& body)
 {
     DefaultEnvironment();
     CBenchApp app(body);
-    return qtui::RunApplication(argc, argv);
+    // The bench's arguments are its own, not files for the program.
+    int programArgc = 1;
+    return qtui::RunApplication(programArgc, argv);
 }
 
 void RunPlayerDlg(const char* pszTitle, const std::function<void(CPlayerDlg&, HWND)>& whileOpen)

@@ -334,5 +334,7 @@ IconX11App theApp;
 int main(int argc, char** argv)
 {
     g_mode = argc > 1 ? argv[1] : "";
-    return qtui::RunApplication(argc, argv);
+    // The mode is this player's own argument, not a file for the program.
+    int programArgc = 1;
+    return qtui::RunApplication(programArgc, argv);
 }
