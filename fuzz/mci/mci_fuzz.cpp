@@ -228,6 +228,7 @@ int main(int argc, char** argv)
     std::atexit(RemoveElementDir);
     g_argc = argc;
     g_argv = argv;
-    int result = qtui::RunApplication(argc, argv);
+    // The arguments are libFuzzer's, not the program's: the application sees none.
+    int result = qtui::RunApplication(1, argv);
     return result != 0 ? result : g_fuzzResult;
 }
