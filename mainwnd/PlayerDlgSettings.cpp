@@ -207,6 +207,9 @@ void CPlayerDlg::SaveSettings()
         strText += kCrLf;
     }
 
+    // Again just before the open by relative name: the current folder is the whole
+    // process's, and what ran since the first call (a handler, a nested loop) may have
+    // moved it.
     _chdir(m_strWorkDir);
     if (m_bKeepSettings)
         return;

@@ -11,17 +11,9 @@
 #include <random>
 #include <thread>
 
+#include "capture_frames.h"
+
 namespace benchaudio {
-
-namespace {
-
-size_t FramesIn(const std::string& capturePath)
-{
-    struct stat st;
-    return stat(capturePath.c_str(), &st) == 0 ? size_t(st.st_size) / (2 * sizeof(float)) : 0;
-}
-
-}
 
 double ProcessCpuSeconds()
 {
@@ -67,32 +59,25 @@ void WriteLongWav(const std::string& path, size_t frames)
 double MsUntilWritten(const std::string& capturePath, const std::function<void()>& command, bool wantSound,
     int timeoutMs)
 {
-    constexpr size_t kFrameBytes = 2 * sizeof(float);
-    size_t checked = FramesIn(capturePath);
+    size_t checked = vtest::CaptureFrames(capturePath);
     auto start = std::chrono::steady_clock::now();
     command();
-    FILE* capture = std::fopen(capturePath.c_str(), "rb");
-    std::vector<float> buffer(2 * 4096);
     double found = -1;
-    while (capture && found < 0) {
+    while (found < 0) {
         double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (elapsed > timeoutMs)
             break;
-        size_t written = FramesIn(capturePath);
+        size_t written = vtest::CaptureFrames(capturePath);
         if (written <= checked) {
             std::this_thread::sleep_for(std::chrono::microseconds(100));
             continue;
         }
-        size_t count = std::min(written - checked, buffer.size() / 2);
-        std::fseek(capture, long(checked * kFrameBytes), SEEK_SET);
-        count = std::fread(buffer.data(), kFrameBytes, count, capture);
-        bool sound = std::any_of(buffer.begin(), buffer.begin() + long(2 * count), [](float s) { return s != 0.0f; });
+        std::vector<float> frames = vtest::ReadCaptureFrames(capturePath, checked, std::min<size_t>(written - checked, 4096));
+        bool sound = std::any_of(frames.begin(), frames.end(), [](float s) { return s != 0.0f; });
         if (sound == wantSound)
             found = elapsed;
-        checked += count;
+        checked += frames.size() / vtest::kCaptureChannels;
     }
-    if (capture)
-        std::fclose(capture);
     return found;
 }
 

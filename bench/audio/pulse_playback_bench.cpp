@@ -24,8 +24,8 @@
 #include "disk_capture.h"
 #include "driver.h"
 #include "playback_probes.h"
-#include "tests/faults/proc_readings.h"
-#include "tests/faults/pulse_server.h"
+#include "proc_readings.h"
+#include "pulse_server.h"
 #include "tests/support/child_process.h"
 #include "wav_fixture.h"
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "driver.h"
+#include "temp_folder.h"
 #include "qt_app.h"
 
 namespace benchbanner {
@@ -51,10 +52,9 @@ int RunAsApplication(int, char** argv, const std::function<void()>& body)
 void RunPlayerDlg(const char* pszTitle, const std::function<void(CPlayerDlg&, HWND)>& whileOpen)
 {
     // The window reads and writes its settings file in the current directory.
-    char pattern[] = "/tmp/vorn-bench-XXXXXX";
-    std::filesystem::path dir = mkdtemp(pattern);
+    vtest::TempFolder dir("vorn-bench");
     std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
+    std::filesystem::current_path(dir.Path());
     {
         CPlayerDlg dlg;
         dlg.m_strBanner = pszTitle;
@@ -63,9 +63,6 @@ void RunPlayerDlg(const char* pszTitle, const std::function<void(CPlayerDlg&, HW
         AfxGetApp()->m_pMainWnd = nullptr;
     }
     std::filesystem::current_path(previous);
-    std::error_code ec;
-    std::filesystem::permissions(dir / "vrn.x", std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(dir, ec);
 }
 
 }

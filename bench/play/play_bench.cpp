@@ -15,7 +15,9 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/settings_text.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/tone_track.h"
+#include "tests/support/wait_for.h"
 #include "tests/support/wav_writer.h"
 #include "tests/support/x_session.h"
 
@@ -37,17 +39,6 @@ struct RunResult {
     double stopWallMs { -1 };    // from the release until the silence is written
     std::string error;
 };
-
-bool WaitFor(const std::function<bool()>& cond, int timeoutMs)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 double FramesToMs(size_t frames)
 {
@@ -132,7 +123,7 @@ RunResult RunOnce(vtest::XSession& x, const std::string& dir)
 
     // Four tones' worth and a little: three joins, the wrap-around among them.
     const size_t toneFrames = size_t(vtest::CaptureRate()) * kToneMs / 1000;
-    if (!WaitFor([&] { return vtest::CaptureFrames(capture) >= 4 * toneFrames + toneFrames / 2; }, kWaitMs))
+    if (!vtest::WaitFor([&] { return vtest::CaptureFrames(capture) >= 4 * toneFrames + toneFrames / 2; }, kWaitMs, 2))
         return { {}, -1, -1, "the output stayed short" };
 
     // xdotool sends the release as its last act before it exits: from then on, STOP.
@@ -141,7 +132,7 @@ RunResult RunOnce(vtest::XSession& x, const std::string& dir)
     auto released = std::chrono::steady_clock::now();
     size_t atClick = vtest::CaptureFrames(capture);
     long silence = -1;
-    WaitFor([&] { return (silence = SilenceAfter(capture, atClick)) >= 0; }, kWaitMs);
+    vtest::WaitFor([&] { return (silence = SilenceAfter(capture, atClick)) >= 0; }, kWaitMs, 2);
     if (silence < 0)
         return { {}, -1, -1, "no silence after STOP" };
     result.stopFramesMs = FramesToMs(size_t(silence));
@@ -186,13 +177,11 @@ int main(int argc, char** argv)
     }
     std::vector<double> gaps, stopFrames, stopWall;
     for (int run = 0; run < runs; ++run) {
-        char pattern[] = "/tmp/vorn-bench-play-XXXXXX";
-        std::string dir = mkdtemp(pattern);
-        RunResult result = RunOnce(x, dir);
-        std::error_code ec;
-        for (auto& entry : std::filesystem::recursive_directory_iterator(dir, ec))
-            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(dir, ec);
+        RunResult result;
+        {
+            vtest::TempFolder dir("vorn-bench-play");
+            result = RunOnce(x, dir.Path());
+        }
         if (!result.error.empty()) {
             std::fprintf(stderr, "bench_play: run %d: %s\n", run + 1, result.error.c_str());
             return 1;

@@ -23,19 +23,7 @@ constexpr int kWaitMs = 30000;
 
 RunDir::RunDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vorn-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a temporary folder");
-    m_path = pattern;
     mkdir(File("runtime").c_str(), 0700);
-}
-
-RunDir::~RunDir()
-{
-    std::error_code ignored;
-    for (auto& entry : std::filesystem::recursive_directory_iterator(m_path, ignored))
-        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(m_path, ignored);
 }
 
 void RunDir::Write(const std::string& name, const std::string& bytes) const

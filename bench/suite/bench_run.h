@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "tests/support/x_session.h"
 #include "vorn_process.h"
 
@@ -22,15 +23,12 @@ struct Bench {
 class RunDir {
 public:
     RunDir();
-    ~RunDir();
-    RunDir(const RunDir&) = delete;
-    RunDir& operator=(const RunDir&) = delete;
-    const std::string& Path() const { return m_path; }
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
+    const std::string& Path() const { return m_folder.Path(); }
+    std::string File(const std::string& name) const { return m_folder.File(name); }
     void Write(const std::string& name, const std::string& bytes) const;
 
 private:
-    std::string m_path;
+    vtest::TempFolder m_folder { "vorn-bench" };
 };
 
 // Where the disk driver writes a run's sound.

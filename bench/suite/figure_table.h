@@ -22,7 +22,7 @@ struct Figure {
 Figure MakeFigure(std::string what, std::string how, std::string unit, std::string aim,
     std::function<bool(double)> meets, int decimals = 1);
 double Median(std::vector<double> values);
-// Markdown, so that the note of an issue can take it as it is.
+// Markdown: it reads as a table on the terminal and pastes as one into any notes.
 void PrintTable(const std::vector<Figure>& figures);
 
 }

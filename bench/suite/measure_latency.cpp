@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "measures.h"
+#include "capture_frames.h"
 #include "output_timeline.h"
 #include "tests/support/child_process.h"
 #include "wav_fixture.h"
@@ -80,7 +81,7 @@ std::vector<Figure> MeasureLatency(Bench& bench)
             clicks.push_back({ *stopAt, false });
         }
         CloseVorn(*vorn);
-        std::vector<float> frames = ReadFrames(OutputOf(dir));
+        std::vector<float> frames = vtest::ReadCaptureFrames(OutputOf(dir));
         for (size_t i = 0; i < clicks.size(); i++) {
             double ms = clicks[i].second ? MsToSound(timeline, frames, clicks[i].first)
                                           : MsToSilence(timeline, frames, clicks[i].first);

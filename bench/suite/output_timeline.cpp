@@ -1,15 +1,12 @@
 #include "output_timeline.h"
 
-#include <sys/stat.h>
-
-#include <fstream>
+#include "capture_frames.h"
 
 namespace suite {
 
 namespace {
 
 constexpr int kRate = 44100;
-constexpr size_t kFrameBytes = 2 * sizeof(float);
 // Far finer than a period (11.6 ms), so that each write is seen on its own.
 constexpr auto kPoll = std::chrono::microseconds(200);
 
@@ -28,9 +25,8 @@ OutputTimeline::~OutputTimeline()
 void OutputTimeline::Watch()
 {
     while (!m_stop) {
-        struct stat st;
-        if (stat(m_path.c_str(), &st) == 0) {
-            size_t frames = size_t(st.st_size) / kFrameBytes;
+        size_t frames = vtest::CaptureFrames(m_path);
+        {
             std::lock_guard guard(m_lock);
             if (frames > m_frames) {
                 m_writes.push_back({ Clock::now(), m_frames });
@@ -67,20 +63,6 @@ Clock::time_point OutputTimeline::OutputTime(size_t frame) const
         return write.seen + std::chrono::duration_cast<Clock::duration>((next.seen - write.seen) * share);
     }
     return write.seen + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(place / kRate));
-}
-
-std::vector<float> ReadFrames(const std::string& path, size_t from)
-{
-    std::ifstream in(path, std::ios::binary);
-    in.seekg(std::streamoff(from * kFrameBytes));
-    std::vector<float> frames;
-    std::vector<float> chunk(2 * 65536);
-    while (in) {
-        in.read(reinterpret_cast<char*>(chunk.data()), std::streamsize(chunk.size() * sizeof(float)));
-        size_t got = size_t(in.gcount()) / kFrameBytes;
-        frames.insert(frames.end(), chunk.begin(), chunk.begin() + std::ptrdiff_t(2 * got));
-    }
-    return frames;
 }
 
 bool IsSilentFrame(const std::vector<float>& frames, size_t frame)

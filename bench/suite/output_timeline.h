@@ -43,8 +43,6 @@ private:
     std::thread m_thread;
 };
 
-// The frames of the disk driver's file (interleaved stereo floats) from frame from on.
-std::vector<float> ReadFrames(const std::string& path, size_t from = 0);
 bool IsSilentFrame(const std::vector<float>& frames, size_t frame);
 
 // The first frame that comes out at or after moment.

@@ -190,11 +190,7 @@ typedef const RECT* LPCRECT;
 #define HWND_BOTTOM ((HWND)1)
 
 // GetWindow.
-#define GW_HWNDFIRST 0
-#define GW_HWNDLAST 1
 #define GW_HWNDNEXT 2
-#define GW_HWNDPREV 3
-#define GW_OWNER 4
 #define GW_CHILD 5
 
 // GetSystemMetrics.
@@ -213,7 +209,6 @@ typedef const RECT* LPCRECT;
 
 // Message boxes and dialog results.
 #define MB_OK 0x00000000L
-#define MB_OKCANCEL 0x00000001L
 #define MB_ICONEXCLAMATION 0x00000030L
 #define IDOK 1
 #define IDCANCEL 2
@@ -241,7 +236,6 @@ typedef const RECT* LPCRECT;
 #define WM_GETTEXTLENGTH 0x000E
 #define BM_GETCHECK 0x00F0
 #define BM_SETCHECK 0x00F1
-#define BM_GETSTATE 0x00F2
 #define BM_CLICK 0x00F5
 #define BST_UNCHECKED 0
 #define BST_CHECKED 1

@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QMessageBox>
-#include <QThread>
 #include <QTimer>
 
 #include <atomic>
@@ -37,8 +36,7 @@ public:
         if (event->type() != PostedMessageType)
             return;
         auto* posted = static_cast<PostedMessageEvent*>(event);
-        bool live = posted->serial ? user::IsLive(posted->hWnd, posted->serial) : user::IsLive(posted->hWnd);
-        if (live)
+        if (user::IsLive(posted->hWnd, posted->serial))
             user::Dispatch(posted->hWnd, posted->message, posted->wParam, posted->lParam);
     }
 };
@@ -57,11 +55,6 @@ Dispatcher* TheDispatcher()
         g_dispatcher = dispatcher;
     }
     return dispatcher;
-}
-
-bool OnUiThread()
-{
-    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
 }
@@ -86,8 +79,6 @@ void Post(HWND hWnd, uint64_t serial, UINT message, WPARAM wParam, LPARAM lParam
     qtui::Dispatcher* dispatcher = qtui::g_dispatcher.load();
     if (!dispatcher)
         return;
-    if (!serial && qtui::OnUiThread() && user::IsLive(hWnd))
-        serial = hWnd->serial;
     QCoreApplication::postEvent(dispatcher, new qtui::PostedMessageEvent(hWnd, serial, message, wParam, lParam));
 }
 
@@ -112,12 +103,7 @@ void ExitModalLoop(HWND hWnd)
 int ShowMessageBox(HWND hOwner, const std::string& text, const std::string& caption, UINT uType)
 {
     QMessageBox box(QMessageBox::NoIcon, qtui::FromLocal(caption), qtui::FromLocal(text), QMessageBox::NoButton, qtui::WidgetOf(hOwner));
-    if ((uType & 0xF) == MB_OKCANCEL) {
-        box.addButton(QString::fromUtf8("OK"), QMessageBox::AcceptRole);
-        box.addButton(QString::fromUtf8("キャンセル"), QMessageBox::RejectRole);
-    } else {
-        box.addButton(QString::fromUtf8("OK"), QMessageBox::AcceptRole);
-    }
+    box.addButton(QString::fromUtf8("OK"), QMessageBox::AcceptRole);
     if ((uType & 0xF0) == MB_ICONEXCLAMATION)
         box.setIcon(QMessageBox::Warning);
     box.setWindowModality(Qt::ApplicationModal);
@@ -128,8 +114,8 @@ int ShowMessageBox(HWND hOwner, const std::string& text, const std::string& capt
         });
     }
     box.exec();
-    QAbstractButton* clicked = box.clickedButton();
-    return clicked && box.buttonRole(clicked) == QMessageBox::RejectRole ? IDCANCEL : IDOK;
+    // The one button the program asks for; closing the box answers the same.
+    return IDOK;
 }
 
 }

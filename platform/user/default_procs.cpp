@@ -97,8 +97,6 @@ LRESULT ButtonProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM, bool* handled
         hWnd->check = CheckStateFor(hWnd, wParam);
         backend::SyncCheck(hWnd);
         return 0;
-    case BM_GETSTATE:
-        return hWnd->check | (hWnd->pushed ? 0x4 : 0);
     case BM_CLICK:
         ClickButton(hWnd);
         return 0;

@@ -92,17 +92,12 @@ HWND GetWindow(HWND hWnd, UINT uCmd)
         return nullptr;
     if (uCmd == GW_CHILD)
         return hWnd->children.empty() ? nullptr : hWnd->children.front();
-    if (uCmd == GW_OWNER)
-        return hWnd->owner;
     if (!hWnd->parent)
         return uCmd == GW_HWNDNEXT ? backend::NextInStackingOrder(hWnd) : nullptr;
     const auto& siblings = hWnd->parent->children;
     auto it = std::find(siblings.begin(), siblings.end(), hWnd);
     switch (uCmd) {
-    case GW_HWNDFIRST: return siblings.front();
-    case GW_HWNDLAST: return siblings.back();
     case GW_HWNDNEXT: return it + 1 < siblings.end() ? *(it + 1) : nullptr;
-    case GW_HWNDPREV: return it > siblings.begin() ? *(it - 1) : nullptr;
     default: return nullptr;
     }
 }

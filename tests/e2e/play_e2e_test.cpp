@@ -17,7 +17,9 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/settings_text.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/tone_track.h"
+#include "tests/support/wait_for.h"
 #include "tests/support/wav_writer.h"
 #include "tests/support/x_session.h"
 
@@ -28,41 +30,10 @@ constexpr int kToneMs = 400;
 // a.wav, b.wav and c.wav, each at its own pitch.
 const std::vector<double> kToneHz = { 440.0, 660.0, 880.0 };
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/vorn-e2e-XXXXXX";
-        m_path = mkdtemp(pattern);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        for (auto& entry : std::filesystem::recursive_directory_iterator(m_path, ec))
-            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(m_path, ec);
-    }
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
-
 std::string ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool WaitFor(const std::function<bool()>& cond, int timeoutMs)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 }
@@ -72,7 +43,7 @@ TEST(EndToEnd, AutoPlayLoopsTheSelectedTonesInListOrderAndTheCloseRewritesTheSet
     if (!vtest::XSession::Installed())
         GTEST_SKIP() << "Xvfb or openbox is not installed";
 
-    TempFolder dir;
+    vtest::TempFolder dir { "vorn-e2e" };
     const char* names[] = { "a.wav", "b.wav", "c.wav" };
     for (size_t i = 0; i < 3; ++i)
         vtest::WriteToneWav(dir.File(names[i]), kToneHz[i], kToneMs, vtest::CaptureRate());
@@ -100,7 +71,7 @@ TEST(EndToEnd, AutoPlayLoopsTheSelectedTonesInListOrderAndTheCloseRewritesTheSet
     ASSERT_NE(window, 0u) << "no window titled Vorn";
     // Six tones' worth: the pair has then come round three times.
     const size_t toneFrames = size_t(vtest::CaptureRate()) * kToneMs / 1000;
-    ASSERT_TRUE(WaitFor([&] { return vtest::CaptureFrames(dir.File("out.raw")) >= 6 * toneFrames || !vorn.Running(); }, kWaitMs));
+    ASSERT_TRUE(vtest::WaitFor([&] { return vtest::CaptureFrames(dir.File("out.raw")) >= 6 * toneFrames || !vorn.Running(); }, kWaitMs, 20));
     ASSERT_TRUE(vorn.Running());
 
     x.RequestClose(window);

@@ -10,6 +10,7 @@
 
 #include "driver.h"
 #include "mainwnd/PlayerDlg.h"
+#include "temp_folder.h"
 
 class PlayerDlgProbe {
 public:
@@ -35,23 +36,13 @@ class WorkDir {
 public:
     explicit WorkDir(const std::string& tag)
     {
-        char pattern[] = "/tmp/vorn-test-XXXXXX";
-        m_path = mkdtemp(pattern);
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(m_path);
+        std::filesystem::current_path(m_folder.Path());
         (void)tag;
     }
-    ~WorkDir()
-    {
-        std::filesystem::current_path(m_previous);
-        std::error_code ec;
-        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, ec);
-        for (auto& entry : std::filesystem::recursive_directory_iterator(m_path, ec))
-            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(m_path, ec);
-    }
-    const std::string& Path() const { return m_path; }
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
+    // Before the folder goes, so that it is not current when removed.
+    ~WorkDir() { std::filesystem::current_path(m_previous); }
+    const std::string& Path() const { return m_folder.Path(); }
+    std::string File(const std::string& name) const { return m_folder.File(name); }
     void Write(const std::string& name, const std::string& bytes) const
     {
         std::ofstream(File(name), std::ios::binary) << bytes;
@@ -63,8 +54,8 @@ public:
     }
 
 private:
-    std::string m_path;
-    std::filesystem::path m_previous;
+    vtest::TempFolder m_folder { "vorn-test" };
+    std::filesystem::path m_previous { std::filesystem::current_path() };
 };
 
 // Runs a CPlayerDlg as the program does, calls body inside its modal loop, then closes it

@@ -20,6 +20,7 @@
 #include "mainwnd/PlayerDlg.h"
 #include "platform/qt/qt_hooks.h"
 #include "platform/user/help_viewer.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -41,8 +42,6 @@ class ViewerOnPath {
 public:
     explicit ViewerOnPath(bool present)
     {
-        char pattern[] = "/tmp/vorn-viewer-XXXXXX";
-        m_dir = mkdtemp(pattern);
         if (present) {
             std::string script = m_dir + "/xdg-open";
             std::ofstream(script) << "#!/bin/sh\necho \"$@\" > " << Record() << ".part && /bin/mv " << Record() << ".part " << Record() << "\n";
@@ -54,7 +53,6 @@ public:
     ~ViewerOnPath()
     {
         setenv("PATH", m_oldPath.c_str(), 1);
-        std::filesystem::remove_all(m_dir);
     }
     std::string Record() const { return m_dir + "/asked"; }
     std::string Asked() const
@@ -66,7 +64,8 @@ public:
     }
 
 private:
-    std::string m_dir;
+    vtest::TempFolder m_folder { "vorn-viewer" };
+    const std::string m_dir { m_folder.Path() };
     std::string m_oldPath;
 };
 

@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <thread>
 
+#include "exec_array.h"
+
 extern char** environ;
 
 namespace vtest {
@@ -32,15 +34,6 @@ std::vector<std::string> MergedEnvironment(const std::map<std::string, std::stri
     return merged;
 }
 
-std::vector<char*> Pointers(std::vector<std::string>& strings)
-{
-    std::vector<char*> pointers;
-    for (std::string& s : strings)
-        pointers.push_back(s.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 }
 
 ChildProcess::~ChildProcess()
@@ -52,8 +45,8 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const Options& op
 {
     std::vector<std::string> args = argv;
     std::vector<std::string> env = MergedEnvironment(options.env);
-    std::vector<char*> argp = Pointers(args);
-    std::vector<char*> envp = Pointers(env);
+    std::vector<char*> argp = ExecArray(args);
+    std::vector<char*> envp = ExecArray(env);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -1,10 +1,7 @@
 #include "tone_track.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 #include "platform/audio/device_format.h"
 
@@ -12,7 +9,7 @@ namespace vtest {
 
 namespace {
 
-constexpr size_t kFrameBytes = vorn::audio::kFrameBytes;
+static_assert(kCaptureFrameBytes == vorn::audio::kFrameBytes && kCaptureChannels == size_t(vorn::audio::kDeviceChannels));
 
 // The power of one frequency in a block, its mean taken off first (the tones ride on an offset).
 double Power(const float* samples, size_t count, double hz)
@@ -54,20 +51,13 @@ int CaptureRate()
     return vorn::audio::kDeviceRate;
 }
 
-size_t CaptureFrames(const std::string& path)
-{
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 ? size_t(st.st_size) / kFrameBytes : 0;
-}
-
 std::vector<float> ReadCaptureChannel(const std::string& path, size_t fromFrame)
 {
-    std::ifstream in(path, std::ios::binary);
-    in.seekg(std::streamoff(fromFrame * kFrameBytes));
-    std::vector<float> frame(vorn::audio::kDeviceChannels);
+    std::vector<float> frames = ReadCaptureFrames(path, fromFrame);
     std::vector<float> channel;
-    while (in.read(reinterpret_cast<char*>(frame.data()), std::streamsize(kFrameBytes)))
-        channel.push_back(frame[0]);
+    channel.reserve(frames.size() / kCaptureChannels);
+    for (size_t i = 0; i < frames.size(); i += kCaptureChannels)
+        channel.push_back(frames[i]);
     return channel;
 }
 

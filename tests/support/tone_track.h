@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "capture_frames.h"
+
 namespace vtest {
 
 // The first channel of every whole frame written to the capture file so far, from frame
 // fromFrame on.
 std::vector<float> ReadCaptureChannel(const std::string& path, size_t fromFrame = 0);
-size_t CaptureFrames(const std::string& path);
 int CaptureRate();
 
 struct ToneRun {

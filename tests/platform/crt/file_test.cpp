@@ -13,19 +13,12 @@
 #include <string>
 
 #include "afxfile.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 class FileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/vorn-file-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + m_dir + "'").c_str()); }
-
     std::string PathOf(const char* name) const { return m_dir + "/" + name; }
     void WriteRaw(const std::string& path, const std::string& bytes)
     {
@@ -43,7 +36,8 @@ protected:
         return st.st_mode & 07777;
     }
 
-    std::string m_dir;
+    vtest::TempFolder m_folder { "vorn-file" };
+    const std::string m_dir { m_folder.Path() };
 };
 
 constexpr UINT kLoadFlags = CFile::modeRead | CFile::modeCreate | CFile::modeNoTruncate

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "afxpriv.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -24,14 +25,6 @@ constexpr UINT kSaveFlags = CFile::modeWrite | CFile::modeCreate | CFile::shareD
 
 class MirrorFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/vorn-mirror-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
     std::string PathOf(const std::string& name) const { return m_dir + "/" + name; }
     void WriteRaw(const std::string& name, const std::string& bytes, mode_t mode = 0644) const
     {
@@ -75,7 +68,8 @@ protected:
         return CFileException::none;
     }
 
-    std::string m_dir;
+    vtest::TempFolder m_folder { "vorn-mirror" };
+    const std::string m_dir { m_folder.Path() };
 };
 
 TEST_F(MirrorFileTest, PipesFoldersAndDanglingLinksAreNotOpenedAndNothingIsMade)

@@ -10,6 +10,7 @@
 
 #include "compile_error.h"
 #include "compile_script.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -36,14 +37,6 @@ std::string Quad(uint32_t rgb) { return Bgr(rgb) + '\0'; }
 
 class RcCompilerTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/vorn-rc-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
     void Write(const std::string& name, const std::string& bytes)
     {
         fs::create_directories((m_dir / name).parent_path());
@@ -75,7 +68,8 @@ protected:
         return result.resources.dialogs.at(0).items.at(0);
     }
 
-    fs::path m_dir;
+    vtest::TempFolder m_folder { "vorn-rc-test" };
+    const fs::path m_dir { m_folder.Path() };
 };
 
 struct ControlCase {

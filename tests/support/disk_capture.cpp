@@ -1,7 +1,5 @@
 #include "disk_capture.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,24 +7,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "capture_frames.h"
+#include "wait_for.h"
+
 namespace wavtest {
-
-namespace {
-
-constexpr size_t kFrameBytes = 2 * sizeof(float);
-
-bool WaitFor(int timeoutMs, auto&& done)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-}
 
 DiskCapture& DiskCapture::Instance()
 {
@@ -52,34 +36,28 @@ DiskCapture::~DiskCapture()
 
 size_t CaptureFile::FramesWritten() const
 {
-    struct stat st;
-    return stat(m_path.c_str(), &st) == 0 ? static_cast<size_t>(st.st_size) / kFrameBytes : 0;
+    return vtest::CaptureFrames(m_path);
 }
 
 std::vector<float> CaptureFile::Read(size_t from, size_t count, int timeoutMs) const
 {
-    WaitFor(timeoutMs, [&] { return FramesWritten() >= from + count; });
-    std::vector<float> samples(2 * std::min(count, FramesWritten() - std::min(from, FramesWritten())));
-    if (FILE* file = std::fopen(m_path.c_str(), "rb")) {
-        std::fseek(file, static_cast<long>(from * kFrameBytes), SEEK_SET);
-        size_t got = std::fread(samples.data(), kFrameBytes, samples.size() / 2, file);
-        samples.resize(2 * got);
-        std::fclose(file);
-    }
-    return samples;
+    vtest::WaitFor([&] { return FramesWritten() >= from + count; }, timeoutMs);
+    // What was there when the wait ended, not what the driver wrote since.
+    size_t written = FramesWritten();
+    return vtest::ReadCaptureFrames(m_path, from, std::min(count, written - std::min(from, written)));
 }
 
 size_t CaptureFile::WaitForSound(size_t from, int timeoutMs) const
 {
     size_t found = static_cast<size_t>(-1);
-    WaitFor(timeoutMs, [&] {
+    vtest::WaitFor([&] {
         std::vector<float> samples = Read(from, FramesWritten() - std::min(from, FramesWritten()), 0);
         auto sound = std::find_if(samples.begin(), samples.end(), [](float s) { return s != 0.0f; });
         if (sound == samples.end())
             return false;
         found = from + static_cast<size_t>(sound - samples.begin()) / 2;
         return true;
-    });
+    }, timeoutMs);
     return found;
 }
 

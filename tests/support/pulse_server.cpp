@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "exec_array.h"
 
 namespace faults {
 
@@ -78,20 +79,14 @@ bool PulseServer::Start(int timeoutMs)
     // Its own home and runtime folders: no user's server, cookie or configuration.
     std::vector<std::string> env = { "HOME=" + m_dir, "XDG_RUNTIME_DIR=" + runtime, "PULSE_RUNTIME_PATH=" + runtime,
         "XDG_CONFIG_HOME=" + m_dir, "PATH=/usr/bin:/bin" };
-    std::vector<char*> envp;
-    for (std::string& entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    std::vector<char*> envp = vtest::ExecArray(env);
     std::string sink = "module-null-sink sink_name=vorn_null format=float32le channels=2 norewinds=1 rate="
         + std::to_string(m_sinkRate);
     // Root is warned against but served; a system-wide server would not take -L.
     std::vector<std::string> args = { "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
         "--use-pid-file=no", "--realtime=no", "--high-priority=no", "--log-target=stderr", "-L", sink,
         "-L", protocol };
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = vtest::ExecArray(args);
 
     m_pid = fork();
     if (m_pid == 0) {

@@ -14,6 +14,7 @@
 #include <future>
 #include <thread>
 
+#include "exec_array.h"
 #include "proc_readings.h"
 #include "program_tracer.h"
 
@@ -97,16 +98,6 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& entries
     return env;
 }
 
-// The array that execve takes; valid while strings lives.
-std::vector<char*> PointersOf(std::vector<std::string>& strings)
-{
-    std::vector<char*> pointers;
-    for (std::string& s : strings)
-        pointers.push_back(s.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 }
 
 std::string VornProcess::ProgramPath()
@@ -142,10 +133,10 @@ pid_t VornProcess::ForkProgram(bool traced)
 {
     std::string program = m_options.program.empty() ? ProgramPath() : m_options.program;
     std::vector<std::string> env = Environment();
-    std::vector<char*> envp = PointersOf(env);
+    std::vector<char*> envp = vtest::ExecArray(env);
     std::vector<std::string> args = { program };
     args.insert(args.end(), m_options.args.begin(), m_options.args.end());
-    std::vector<char*> argv = PointersOf(args);
+    std::vector<char*> argv = vtest::ExecArray(args);
     std::string output = m_options.outputFile.empty() ? "/dev/null" : m_options.outputFile;
     rlimit limit { m_options.fileSizeLimit, m_options.fileSizeLimit };
 

@@ -1,7 +1,8 @@
 #include "output_check.h"
 
-#include <cstdio>
-#include <fstream>
+#include <algorithm>
+
+#include "capture_frames.h"
 
 namespace soak {
 
@@ -42,14 +43,10 @@ private:
 OutputCheck CheckOutput(const std::string& rawPath, const std::vector<std::vector<float>>& files)
 {
     OutputCheck check;
-    std::ifstream in(rawPath, std::ios::binary);
     QueueCursor cursor(files);
     bool sounding = false;
     size_t silentRun = 0;
-    std::vector<float> chunk(2 * 65536);
-    while (in && check.exact) {
-        in.read(reinterpret_cast<char*>(chunk.data()), std::streamsize(chunk.size() * sizeof(float)));
-        size_t frames = size_t(in.gcount()) / (2 * sizeof(float));
+    vtest::ForEachCaptureChunk(rawPath, 0, [&](const float* chunk, size_t frames) {
         for (size_t i = 0; i < frames && check.exact; i++, check.framesWritten++) {
             const float* frame = &chunk[2 * i];
             if (frame[0] == 0.0f && frame[1] == 0.0f) {
@@ -67,7 +64,8 @@ OutputCheck CheckOutput(const std::string& rawPath, const std::vector<std::vecto
             sounding = true;
             check.filesPlayed += cursor.Advance();
         }
-    }
+        return check.exact;
+    });
     if (!sounding && check.exact) {
         check.exact = false;
         check.problem = "nothing but silence came out";

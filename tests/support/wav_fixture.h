@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
+
 namespace wavtest {
 
 struct WavFormat {
@@ -41,12 +43,10 @@ void WriteTextFile(const std::string& path, const std::string& text);
 // A fresh directory under the system's temporary one, removed with the object.
 class TempDir {
 public:
-    TempDir();
-    ~TempDir();
-    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
+    std::string Path(const std::string& name) const { return m_folder.File(name); }
 
 private:
-    std::string m_dir;
+    vtest::TempFolder m_folder { "vorn-sound" };
 };
 
 }
