@@ -15,9 +15,7 @@ namespace {
 // Deep enough that a busy desktop does not starve it, shallow enough to keep the server's
 // wake-ups few; a flush cuts it at once anyway.
 constexpr int kBufferMs = 200;
-// A quarter of it asked for at a time: half the requests, and so half the writes and the
-// server's wake-ups for them, of a tighter request size.
-constexpr int kRequestMs = kBufferMs / 4;
+constexpr int kRequestMs = 25;
 // How long a server has to answer each step of the open.
 constexpr auto kAnswerTimeout = std::chrono::milliseconds(1000);
 // The end notice this long before the last frame is heard: the time the caller has to
