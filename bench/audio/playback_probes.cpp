@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +23,58 @@ double ProcessCpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+std::vector<ThreadReading> ReadThreads(int pid)
+{
+    std::vector<ThreadReading> threads;
+    std::string tasks = "/proc/" + (pid == 0 ? std::string("self") : std::to_string(pid)) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    while (dirent* entry = dir ? readdir(dir) : nullptr) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::string task = tasks + "/" + entry->d_name;
+        ThreadReading t;
+        t.tid = std::atoi(entry->d_name);
+        std::ifstream(task + "/comm") >> t.name;
+        double ns = 0;
+        std::ifstream(task + "/schedstat") >> ns;
+        t.cpuSeconds = ns / 1e9;
+        std::ifstream status(task + "/status");
+        std::string key;
+        long value = 0;
+        while (status >> key) {
+            if ((key == "voluntary_ctxt_switches:" || key == "nonvoluntary_ctxt_switches:") && status >> value)
+                t.switches += value;
+            status.ignore(1 << 10, '\n');
+        }
+        threads.push_back(t);
+    }
+    if (dir)
+        closedir(dir);
+    return threads;
+}
+
+void PrintThreadShares(const std::vector<ThreadReading>& before, const std::vector<ThreadReading>& after,
+    double seconds)
+{
+    struct Share {
+        std::string name;
+        double percent;
+        double wakeups;
+    };
+    std::vector<Share> shares;
+    for (const ThreadReading& now : after) {
+        auto then = std::find_if(before.begin(), before.end(), [&](const ThreadReading& t) { return t.tid == now.tid; });
+        double cpu = now.cpuSeconds - (then != before.end() ? then->cpuSeconds : 0);
+        long switches = now.switches - (then != before.end() ? then->switches : 0);
+        shares.push_back({ now.name, 100 * cpu / seconds, switches / seconds });
+    }
+    std::sort(shares.begin(), shares.end(), [](const Share& a, const Share& b) { return a.percent > b.percent; });
+    for (const Share& s : shares)
+        if (s.percent >= 0.005 || s.wakeups >= 0.5)
+            std::printf("    thread %-16s %.2f %% of a core, %.0f wake-ups a second\n", s.name.c_str(), s.percent,
+                s.wakeups);
 }
 
 long ResidentKiB()

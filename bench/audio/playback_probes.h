@@ -13,6 +13,18 @@ namespace benchaudio {
 
 // User plus system CPU of this process, in seconds.
 double ProcessCpuSeconds();
+// Per thread of a process (0: this one): its name, CPU seconds and context switches so far.
+struct ThreadReading {
+    int tid { 0 };
+    std::string name;
+    double cpuSeconds { 0 };
+    long switches { 0 };
+};
+std::vector<ThreadReading> ReadThreads(int pid = 0);
+// Each thread's share of a core and its wake-ups a second between two readings, busiest
+// first, one line each.
+void PrintThreadShares(const std::vector<ThreadReading>& before, const std::vector<ThreadReading>& after,
+    double seconds);
 // Resident memory of this process now, in KiB.
 long ResidentKiB();
 

@@ -1,5 +1,7 @@
 #include "mixer.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -12,7 +14,8 @@ namespace {
 // Output frames read and converted at a time.
 constexpr size_t kPieceFrames = 2048;
 // The ring ahead of the output: 1.5 s at 44.1 kHz, a third of a second at 192 kHz, so that
-// a slow read does not starve the sound. Refilled once a quarter of it is free.
+// a slow read does not starve the sound. Refilled once a quarter of it is free, then to the
+// brim in one go: the decoder wakes a few times a second, not at every piece played.
 constexpr size_t kRingFrames = 65536;
 constexpr size_t kRefillFrames = kRingFrames / 4;
 // Output that starts from silence plays once this much is queued or the hold has passed.
@@ -20,9 +23,11 @@ constexpr size_t kReleaseFrames = 2 * kPieceFrames;
 // A sound without frames, played from silence, ends after this: a queue of nothing but
 // empty files then idles instead of spinning through them.
 constexpr auto kEmptySoundTime = std::chrono::milliseconds(250);
-// How often a running output is checked for having played out or being lost.
+// How often a running output is checked for having played out or being lost; the loss
+// ends the play a little later at worst, and a tighter poll would cost more than the
+// refills.
 constexpr auto kDrainPoll = std::chrono::milliseconds(10);
-constexpr auto kLostPoll = std::chrono::milliseconds(100);
+constexpr auto kLostPoll = std::chrono::milliseconds(500);
 
 }
 
@@ -117,6 +122,7 @@ Status Mixer::Play(SoundId id, EndNotice notice)
         case State::Ready:
             m_sound->state = State::Playing;
             m_sound->notice = std::move(notice);
+            m_refilling = true;
             ++m_wakeups;
             break;
         case State::Playing:
@@ -173,6 +179,8 @@ Mixer::PendingEnd Mixer::EndPlaying(End end)
 
 void Mixer::RunDecoder()
 {
+    // Named, so that its CPU can be told apart from the window's.
+    pthread_setname_np(pthread_self(), "vorn-decoder");
     std::vector<PendingEnd> ends;
     for (;;) {
         Step step;
@@ -215,12 +223,16 @@ Mixer::Step Mixer::PlanLocked(size_t unheard, bool lost, std::vector<PendingEnd>
         return step;
     }
     if (sound && sound->state == State::Playing) {
-        if (m_ring.Free() >= kPieceFrames) {
+        if (m_ring.Free() >= kRefillFrames)
+            m_refilling = true;
+        if (m_refilling && m_ring.Free() < kPieceFrames)
+            m_refilling = false;
+        if (m_refilling) {
             step.read = sound->frames;
             step.generation = m_generation;
             return step;
         }
-        step.sleep = FramesTime(kRefillFrames - std::min(kRefillFrames, m_ring.Free()));
+        // The output's pull wakes this thread once a quarter of the ring is free.
     }
     uint64_t heard = m_pulled - std::min<uint64_t>(unheard, m_pulled);
     if (sound && sound->state == State::Decoded)
@@ -317,14 +329,22 @@ Mixer::Clock::duration Mixer::FramesTime(uint64_t frames) const
 size_t Mixer::PullOnOutputThread(void* self, float* frames, size_t count)
 {
     auto* mixer = static_cast<Mixer*>(self);
-    std::lock_guard lock(mixer->m_lock);
+    std::unique_lock lock(mixer->m_lock);
     if (mixer->m_holdUntil != Clock::time_point()) {
         if (mixer->m_ring.Size() < kReleaseFrames && Clock::now() < mixer->m_holdUntil)
             return 0;
         mixer->m_holdUntil = Clock::time_point();
     }
+    bool wasDue = mixer->m_ring.Free() >= kRefillFrames;
     size_t given = mixer->m_ring.Pop(frames, count);
     mixer->m_pulled += given;
+    bool refillDue = !wasDue && mixer->m_ring.Free() >= kRefillFrames && mixer->m_sound
+        && mixer->m_sound->state == State::Playing;
+    if (refillDue)
+        ++mixer->m_wakeups;
+    lock.unlock();
+    if (refillDue)
+        mixer->m_wake.notify_one();
     return given;
 }
 

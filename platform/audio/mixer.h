@@ -88,6 +88,7 @@ private:
     size_t m_noticeLead { 0 };  // the output's
     uint64_t m_generation { 0 };  // changes at every cut, so that a piece read before it is dropped
     bool m_outputRunning { false };
+    bool m_refilling { true };  // reading piece after piece until the ring is full
     Clock::time_point m_holdUntil;
     bool m_kickAfterHold { false };
     uint64_t m_wakeups { 0 };
