@@ -32,8 +32,6 @@ struct RunOptions {
     rlim_t fileSizeLimit { RLIM_INFINITY };
     // Where its standard output and error go; /dev/null when empty.
     std::string outputFile;
-    // Its command line after the program's name.
-    std::vector<std::string> args;
 };
 
 // A system call of a traced program, as the tracer sees it: on entry, before it runs, and
