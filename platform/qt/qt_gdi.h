@@ -20,7 +20,7 @@ uint64_t PixelStampOf(HBITMAP hBitmap);
 
 // Icons are images too; LoadIcon makes them from the compiled resources. The icon draws
 // image; sizes (image itself when empty) are all that the window manager is given.
-HICON CreateIconFromImage(const rc::Image& image, const std::vector<const rc::Image*>& sizes = {});
+HICON CreateIconFromImage(const rc::Image& image, const std::vector<rc::Image>& sizes = {});
 const QImage* ImageOfIcon(HICON hIcon);
 std::vector<QImage> SizesOfIcon(HICON hIcon);
 

@@ -52,14 +52,16 @@ QImage ImageFromResource(const rc::Image& image)
 }
 
 // Icons are resources: each lives to the end of the run.
-HICON CreateIconFromImage(const rc::Image& image, const std::vector<const rc::Image*>& sizes)
+HICON CreateIconFromImage(const rc::Image& image, const std::vector<rc::Image>& sizes)
 {
     QImage qimage = ImageFromResource(image);
     if (qimage.isNull())
         return nullptr;
     std::vector<QImage> qsizes;
-    for (const rc::Image* size : sizes) {
-        QImage converted = ImageFromResource(*size);
+    // Premultiplied, as a pixmap keeps them: the window icon's pixmaps then share these
+    // pixels instead of holding a converted copy of every size.
+    for (const rc::Image& size : sizes) {
+        QImage converted = ImageFromResource(size).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         if (!converted.isNull())
             qsizes.push_back(std::move(converted));
     }

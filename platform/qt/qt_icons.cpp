@@ -14,7 +14,7 @@ HICON LoadIconA(HINSTANCE, LPCSTR lpIconName)
     auto found = loaded.find(id);
     if (found != loaded.end())
         return found->second;
-    const rc::Image* image = rc::FindIcon(id);
+    const std::optional<rc::Image> image = rc::FindIcon(id);
     HICON hIcon = image ? qtgdi::CreateIconFromImage(*image, rc::FindIconImages(id)) : nullptr;
     if (hIcon)
         loaded.emplace(id, hIcon);

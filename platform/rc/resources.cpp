@@ -15,7 +15,6 @@ struct Store {
     std::vector<DialogTemplate> dialogs;
     std::vector<std::pair<int, std::string>> strings;
     std::vector<BitmapResource> bitmaps;
-    std::vector<BitmapResource> icons;
 };
 
 DialogTemplate ToDialog(const raw::Dialog& d)
@@ -58,6 +57,18 @@ const BitmapResource* FindDense(const std::string& upperName)
     return nullptr;
 }
 
+// The images of a numbered icon, in the order of its file.
+std::vector<const raw::Picture*> IconPictures(int id)
+{
+    const raw::Tables& tables = raw::CompiledTables();
+    std::vector<const raw::Picture*> pictures;
+    for (int i = 0; i < tables.iconCount; ++i) {
+        if (tables.icons[i].name[0] == '\0' && tables.icons[i].id == id)
+            pictures.push_back(&tables.icons[i]);
+    }
+    return pictures;
+}
+
 // Built once, on first use, from the compiled tables; never changed afterwards.
 const Store& TheStore()
 {
@@ -72,8 +83,6 @@ const Store& TheStore()
             if (!IsDenseName(tables.bitmaps[i].name))
                 s.bitmaps.push_back(ToPicture(tables.bitmaps[i]));
         }
-        for (int i = 0; i < tables.iconCount; ++i)
-            s.icons.push_back(ToPicture(tables.icons[i]));
         return s;
     }();
     return store;
@@ -141,25 +150,23 @@ const BitmapResource* FindBitmap(const std::string& name)
     return nullptr;
 }
 
-std::vector<const Image*> FindIconImages(int id)
+std::vector<Image> FindIconImages(int id)
 {
-    std::vector<const Image*> images;
-    for (const BitmapResource& icon : TheStore().icons) {
-        if (icon.name.empty() && icon.id == id)
-            images.push_back(&icon.image);
-    }
+    std::vector<Image> images;
+    for (const raw::Picture* picture : IconPictures(id))
+        images.push_back(ToPicture(*picture).image);
     return images;
 }
 
-const Image* FindIcon(int id, int size)
+std::optional<Image> FindIcon(int id, int size)
 {
-    const Image* best = nullptr;
-    for (const Image* image : FindIconImages(id)) {
-        const int distance = std::abs(image->width - size), bestDistance = best ? std::abs(best->width - size) : 0;
-        if (!best || distance < bestDistance || (distance == bestDistance && image->width > best->width))
-            best = image;
+    const raw::Picture* best = nullptr;
+    for (const raw::Picture* picture : IconPictures(id)) {
+        const int distance = std::abs(picture->width - size), bestDistance = best ? std::abs(best->width - size) : 0;
+        if (!best || distance < bestDistance || (distance == bestDistance && picture->width > best->width))
+            best = picture;
     }
-    return best;
+    return best ? std::optional<Image>(ToPicture(*best).image) : std::nullopt;
 }
 
 }

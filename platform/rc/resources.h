@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,10 +50,12 @@ const std::string* FindString(int id);
 // By number, or by name without regard to letter case, as the resource loader does.
 const BitmapResource* FindBitmap(int id);
 const BitmapResource* FindBitmap(const std::string& name);
+// Icons are copied out of the tables on each call rather than kept: an icon is loaded
+// once, and its pixels then live in the window system's images.
 // The image of an icon that is nearest to size x size pixels (the larger on a tie), as
 // the loader picks the system's icon size.
-const Image* FindIcon(int id, int size = 32);
+std::optional<Image> FindIcon(int id, int size = 32);
 // Every image that an icon holds, in the order of its file.
-std::vector<const Image*> FindIconImages(int id);
+std::vector<Image> FindIconImages(int id);
 
 }

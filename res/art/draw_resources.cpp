@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "jukebox_shape.h"
 #include "picture_writers.h"
@@ -240,15 +241,19 @@ int main(int argc, char** argv)
     // The banner is painted over at start-up; only its size matters, and its blue
     // makes a banner that was never painted plain to see.
     art::WriteBytes(dir + "/banner.bmp", art::Bmp4Filled(335, 18, 12));
-    const art::Canvas icon = art::Jukebox();
-    art::WriteBytes(dir + "/Vorn.ico", art::Ico24(icon));
-    art::WriteBytes(dir + "/vorn.png", art::PngRgba(icon));
     // 32 pixels is the hand-drawn icon itself; the other sizes are drawn from its shapes.
+    const art::RgbaPicture handDrawn = art::WithAlpha(art::Jukebox());
+    auto iconAt = [&](int side) { return side == 32 ? handDrawn : art::JukeboxPicture(side); };
+    std::vector<art::RgbaPicture> iconSizes;
+    for (int side : { 16, 24, 32, 48, 64, 128, 256 })
+        iconSizes.push_back(iconAt(side));
+    art::WriteBytes(dir + "/Vorn.ico", art::Ico32(iconSizes));
+    art::WriteBytes(dir + "/vorn.png", art::PngRgba(handDrawn));
     const std::string theme = dir + "/icons/hicolor/";
     for (int side : { 16, 22, 24, 32, 48, 64, 128, 256 }) {
         const std::string folder = theme + std::to_string(side) + "x" + std::to_string(side) + "/apps";
         std::filesystem::create_directories(folder);
-        art::WriteBytes(folder + "/vorn.png", side == 32 ? art::PngRgba(icon) : art::PngRgba(art::JukeboxPicture(side)));
+        art::WriteBytes(folder + "/vorn.png", art::PngRgba(iconAt(side)));
     }
     std::filesystem::create_directories(theme + "scalable/apps");
     art::WriteBytes(theme + "scalable/apps/vorn.svg", art::JukeboxSvg());

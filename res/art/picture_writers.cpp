@@ -126,6 +126,28 @@ std::string StoredZlib(const std::string& raw)
     return out;
 }
 
+// Rows bottom-up, B, G, R, A, then the AND mask, set where a pixel is more clear than not:
+// the nearest that a reader without alpha can show.
+std::string IconImage32(const RgbaPicture& picture)
+{
+    std::string colour;
+    const size_t maskStride = Stride(picture.width, 1);
+    std::string mask;
+    for (int y = picture.height - 1; y >= 0; --y) {
+        std::string maskRow(maskStride, '\0');
+        for (int x = 0; x < picture.width; ++x) {
+            const uint8_t* px = &picture.rgba[static_cast<size_t>((y * picture.width + x) * 4)];
+            colour += { static_cast<char>(px[2]), static_cast<char>(px[1]), static_cast<char>(px[0]), static_cast<char>(px[3]) };
+            if (px[3] < 128)
+                maskRow[static_cast<size_t>(x / 8)] = static_cast<char>(maskRow[static_cast<size_t>(x / 8)] | (0x80 >> (x % 8)));
+        }
+        mask += maskRow;
+    }
+    std::string out;
+    PutInfoHeader(out, picture.width, 2 * picture.height, 32, static_cast<uint32_t>(colour.size() + mask.size()), 0);
+    return out + colour + mask;
+}
+
 }
 
 std::string Bmp24(const Canvas& canvas)
@@ -160,36 +182,6 @@ std::string Bmp4Filled(int width, int height, int paletteIndex)
     return out;
 }
 
-std::string Ico24(const Canvas& canvas)
-{
-    const std::string colour = Rows24(canvas);
-    const size_t maskStride = Stride(canvas.width, 1);
-    std::string mask;
-    for (int y = canvas.height - 1; y >= 0; --y) {
-        std::string row(maskStride, '\0');
-        for (int x = 0; x < canvas.width; ++x) {
-            if (canvas.clear[static_cast<size_t>(y * canvas.width + x)])
-                row[static_cast<size_t>(x / 8)] = static_cast<char>(row[static_cast<size_t>(x / 8)] | (0x80 >> (x % 8)));
-        }
-        mask += row;
-    }
-    const uint32_t imageSize = static_cast<uint32_t>(40 + colour.size() + mask.size());
-    std::string out;
-    Put16(out, 0);
-    Put16(out, 1);             // icon
-    Put16(out, 1);             // one image
-    out += static_cast<char>(canvas.width);
-    out += static_cast<char>(canvas.height);
-    out += '\0';               // no colour table
-    out += '\0';
-    Put16(out, 1);
-    Put16(out, 24);
-    Put32(out, imageSize);
-    Put32(out, 6 + 16);
-    PutInfoHeader(out, canvas.width, 2 * canvas.height, 24, static_cast<uint32_t>(colour.size() + mask.size()), 0);
-    return out + colour + mask;
-}
-
 std::string PngRgba(const RgbaPicture& picture)
 {
     std::string header;
@@ -210,14 +202,38 @@ std::string PngRgba(const RgbaPicture& picture)
     return png;
 }
 
-std::string PngRgba(const Canvas& canvas)
+RgbaPicture WithAlpha(const Canvas& canvas)
 {
     RgbaPicture picture { canvas.width, canvas.height, {} };
     for (size_t i = 0; i < canvas.pixels.size(); ++i) {
         const Rgb c = canvas.pixels[i];
         picture.rgba.insert(picture.rgba.end(), { c.r, c.g, c.b, static_cast<uint8_t>(canvas.clear[i] ? 0 : 255) });
     }
-    return PngRgba(picture);
+    return picture;
+}
+
+std::string Ico32(const std::vector<RgbaPicture>& pictures)
+{
+    std::string directory;
+    Put16(directory, 0);
+    Put16(directory, 1);       // icon
+    Put16(directory, static_cast<uint32_t>(pictures.size()));
+    std::string images;
+    const size_t imagesAt = 6 + 16 * pictures.size();
+    for (const RgbaPicture& picture : pictures) {
+        const std::string image = IconImage32(picture);
+        // A side of 256 does not fit the entry's byte, which holds 0 for it.
+        directory += static_cast<char>(picture.width & 0xFF);
+        directory += static_cast<char>(picture.height & 0xFF);
+        directory += '\0';     // no colour table
+        directory += '\0';
+        Put16(directory, 1);
+        Put16(directory, 32);
+        Put32(directory, static_cast<uint32_t>(image.size()));
+        Put32(directory, static_cast<uint32_t>(imagesAt + images.size()));
+        images += image;
+    }
+    return directory + images;
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes)

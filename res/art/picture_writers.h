@@ -46,8 +46,11 @@ struct RgbaPicture {
 std::string Bmp24(const Canvas& canvas);
 // Every pixel one palette entry of the 16 standard colours.
 std::string Bmp4Filled(int width, int height, int paletteIndex);
-std::string Ico24(const Canvas& canvas);
-std::string PngRgba(const Canvas& canvas);
+// The canvas with alpha 0 where it is clear and 255 elsewhere.
+RgbaPicture WithAlpha(const Canvas& canvas);
+// An icon file holding each picture as a 32-bit image whose alpha bytes are its
+// transparency, with an AND mask for readers that know no alpha.
+std::string Ico32(const std::vector<RgbaPicture>& pictures);
 std::string PngRgba(const RgbaPicture& picture);
 
 void WriteBytes(const std::string& path, const std::string& bytes);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -148,7 +149,7 @@ TEST(AboutBox, ShowsVersionDateNoticeAndContact)
 
 QImage Icon128()
 {
-    const rc::Image* icon = rc::FindIcon(IDR_MAINFRAME);
+    const std::optional<rc::Image> icon = rc::FindIcon(IDR_MAINFRAME);
     if (!icon)
         return QImage();
     QImage image(icon->width, icon->height, QImage::Format_RGB32);

@@ -15,8 +15,6 @@
 #include "OwnWindows.h"
 #include "PlayerDlgProbe.h"
 #include "tests/support/child_process.h"
-#include "platform/rc/resources.h"
-#include "resource.h"
 #include "tests/support/x_session.h"
 
 namespace {
@@ -72,18 +70,13 @@ std::map<std::string, std::string> RunPlayerOn(const vtest::XSession& session, c
     return ReadReport(wd.File("report.txt"));
 }
 
-// What _NET_WM_ICON should hold for the program's icon, as the player reports it.
+// What _NET_WM_ICON should hold for the program's icon, as the player reports it: every
+// size of the icon file, each clear at its corner and opaque in the middle.
 std::string ExpectedWmIcon()
 {
-    std::map<std::pair<int, int>, const rc::Image*> sizes;
-    for (const rc::Image* image : rc::FindIconImages(IDR_MAINFRAME))
-        sizes.emplace(std::make_pair(image->width, image->height), image);
     std::set<std::string> entries;
-    for (const auto& [size, image] : sizes) {
-        auto alphaAt = [&](int x, int y) { return std::to_string(image->alpha[size_t(y * image->width + x)]); };
-        entries.insert(std::to_string(size.first) + "x" + std::to_string(size.second) + ":" + alphaAt(0, 0) + ","
-            + alphaAt(image->width / 2, image->height / 2));
-    }
+    for (int side : { 16, 24, 32, 48, 64, 128, 256 })
+        entries.insert(std::to_string(side) + "x" + std::to_string(side) + ":0,255");
     return Joined(entries);
 }
 

@@ -276,6 +276,36 @@ TEST_F(RcCompilerTest, AnIconKeepsEverySizeItHoldsEachWithItsTransparency)
     EXPECT_EQ(icons[3].image.alpha, (std::vector<uint8_t> { 0, 255, 255, 255, 255, 255 }));
 }
 
+TEST_F(RcCompilerTest, AnImageOf256PixelsWhoseDirectoryEntrySaysZeroKeepsItsAlpha)
+{
+    // 256 x 256 at 32 bits, each stored row's alpha rising along it, the mask clearing all:
+    // the alpha bytes hold the transparency; the entry's width and height bytes are 0.
+    std::string rows;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            rows += Bgr(static_cast<uint32_t>(y << 8 | x)) + static_cast<char>(x);
+    for (int y = 0; y < 256; ++y)
+        rows += std::string(32, '\xFF');
+    const std::string ico = Ico({ { 256, 256, 32, "", rows } });
+    ASSERT_EQ(ico[6], '\0');
+    ASSERT_EQ(ico[7], '\0');
+    Write("big.ico", ico);
+    const rcc::CompileResult result = Compile("128 ICON \"big.ico\"\n");
+    ASSERT_EQ(result.resources.icons.size(), 1u);
+    const rc::Image& icon = result.resources.icons[0].image;
+    EXPECT_EQ(icon.width, 256);
+    EXPECT_EQ(icon.height, 256);
+    EXPECT_EQ(icon.bitsPerPixel, 32);
+    ASSERT_EQ(icon.alpha.size(), 256u * 256u);
+    // The top row is the last one stored.
+    EXPECT_EQ(icon.pixels[0], 0x00FF00u);
+    EXPECT_EQ(icon.pixels[255], 0x00FFFFu);
+    EXPECT_EQ(icon.pixels[255 * 256 + 1], 0x000001u);
+    EXPECT_EQ(icon.alpha[0], 0);
+    EXPECT_EQ(icon.alpha[128], 128);
+    EXPECT_EQ(icon.alpha[256 * 256 - 1], 255);
+}
+
 struct ErrorCase {
     const char* name;
     std::string script;

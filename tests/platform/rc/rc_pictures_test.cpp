@@ -1,8 +1,12 @@
 // The pictures and the string that res/Vorn.rc compiles into the program.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <string>
 #include <utility>
 
 #include <afxwin.h>
@@ -214,32 +218,68 @@ TEST(Banner, TheDialogsImageNameFindsIt)
     EXPECT_EQ(rc::FindBitmap(131), nullptr);
 }
 
-TEST(ProgramIcon, OneImageOf32By32At24Bits)
+TEST(ProgramIcon, TheLoadersImageIsTheHandDrawn32By32)
 {
-    const rc::Image* icon = rc::FindIcon(IDR_MAINFRAME);
-    ASSERT_NE(icon, nullptr);
+    const std::optional<rc::Image> icon = rc::FindIcon(IDR_MAINFRAME);
+    ASSERT_TRUE(icon);
     EXPECT_EQ(icon->width, 32);
     EXPECT_EQ(icon->height, 32);
-    EXPECT_EQ(icon->bitsPerPixel, 24);
+    EXPECT_EQ(icon->bitsPerPixel, 32);
     ASSERT_EQ(icon->pixels.size(), 32u * 32u);
     const std::set<uint32_t> colours(icon->pixels.begin(), icon->pixels.end());
     EXPECT_GE(colours.size(), 4u) << "a picture, not a plain square";
     EXPECT_TRUE(std::all_of(icon->pixels.begin(), icon->pixels.end(), [](uint32_t p) { return p <= 0xFFFFFF; }));
-    EXPECT_EQ(rc::FindIcon(IDB_BANNER), nullptr);
+    EXPECT_TRUE(std::all_of(icon->alpha.begin(), icon->alpha.end(), [](uint8_t a) { return a == 0 || a == 255; }))
+        << "drawn pixel by pixel: each pixel either clear or solid";
+    EXPECT_FALSE(rc::FindIcon(IDB_BANNER));
 }
 
 TEST(ProgramIcon, EverySizeIsClearAroundTheJukebox)
 {
-    const std::vector<const rc::Image*> images = rc::FindIconImages(IDR_MAINFRAME);
+    const std::vector<rc::Image> images = rc::FindIconImages(IDR_MAINFRAME);
     ASSERT_FALSE(images.empty());
     EXPECT_EQ(rc::FindIcon(IDR_MAINFRAME, 32)->width, 32) << "the loader's size";
-    for (const rc::Image* image : images) {
-        SCOPED_TRACE(std::to_string(image->width) + " x " + std::to_string(image->height));
-        ASSERT_EQ(image->alpha.size(), image->pixels.size());
-        auto alphaAt = [&](int x, int y) { return image->alpha[static_cast<size_t>(y * image->width + x)]; };
+    for (const rc::Image& image : images) {
+        SCOPED_TRACE(std::to_string(image.width) + " x " + std::to_string(image.height));
+        ASSERT_EQ(image.alpha.size(), image.pixels.size());
+        auto alphaAt = [&](int x, int y) { return image.alpha[static_cast<size_t>(y * image.width + x)]; };
         EXPECT_EQ(alphaAt(0, 0), 0) << "the corners are clear, not the pink behind the picture";
-        EXPECT_EQ(alphaAt(image->width - 1, 0), 0);
-        EXPECT_EQ(alphaAt(image->width / 2, image->height / 2), 255) << "the jukebox itself is opaque";
+        EXPECT_EQ(alphaAt(image.width - 1, 0), 0);
+        EXPECT_EQ(alphaAt(image.width / 2, image.height / 2), 255) << "the jukebox itself is opaque";
+    }
+}
+
+// The icon file holds the pictures of the desktop's icon theme, alpha and all, so that
+// the window manager gets every size with its soft edges.
+TEST(ProgramIcon, EachSizeIsTheIconThemesPictureAt32BitsWithItsAlpha)
+{
+    const std::vector<rc::Image> images = rc::FindIconImages(IDR_MAINFRAME);
+    std::vector<int> sides;
+    for (const rc::Image& image : images)
+        sides.push_back(image.width);
+    EXPECT_EQ(sides, (std::vector<int> { 16, 24, 32, 48, 64, 128, 256 }));
+    for (const rc::Image& image : images) {
+        SCOPED_TRACE(std::to_string(image.width) + " px");
+        EXPECT_EQ(image.height, image.width);
+        EXPECT_EQ(image.bitsPerPixel, 32);
+        const std::string side = std::to_string(image.width);
+        const QImage theme = QImage(QString::fromStdString(VORN_ICON_THEME "/" + side + "x" + side + "/apps/vorn.png"))
+                                 .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(theme.size(), QSize(image.width, image.height));
+        int differing = 0, partial = 0;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const size_t at = static_cast<size_t>(y * image.width + x);
+                const QRgb expected = theme.pixel(x, y);
+                const bool clear = qAlpha(expected) == 0;
+                differing += image.alpha[at] != qAlpha(expected) || (!clear && image.pixels[at] != (expected & 0xFFFFFF));
+                partial += image.alpha[at] > 0 && image.alpha[at] < 255;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        if (image.width != 32) {
+            EXPECT_GT(partial, 0) << "no pixel partly covered: not drawn at its size";
+        }
     }
 }
 
