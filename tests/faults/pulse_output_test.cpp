@@ -49,6 +49,18 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 
+    // The server, its recorder and the folder with the recording go with the binary's last
+    // test, not with the machine.
+    static void TearDownTestSuite()
+    {
+        delete s_capture;
+        delete s_server;
+        delete s_dir;
+        s_capture = nullptr;
+        s_server = nullptr;
+        s_dir = nullptr;
+    }
+
     void SetUp() override
     {
         if (!faults::PulseServer::Installed())
