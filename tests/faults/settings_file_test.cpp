@@ -30,6 +30,10 @@ public:
     TrapAction At(const SyscallStop& stop)
     {
         if (stop.entering) {
+            // A number the file had may name another file once it is closed: an event
+            // descriptor of the loop, a font, a sound file.
+            if (stop.number == SYS_close)
+                m_fds.erase((long long)stop.args[0]);
             bool opensSettings = stop.number == SYS_openat && BaseName(stop.readString(stop.args[1])) == "vrn.x";
             bool readsSettings = stop.number == SYS_read && m_fds.count((long long)stop.args[0]);
             if (opensSettings || readsSettings)
