@@ -3,6 +3,7 @@
 #include <optional>
 #include <thread>
 
+#include "capture_frames.h"
 #include "measures.h"
 #include "output_timeline.h"
 #include "session_bus.h"
@@ -76,7 +77,7 @@ std::vector<Figure> MeasureNextOverBus(Bench& bench)
                 nexts.push_back(*sent);
         }
         CloseVorn(*vorn);
-        std::vector<float> frames = ReadFrames(OutputOf(dir));
+        std::vector<float> frames = vtest::ReadCaptureFrames(OutputOf(dir));
         for (Clock::time_point sent : nexts) {
             double ms = MsToSound(timeline, frames, sent);
             if (ms >= 0)
