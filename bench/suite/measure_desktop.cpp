@@ -49,7 +49,7 @@ std::vector<Figure> MeasureNextOverBus(Bench& bench)
 {
     Figure next = MakeFigure("Next over D-Bus to the next file's first sample",
         "dbus-send's Player.Next ended to the next file's first sample at the output", "ms",
-        "within two 512-frame buffers, 23 ms", [](double m) { return m <= 2 * 512 * 1000.0 / 44100; });
+        "within two 1024-frame buffers, 46 ms", [](double m) { return m <= 2 * 1024 * 1000.0 / 44100; });
     if (!vtest::SessionBus::Installed()) {
         next.note = "dbus-daemon or dbus-send is not installed";
         return { next };

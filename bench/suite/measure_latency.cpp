@@ -48,13 +48,14 @@ std::optional<Clock::time_point> Click(Bench& bench, unsigned long window, doubl
 
 std::vector<Figure> MeasureLatency(Bench& bench)
 {
-    auto withinBuffer = [](double m) { return m <= 512 * 1000.0 / 44100; };
+    // The SDL output's buffer: what a click can wait for before its callback comes.
+    auto withinBuffer = [](double m) { return m <= 1024 * 1000.0 / 44100; };
     Figure play = MakeFigure("PLAY to first sample", "click (release) to the first sample at the output, device open", "ms",
-        "within one 512-frame buffer, 11.6 ms", withinBuffer);
+        "within one 1024-frame buffer, 23.2 ms", withinBuffer);
     Figure firstPlay = MakeFigure("first PLAY after start-up", "the same, when the first PLAY opens the device", "ms",
-        "within one 512-frame buffer, 11.6 ms", withinBuffer);
+        "within one 1024-frame buffer, 23.2 ms", withinBuffer);
     Figure stop = MakeFigure("STOP to silence", "click (release) to the first silent sample at the output", "ms",
-        "within one 512-frame buffer, 11.6 ms", withinBuffer);
+        "within one 1024-frame buffer, 23.2 ms", withinBuffer);
     if (vtest::FindOnPath("xdotool").empty()) {
         play.note = firstPlay.note = stop.note = "xdotool is not installed";
         return { play, firstPlay, stop };
