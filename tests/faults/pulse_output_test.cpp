@@ -74,6 +74,20 @@ protected:
         return FromFirstSound(s_capture->Read(from, frames + kServerRate / 2));
     }
 
+    // The files played one after the other reach the sink as their own samples, back to back.
+    void PlayAndExpectExactly(const std::vector<WavFixture>& files)
+    {
+        std::vector<std::string> paths;
+        std::vector<float> expected;
+        for (const WavFixture& f : files) {
+            paths.push_back(f.path);
+            expected.insert(expected.end(), f.deviceSamples.begin(), f.deviceSamples.end());
+        }
+        size_t mark = s_capture->FramesWritten();
+        PlayInSequence(paths);
+        ExpectPlayedExactly(SoundSince(mark, expected.size() / 2), expected);
+    }
+
     TempDir m_dir;
     static TempDir* s_dir;
     static faults::PulseServer* s_server;
@@ -93,15 +107,7 @@ TEST_F(PulseOutputTest, FilesAtTheServersRateComeOutBitForBitOneAfterTheOther)
         WriteNoiseWav(m_dir.Path("c.wav"), { "Float", SF_FORMAT_FLOAT }, 2, kServerRate, 9600, 3),
         WriteNoiseWav(m_dir.Path("d.wav"), kS16, 1, kServerRate, 4800, 4),
     };
-    std::vector<std::string> paths;
-    std::vector<float> expected;
-    for (const WavFixture& f : files) {
-        paths.push_back(f.path);
-        expected.insert(expected.end(), f.deviceSamples.begin(), f.deviceSamples.end());
-    }
-    size_t mark = s_capture->FramesWritten();
-    PlayInSequence(paths);
-    ExpectPlayedExactly(SoundSince(mark, expected.size() / 2), expected);
+    PlayAndExpectExactly(files);
 }
 
 TEST_F(PulseOutputTest, ShortFilesStartedFromSilenceFollowSampleForSample)
@@ -111,15 +117,7 @@ TEST_F(PulseOutputTest, ShortFilesStartedFromSilenceFollowSampleForSample)
         WriteNoiseWav(m_dir.Path("b.wav"), kS16, 1, kServerRate, 1, 6),
         WriteNoiseWav(m_dir.Path("c.wav"), kS16, 2, kServerRate, 2000, 7),
     };
-    std::vector<std::string> paths;
-    std::vector<float> expected;
-    for (const WavFixture& f : files) {
-        paths.push_back(f.path);
-        expected.insert(expected.end(), f.deviceSamples.begin(), f.deviceSamples.end());
-    }
-    size_t mark = s_capture->FramesWritten();
-    PlayInSequence(paths);
-    ExpectPlayedExactly(SoundSince(mark, expected.size() / 2), expected);
+    PlayAndExpectExactly(files);
 }
 
 TEST_F(PulseOutputTest, CloseWhilePlayingCutsTheSoundAndTheStreamStops)

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
-#include <QMenu>
 #include <QTimer>
 
 #include <algorithm>
@@ -180,26 +179,6 @@ TEST(AddFiles, TheSystemMenuOffersTheChooserBeforeTheAboutItem)
     });
 }
 
-// The menu opened by a key other than Alt+Space: its items, read from inside its loop.
-std::vector<std::string> MenuOpenedBy(HWND hDlg, int qtKey, int qtModifiers)
-{
-    std::vector<std::string> items;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        look.stop();
-        for (QAction* action : menu->actions())
-            items.push_back(action->isSeparator() ? std::string() : action->text().toStdString());
-        menu->close();
-    });
-    look.start(1);
-    vt::PressKey(hDlg, qtKey, qtModifiers);
-    vt::PumpUntil([&] { return !items.empty(); });
-    return items;
-}
-
 TEST(AddFiles, ShiftF10AndTheMenuKeyOpenTheSameMenuFromTheList)
 {
     WorkDir wd("menu-keys");
@@ -207,8 +186,8 @@ TEST(AddFiles, ShiftF10AndTheMenuKeyOpenTheSameMenuFromTheList)
     RunPlayer(dlg, [&](HWND hDlg) {
         std::vector<std::string> byAltSpace = vt::UseSystemMenu(hDlg);
         ::SetFocus(::GetDlgItem(hDlg, IDC_LIST_NAME));
-        EXPECT_EQ(MenuOpenedBy(hDlg, Qt::Key_F10, Qt::ShiftModifier), byAltSpace);
-        EXPECT_EQ(MenuOpenedBy(hDlg, Qt::Key_Menu, Qt::NoModifier), byAltSpace);
+        EXPECT_EQ(vt::UseSystemMenu(hDlg, "", Qt::Key_F10, Qt::ShiftModifier), byAltSpace);
+        EXPECT_EQ(vt::UseSystemMenu(hDlg, "", Qt::Key_Menu, Qt::NoModifier), byAltSpace);
         EXPECT_TRUE(qtui::IsInModalLoop(hDlg));
     });
 }
