@@ -1,19 +1,22 @@
 #include "qt_single_instance.h"
 
 #include <QCryptographicHash>
-#include <QLockFile>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "../shell/drop_delivery.h"
 #include "../user/window_object.h"
@@ -161,6 +164,41 @@ int Listen(const std::string& path)
     return fd;
 }
 
+// An advisory lock held while it lives, and by the kernel only as long as the process
+// does, so a copy that died leaves nothing to clean up. No data is written, so nothing
+// waits on the disk (a lock file with contents must be synced, which took tens of
+// milliseconds of every start).
+class ClaimLock {
+public:
+    explicit ClaimLock(const std::string& path)
+        : m_fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
+    {
+    }
+    ~ClaimLock()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    ClaimLock(const ClaimLock&) = delete;
+    ClaimLock& operator=(const ClaimLock&) = delete;
+
+    bool Take(int timeoutMs)
+    {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (m_fd >= 0) {
+            if (flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+                return true;
+            if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= until)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+private:
+    int m_fd;
+};
+
 }
 
 FolderClaim* FolderClaim::Claim(const std::vector<std::string>& paths, QObject* parent, bool* pbHanded)
@@ -170,8 +208,8 @@ FolderClaim* FolderClaim::Claim(const std::vector<std::string>& paths, QObject* 
     if (path.empty())
         return nullptr;
     // Two copies started at once must not both find the socket missing and both listen.
-    QLockFile lock(QString::fromStdString(path + ".lock"));
-    if (!lock.tryLock(kAnswerMs))
+    ClaimLock lock(path + ".lock");
+    if (!lock.Take(kAnswerMs))
         return nullptr;
     if (HandOver(path, paths)) {
         *pbHanded = true;
