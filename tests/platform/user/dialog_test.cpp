@@ -8,6 +8,7 @@
 #include "afxext.h"
 #include "hand_made_dialog.h"
 #include "platform/qt/qt_hooks.h"
+#include "platform/user/desktop.h"
 #include "resource.h"
 
 namespace {
@@ -222,7 +223,7 @@ TEST(TemplateStyles, ADisabledControlStaysOutOfTheFocusAndTheMouse)
     vt::PumpFor(50);
     EXPECT_EQ(dlg.Count(kDisabled, BN_CLICKED), 0);
     EXPECT_EQ(dlg.Count(kCheck, BN_CLICKED), 0);
-    EXPECT_EQ(::GetDlgItem(hDlg, kCheck)->check, BST_UNCHECKED);
+    EXPECT_EQ(user::peer::Check(::GetDlgItem(hDlg, kCheck)), BST_UNCHECKED);
     ::EnableWindow(::GetDlgItem(hDlg, kDisabled), TRUE);
     vt::Click(hDlg, kDisabled);
     EXPECT_EQ(dlg.Count(kDisabled, BN_CLICKED), 1);
