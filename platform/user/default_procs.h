@@ -2,6 +2,10 @@
 // the program takes it.
 #pragma once
 
+#ifndef VORN_INSIDE_USER
+#error "private to platform/user: a backend tells the window service what happened through platform/user/desktop_events.h"
+#endif
+
 #include "window_object.h"
 
 namespace user {
