@@ -6,10 +6,10 @@
 
 #include <map>
 
-#include "qt_desktop.h"
 #include "../user/desktop_events.h"
 #include "afxwin.h"
 #include "qt_controls.h"
+#include "qt_desktop.h"
 #include "qt_fonts.h"
 #include "qt_gdi.h"
 #include "qt_toplevel.h"
