@@ -6,6 +6,7 @@
 
 #include "../user/command_line.h"
 #include "afxwin.h"
+#include "qt_desktop.h"
 #include "qt_desktop_services.h"
 #include "qt_display_choice.h"
 #include "qt_fonts.h"
@@ -18,6 +19,9 @@ namespace qtui {
 
 void InitApplication()
 {
+    // Never destroyed: windows of static objects may still go away after main returns.
+    static QtDesktop& desktop = *new QtDesktop;
+    user::UseDesktop(desktop);
     QApplication::setQuitOnLastWindowClosed(false);
     qtfonts::InstallSubstitutions();
     InstallQtTranslations();

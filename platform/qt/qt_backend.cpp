@@ -6,17 +6,18 @@
 
 #include <map>
 
-#include "../user/backend.h"
-#include "../user/default_procs.h"
+#include "../user/desktop_events.h"
 #include "afxwin.h"
 #include "qt_controls.h"
+#include "qt_desktop.h"
 #include "qt_fonts.h"
 #include "qt_gdi.h"
 #include "qt_toplevel.h"
 
 using qtui::WidgetOf;
+namespace peer = user::peer;
 
-namespace backend {
+namespace qtui {
 namespace {
 
 QWidget* MakeControlWidget(HWND hWnd, QWidget* parent)
@@ -42,39 +43,35 @@ QRect ToQRect(const RECT& r)
 
 }
 
-void CreateTopLevel(HWND hWnd)
+void QtDesktop::CreateTopLevel(HWND hWnd)
 {
-    QWidget* owner = WidgetOf(hWnd->owner);
+    QWidget* owner = WidgetOf(peer::Owner(hWnd));
     auto* widget = new qtui::TopLevelWidget(hWnd, owner);
-    widget->setWindowTitle(qtui::FromLocal(hWnd->text));
-    widget->setFixedSize(hWnd->rect.right - hWnd->rect.left, hWnd->rect.bottom - hWnd->rect.top);
-    hWnd->peer = new Peer { widget };
+    widget->setWindowTitle(qtui::FromLocal(peer::Text(hWnd)));
+    widget->setFixedSize(ToQRect(peer::Rect(hWnd)).size());
+    peer::SetPeer(hWnd, std::make_unique<backend::Peer>(widget));
 }
 
-void CreateControl(HWND hWnd)
+void QtDesktop::CreateControl(HWND hWnd)
 {
-    QWidget* parent = WidgetOf(hWnd->parent);
+    QWidget* parent = WidgetOf(peer::Parent(hWnd));
     QWidget* widget = MakeControlWidget(hWnd, parent);
-    hWnd->peer = new Peer { widget };
-    widget->setGeometry(ToQRect(hWnd->rect));
-    widget->setEnabled(hWnd->enabled);
-    widget->setVisible(hWnd->visible);
+    peer::SetPeer(hWnd, std::make_unique<backend::Peer>(widget));
+    widget->setGeometry(ToQRect(peer::Rect(hWnd)));
+    widget->setEnabled(peer::Enabled(hWnd));
+    widget->setVisible(peer::Visible(hWnd));
     if (user::ButtonType(hWnd) == BS_GROUPBOX)
         widget->lower();
 }
 
-void Destroy(HWND hWnd)
+void QtDesktop::Destroy(HWND hWnd)
 {
-    for (HWND child : hWnd->children)
-        if (child->peer) {
-            delete child->peer;
-            child->peer = nullptr;
-        }
-    if (!hWnd->peer)
+    for (HWND child : peer::Children(hWnd))
+        peer::SetPeer(child, nullptr);
+    QWidget* widget = WidgetOf(hWnd);
+    if (!widget)
         return;
-    QWidget* widget = hWnd->peer->widget;
-    delete hWnd->peer;
-    hWnd->peer = nullptr;
+    peer::SetPeer(hWnd, nullptr);
     // The widgets outlive their windows until the loop deletes them: cut them off now.
     QList<QWidget*> widgets = widget->findChildren<QWidget*>();
     widgets.push_back(widget);
@@ -86,13 +83,13 @@ void Destroy(HWND hWnd)
     widget->deleteLater();
 }
 
-void SyncText(HWND hWnd)
+void QtDesktop::SyncText(HWND hWnd)
 {
     QWidget* widget = WidgetOf(hWnd);
     if (!widget)
         return;
-    QString text = qtui::FromLocal(hWnd->text);
-    if (!hWnd->parent)
+    QString text = qtui::FromLocal(peer::Text(hWnd));
+    if (!peer::Parent(hWnd))
         widget->setWindowTitle(text);
     else if (auto* button = qobject_cast<QAbstractButton*>(widget))
         button->setText(text);
@@ -101,23 +98,23 @@ void SyncText(HWND hWnd)
     widget->update();
 }
 
-void SyncEnabled(HWND hWnd)
+void QtDesktop::SyncEnabled(HWND hWnd)
 {
     // Owner-drawn buttons read the window's state when they paint; Qt's own state keeps
     // disabled controls out of the mouse's and Tab's way.
     if (QWidget* widget = WidgetOf(hWnd)) {
-        widget->setEnabled(hWnd->enabled);
+        widget->setEnabled(peer::Enabled(hWnd));
         widget->update();
     }
 }
 
-void SyncGeometry(HWND hWnd)
+void QtDesktop::SyncGeometry(HWND hWnd)
 {
     QWidget* widget = WidgetOf(hWnd);
     if (!widget)
         return;
-    QRect r = ToQRect(hWnd->rect);
-    if (hWnd->parent) {
+    QRect r = ToQRect(peer::Rect(hWnd));
+    if (peer::Parent(hWnd)) {
         widget->setGeometry(r);
     } else {
         widget->setFixedSize(r.size());
@@ -125,7 +122,7 @@ void SyncGeometry(HWND hWnd)
     }
 }
 
-void SyncImage(HWND hWnd)
+void QtDesktop::SyncImage(HWND hWnd)
 {
     if (auto* widget = qobject_cast<qtui::StaticWidget*>(WidgetOf(hWnd))) {
         widget->FitToImage();
@@ -136,22 +133,22 @@ void SyncImage(HWND hWnd)
     }
 }
 
-void SyncCheck(HWND hWnd)
+void QtDesktop::SyncCheck(HWND hWnd)
 {
     if (auto* box = qobject_cast<QCheckBox*>(WidgetOf(hWnd))) {
         QSignalBlocker blocker(box);
-        box->setChecked(hWnd->check == BST_CHECKED);
+        box->setChecked(peer::Check(hWnd) == BST_CHECKED);
     }
 }
 
-void SyncIcons(HWND hWnd)
+void QtDesktop::SyncIcons(HWND hWnd)
 {
     QWidget* widget = WidgetOf(hWnd);
     if (!widget)
         return;
     // Every size of both icons, once each: the window manager picks what it shows.
     std::map<std::pair<int, int>, QImage> sizes;
-    for (HICON hIcon : { hWnd->bigIcon, hWnd->smallIcon })
+    for (HICON hIcon : { peer::BigIcon(hWnd), peer::SmallIcon(hWnd) })
         for (const QImage& image : qtgdi::SizesOfIcon(hIcon))
             sizes.emplace(std::make_pair(image.width(), image.height()), image);
     QIcon icon;
@@ -160,15 +157,15 @@ void SyncIcons(HWND hWnd)
     widget->setWindowIcon(icon);
 }
 
-void SyncListInserted(HWND hWnd, int nIndex)
+void QtDesktop::SyncListInserted(HWND hWnd, int nIndex)
 {
     if (auto* list = qobject_cast<qtui::ListBoxWidget*>(WidgetOf(hWnd))) {
         QSignalBlocker blocker(list);
-        list->insertItem(nIndex, qtui::FromLocal(hWnd->listItems[size_t(nIndex)]));
+        list->insertItem(nIndex, qtui::FromLocal(peer::ListItems(hWnd)[size_t(nIndex)]));
     }
 }
 
-void SyncListDeleted(HWND hWnd, int nIndex)
+void QtDesktop::SyncListDeleted(HWND hWnd, int nIndex)
 {
     if (auto* list = qobject_cast<qtui::ListBoxWidget*>(WidgetOf(hWnd))) {
         QSignalBlocker blocker(list);
@@ -176,7 +173,7 @@ void SyncListDeleted(HWND hWnd, int nIndex)
     }
 }
 
-void SyncListReset(HWND hWnd)
+void QtDesktop::SyncListReset(HWND hWnd)
 {
     if (auto* list = qobject_cast<qtui::ListBoxWidget*>(WidgetOf(hWnd))) {
         QSignalBlocker blocker(list);
@@ -184,30 +181,30 @@ void SyncListReset(HWND hWnd)
     }
 }
 
-void SyncListSelection(HWND hWnd, int nIndex)
+void QtDesktop::SyncListSelection(HWND hWnd, int nIndex)
 {
     if (auto* list = qobject_cast<qtui::ListBoxWidget*>(WidgetOf(hWnd)))
         list->SyncSelection(nIndex);
 }
 
-void Repaint(HWND hWnd)
+void QtDesktop::Repaint(HWND hWnd)
 {
     if (QWidget* widget = WidgetOf(hWnd))
         widget->update();
 }
 
-void SetFocusTo(HWND hWnd)
+void QtDesktop::SetFocusTo(HWND hWnd)
 {
     if (QWidget* widget = WidgetOf(hWnd))
         widget->setFocus(Qt::OtherFocusReason);
 }
 
-HWND FocusedWindow()
+HWND QtDesktop::FocusedWindow()
 {
     return qtui::WindowOfWidget(QApplication::focusWidget());
 }
 
-void DialogBaseUnits(const std::string& face, int nPointSize, int* pcx, int* pcy, int* pPixelHeight)
+void QtDesktop::DialogBaseUnits(const std::string& face, int nPointSize, int* pcx, int* pcy, int* pPixelHeight)
 {
     int pixels = qtfonts::PixelHeight(nPointSize * 10, qtfonts::ScreenDpi());
     QFontMetrics metrics(qtfonts::FontForFace(face, pixels));
@@ -220,7 +217,7 @@ void DialogBaseUnits(const std::string& face, int nPointSize, int* pcx, int* pcy
     qtfonts::IpaBaseUnits(face, pixels, pcx, pcy);
 }
 
-int ScreenMetric(int nIndex)
+int QtDesktop::ScreenMetric(int nIndex)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     switch (nIndex) {
@@ -234,15 +231,16 @@ int ScreenMetric(int nIndex)
     }
 }
 
-void CenterOnScreen(HWND hWnd)
+void QtDesktop::CenterOnScreen(HWND hWnd)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
     QRect area = screen->availableGeometry();
-    int w = hWnd->rect.right - hWnd->rect.left, h = hWnd->rect.bottom - hWnd->rect.top;
+    const RECT& r = peer::Rect(hWnd);
+    int w = r.right - r.left, h = r.bottom - r.top;
     int x = area.x() + (area.width() - w) / 2, y = area.y() + (area.height() - h) / 2;
-    hWnd->rect = { x, y, x + w, y + h };
+    user::events::Placed(hWnd, { x, y, x + w, y + h });
     if (QWidget* widget = WidgetOf(hWnd))
         widget->move(x, y);
 }

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "../user/backend.h"
+#include "qt_desktop.h"
 #include "qt_peers.h"
 
 // Xlib's macros would clash with names in the layer's code below.
@@ -39,7 +39,7 @@ Display* X11Display()
 void MoveInOwnStack(HWND hWnd, bool toTop)
 {
     g_ownStack.erase(std::remove_if(g_ownStack.begin(), g_ownStack.end(), [hWnd](const OwnWindow& w) { return w.hWnd == hWnd; }), g_ownStack.end());
-    OwnWindow entry { hWnd, hWnd->serial };
+    OwnWindow entry { hWnd, user::peer::Serial(hWnd) };
     if (toTop)
         g_ownStack.push_back(entry);
     else
@@ -99,8 +99,8 @@ std::vector<Window> X11Stacking(Display* dpy)
 
 Window XidOf(HWND hWnd)
 {
-    if (hWnd->foreignId)
-        return Window(hWnd->foreignId);
+    if (unsigned long foreignId = user::peer::ForeignId(hWnd))
+        return Window(foreignId);
     QWidget* widget = qtui::WidgetOf(hWnd);
     return widget ? Window(widget->winId()) : 0;
 }
@@ -135,9 +135,9 @@ void SendActiveWindowMessage(Display* dpy, Window xid)
 
 }
 
-namespace backend {
+namespace qtui {
 
-void Show(HWND hWnd, int nCmdShow)
+void QtDesktop::Show(HWND hWnd, int nCmdShow)
 {
     QWidget* widget = qtui::WidgetOf(hWnd);
     if (!widget)
@@ -158,14 +158,14 @@ void Show(HWND hWnd, int nCmdShow)
         widget->show();
         break;
     }
-    if (!hWnd->parent) {
+    if (!user::peer::Parent(hWnd)) {
         MoveInOwnStack(hWnd, nCmdShow != SW_SHOWMINIMIZED && nCmdShow != SW_MINIMIZE);
         if (nCmdShow == SW_SHOWNORMAL || nCmdShow == SW_SHOW || nCmdShow == SW_RESTORE)
-            g_ownActive = { hWnd, hWnd->serial };
+            g_ownActive = { hWnd, user::peer::Serial(hWnd) };
     }
 }
 
-void LowerToBottom(HWND hWnd)
+void QtDesktop::LowerToBottom(HWND hWnd)
 {
     MoveInOwnStack(hWnd, false);
     if (QWidget* widget = qtui::WidgetOf(hWnd))
@@ -178,9 +178,9 @@ void LowerToBottom(HWND hWnd)
     }
 }
 
-bool Activate(HWND hWnd)
+bool QtDesktop::Activate(HWND hWnd)
 {
-    if (hWnd->foreignId) {
+    if (user::peer::ForeignId(hWnd)) {
         Display* dpy = X11Display();
         if (!dpy)
             return false;
@@ -190,10 +190,10 @@ bool Activate(HWND hWnd)
     QWidget* widget = qtui::WidgetOf(hWnd);
     if (!widget)
         return false;
-    g_ownActive = { hWnd, hWnd->serial };
+    g_ownActive = { hWnd, user::peer::Serial(hWnd) };
     // A minimised window takes the foreground and stays where it is: raising or
     // activating it would make the window manager restore it.
-    if (hWnd->minimized || widget->isMinimized())
+    if (user::peer::Minimized(hWnd) || widget->isMinimized())
         return true;
     MoveInOwnStack(hWnd, true);
     widget->raise();
@@ -201,7 +201,7 @@ bool Activate(HWND hWnd)
     return true;
 }
 
-HWND ActiveWindow()
+HWND QtDesktop::ActiveWindow()
 {
     if (Display* dpy = X11Display()) {
         // The root may still name a window that is gone, and its id may already be
@@ -216,7 +216,7 @@ HWND ActiveWindow()
     return g_ownActive.IsLive() ? g_ownActive.hWnd : nullptr;
 }
 
-HWND NextInStackingOrder(HWND hWnd)
+HWND QtDesktop::NextInStackingOrder(HWND hWnd)
 {
     if (Display* dpy = X11Display()) {
         std::vector<Window> stack = X11Stacking(dpy);
@@ -230,13 +230,13 @@ HWND NextInStackingOrder(HWND hWnd)
     return it == stack.end() || it == stack.begin() ? nullptr : *(it - 1);
 }
 
-bool ForeignVisible(HWND hWnd)
+bool QtDesktop::ForeignVisible(HWND hWnd)
 {
     Display* dpy = X11Display();
     return dpy && IsOnScreen(dpy, XidOf(hWnd));
 }
 
-std::string ForeignTitle(HWND hWnd)
+std::string QtDesktop::ForeignTitle(HWND hWnd)
 {
     Display* dpy = X11Display();
     if (!dpy)

@@ -14,8 +14,8 @@
 #include <map>
 #include <utility>
 
-#include "../user/backend.h"
-#include "../user/default_procs.h"
+#include "../user/desktop_events.h"
+#include "qt_desktop.h"
 
 namespace qtui {
 namespace {
@@ -28,7 +28,7 @@ public:
         : QObject(parent)
         , m_hWnd(hWnd)
         , m_nIDEvent(nIDEvent)
-        , m_serial(hWnd->serial)
+        , m_serial(user::peer::Serial(hWnd))
     {
     }
 
@@ -66,7 +66,7 @@ protected:
         bool outerHeldBack = std::exchange(m_heldBack, true);
         ++m_depth;
         ++g_ticksOnStack;
-        user::Dispatch(m_hWnd, WM_TIMER, m_nIDEvent, 0);
+        user::events::TimerTicked(m_hWnd, m_nIDEvent);
         --g_ticksOnStack;
         --m_depth;
         m_heldBack = outerHeldBack && !m_stopped;
@@ -128,9 +128,9 @@ TimerTable* TheTable()
 }
 }
 
-namespace backend {
+namespace qtui {
 
-void StartTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse)
+void QtDesktop::StartTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse)
 {
     qtui::TimerTable* table = qtui::TheTable();
     if (!table)
@@ -142,7 +142,7 @@ void StartTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse)
     timer->Start(int(uElapse));
 }
 
-void StopTimer(HWND hWnd, UINT_PTR nIDEvent)
+void QtDesktop::StopTimer(HWND hWnd, UINT_PTR nIDEvent)
 {
     qtui::TimerTable* table = qtui::g_table;
     if (!table)
@@ -155,7 +155,7 @@ void StopTimer(HWND hWnd, UINT_PTR nIDEvent)
     timer->Stop();
 }
 
-void StopAllTimers(HWND hWnd)
+void QtDesktop::StopAllTimers(HWND hWnd)
 {
     qtui::TimerTable* table = qtui::g_table;
     if (!table)

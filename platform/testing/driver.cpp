@@ -16,7 +16,7 @@
 #include "../qt/qt_gdi.h"
 #include "../qt/qt_hooks.h"
 #include "../qt/qt_peers.h"
-#include "../user/default_procs.h"
+#include "../user/desktop.h"
 
 namespace vt {
 namespace {
@@ -109,7 +109,7 @@ namespace {
 HWND ModalDialogOfTemplate(int nIDTemplate)
 {
     for (HWND hWnd : user::TopLevelWindows())
-        if (user::IsLive(hWnd) && user::IsDialog(hWnd) && hWnd->id == nIDTemplate && qtui::IsInModalLoop(hWnd))
+        if (user::IsLive(hWnd) && user::IsDialog(hWnd) && user::peer::Id(hWnd) == nIDTemplate && qtui::IsInModalLoop(hWnd))
             return hWnd;
     return nullptr;
 }
@@ -120,7 +120,7 @@ void CloseIfOpen(HWND hDlg)
     if (user::IsLive(hDlg) && qtui::IsInModalLoop(hDlg))
         ::SendMessage(hDlg, WM_CLOSE, 0, 0);
     if (user::IsLive(hDlg) && qtui::IsInModalLoop(hDlg))
-        if (auto* pDlg = dynamic_cast<CDialog*>(hDlg->wnd))
+        if (auto* pDlg = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(hDlg)))
             pDlg->EndDialog(IDCANCEL);
 }
 
@@ -198,12 +198,12 @@ bool IsShown(HWND hDlg, int nID)
 RECT ControlRect(HWND hDlg, int nID)
 {
     HWND hCtl = ::GetDlgItem(hDlg, nID);
-    return hCtl ? hCtl->rect : RECT {};
+    return hCtl ? user::peer::Rect(hCtl) : RECT {};
 }
 
 std::vector<std::string> ListItems(HWND hList)
 {
-    return user::IsLive(hList) ? hList->listItems : std::vector<std::string> {};
+    return user::IsLive(hList) ? user::peer::ListItems(hList) : std::vector<std::string> {};
 }
 
 std::vector<int> ListSelection(HWND hList)
@@ -211,8 +211,9 @@ std::vector<int> ListSelection(HWND hList)
     std::vector<int> selected;
     if (!user::IsLive(hList))
         return selected;
-    for (size_t i = 0; i < hList->listSelected.size(); ++i)
-        if (hList->listSelected[i])
+    const std::vector<char>& marks = user::peer::ListMarks(hList);
+    for (size_t i = 0; i < marks.size(); ++i)
+        if (marks[i])
             selected.push_back(int(i));
     return selected;
 }
@@ -230,7 +231,7 @@ std::vector<int> ShownListSelection(HWND hList)
 int FocusedControlId(HWND hDlg)
 {
     HWND hFocus = ::GetFocus();
-    return hFocus && hFocus->parent == hDlg ? hFocus->id : 0;
+    return hFocus && user::peer::Parent(hFocus) == hDlg ? user::peer::Id(hFocus) : 0;
 }
 
 void RequestClose(HWND hWnd)
