@@ -9,6 +9,7 @@
 #include "qt_desktop_services.h"
 #include "qt_display_choice.h"
 #include "qt_fonts.h"
+#include "qt_gdi.h"
 #include "qt_media_keys.h"
 #include "qt_session_end.h"
 #include "qt_translations.h"
@@ -19,6 +20,7 @@ namespace qtui {
 void InitApplication()
 {
     QApplication::setQuitOnLastWindowClosed(false);
+    qtgdi::UseQtGraphics();
     qtfonts::InstallSubstitutions();
     InstallQtTranslations();
     InitDispatcher();
