@@ -112,6 +112,13 @@ public:
     virtual SIZE ScreenSize() const = 0;
 };
 
+// A size in tenths of a point at a resolution as a pixel height, rounded as GDI rounds a
+// point size to a character height: 90 at 96 dpi gives 12 pixels.
+inline int PixelHeight(int nTenthsOfPoint, int nDpi)
+{
+    return (nTenthsOfPoint * nDpi + 360) / 720;
+}
+
 // Installed by the backend as it starts, before any window or graphics object is made;
 // it lives to the end of the run.
 void UseGraphics(Graphics& graphics);

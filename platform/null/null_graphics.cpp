@@ -221,8 +221,7 @@ std::unique_ptr<gdi::FontFace> NullGraphics::CreateFont(int nTenthsOfPoint, int 
 {
     if (nTenthsOfPoint <= 0 || nDpi <= 0)
         return nullptr;
-    // As GDI rounds a point size to a character height.
-    const int nPixelHeight = std::max(1, (nTenthsOfPoint * nDpi + 360) / 720);
+    const int nPixelHeight = std::max(1, gdi::PixelHeight(nTenthsOfPoint, nDpi));
     const bool bProportional = face.find("\xEF\xBC\xB0") != std::string_view::npos  // "Ｐ", U+FF30
         || face.substr(0, 4) == "MS P";
     return std::make_unique<FixedFont>(nPixelHeight, bProportional);
