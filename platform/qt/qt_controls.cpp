@@ -8,6 +8,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 
+#include "../gdi/for_desktop.h"
 #include "../user/desktop_events.h"
 #include "afxwin.h"
 #include "qt_gdi.h"
@@ -172,7 +173,8 @@ void OwnerDrawButton::paintEvent(QPaintEvent*)
     if (!user::IsLive(m_hWnd))
         return;
     QPainter painter(this);
-    HDC hDC = qtgdi::BeginPaintDC(&painter, size());
+    qtgdi::PainterSurface surface(&painter, size());
+    HDC hDC = gdi::BeginPaintDC(surface);
     UINT state = 0;
     if (isDown())
         state |= ODS_SELECTED;
@@ -181,7 +183,7 @@ void OwnerDrawButton::paintEvent(QPaintEvent*)
     if (!peer::Enabled(m_hWnd))
         state |= ODS_DISABLED;
     user::events::DrawItem(m_hWnd, hDC, state, { 0, 0, width(), height() });
-    qtgdi::EndPaintDC(hDC);
+    gdi::EndPaintDC(hDC);
 }
 
 void OwnerDrawButton::focusInEvent(QFocusEvent* event)
@@ -309,8 +311,8 @@ void StaticWidget::FitToImage()
 {
     // An image static takes its image's size, and a sunken edge around it.
     DWORD type = peer::Style(m_hWnd) & SS_TYPEMASK;
-    const QImage* image = type == SS_BITMAP ? qtgdi::ImageOf(peer::Image(m_hWnd))
-        : type == SS_ICON                   ? qtgdi::ImageOfIcon(peer::Icon(m_hWnd))
+    const QImage* image = type == SS_BITMAP ? qtgdi::ImageOf(gdi::SurfaceOf(peer::Image(m_hWnd)))
+        : type == SS_ICON                   ? qtgdi::ImageOf(gdi::SurfaceOfIcon(peer::Icon(m_hWnd)))
                                             : nullptr;
     if (!image)
         return;
@@ -329,7 +331,7 @@ bool StaticWidget::HasNewPixels() const
 {
     if ((peer::Style(m_hWnd) & SS_TYPEMASK) != SS_BITMAP)
         return true;
-    uint64_t stamp = qtgdi::PixelStampOf(peer::Image(m_hWnd));
+    uint64_t stamp = gdi::PixelStampOf(peer::Image(m_hWnd));
     return stamp == 0 || stamp != m_paintedStamp;
 }
 
@@ -352,9 +354,9 @@ void StaticWidget::paintEvent(QPaintEvent*)
     DWORD type = peer::Style(m_hWnd) & SS_TYPEMASK;
     int edge = (peer::Style(m_hWnd) & SS_SUNKEN) ? 1 : 0;
     if (type == SS_BITMAP) {
-        if (const QImage* image = qtgdi::ImageOf(peer::Image(m_hWnd))) {
+        if (const QImage* image = qtgdi::ImageOf(gdi::SurfaceOf(peer::Image(m_hWnd)))) {
             painter.drawImage(edge, edge, *image);
-            m_paintedStamp = qtgdi::PixelStampOf(peer::Image(m_hWnd));
+            m_paintedStamp = gdi::PixelStampOf(peer::Image(m_hWnd));
         }
         if (edge)
             PaintSunkenEdge(painter);
@@ -364,7 +366,7 @@ void StaticWidget::paintEvent(QPaintEvent*)
         CtlColors colors = AskCtlColors(m_hWnd, CTLCOLOR_STATIC);
         if (colors.bAnswered)
             painter.fillRect(rect(), colors.brush);
-        if (const QImage* image = qtgdi::ImageOfIcon(peer::Icon(m_hWnd)))
+        if (const QImage* image = qtgdi::ImageOf(gdi::SurfaceOfIcon(peer::Icon(m_hWnd))))
             painter.drawImage(0, 0, *image);
         if (edge)
             PaintSunkenEdge(painter);

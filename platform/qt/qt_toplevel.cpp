@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QUrl>
 
+#include "../gdi/for_desktop.h"
 #include "../user/desktop_events.h"
 #include "afxwin.h"
 #include "qt_controls.h"
@@ -73,13 +74,14 @@ void TopLevelWidget::paintEvent(QPaintEvent*)
     if (!user::IsLive(m_hWnd))
         return;
     QPainter painter(this);
-    HDC hDC = qtgdi::BeginPaintDC(&painter, size());
+    qtgdi::PainterSurface surface(&painter, size());
+    HDC hDC = gdi::BeginPaintDC(surface);
     if (!user::events::EraseBackground(m_hWnd, hDC)) {
         CtlColors colors = AskCtlColors(m_hWnd, CTLCOLOR_DLG);
         painter.fillRect(rect(), colors.bAnswered ? colors.brush : palette().window().color());
     }
     user::events::Paint(m_hWnd, hDC);
-    qtgdi::EndPaintDC(hDC);
+    gdi::EndPaintDC(hDC);
 }
 
 void TopLevelWidget::closeEvent(QCloseEvent* event)

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "../gdi/for_desktop.h"
 #include "../qt/qt_gdi.h"
 #include "../qt/qt_hooks.h"
 #include "../qt/qt_peers.h"
@@ -294,7 +295,7 @@ QImage Grab(HWND hWnd)
 
 QImage BitmapPixels(HBITMAP hBitmap)
 {
-    const QImage* image = qtgdi::ImageOf(hBitmap);
+    const QImage* image = qtgdi::ImageOf(gdi::SurfaceOf(hBitmap));
     return image ? image->copy() : QImage();
 }
 
