@@ -3,7 +3,7 @@
 
 #include "gdi_pixels.h"
 #include "platform/gdi/gdi_backend.h"
-#include "resource.h"
+#include "res/resource.h"
 
 using gditest::AllPixels;
 using gditest::PixelAt;

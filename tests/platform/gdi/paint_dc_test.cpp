@@ -6,7 +6,7 @@
 #include "gdi_pixels.h"
 #include "driver.h"
 #include "platform/gdi/gdi_backend.h"
-#include "resource.h"
+#include "res/resource.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "afxext.h"
 #include "hand_made_dialog.h"
 #include "platform/qt/qt_hooks.h"
-#include "resource.h"
+#include "res/resource.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/testing/driver.h"
 #include "platform/user/default_procs.h"
 #include "platform/user/dialog_builder.h"
-#include "resource.h"
+#include "res/resource.h"
 
 namespace {
 
