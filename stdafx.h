@@ -9,4 +9,4 @@
 #include <afxfile.h>
 #include <afxpriv.h>
 
-#include "resource.h"
+#include "res/resource.h"

@@ -1,8 +1,9 @@
 // CPlayerDlg: the main window. One class in several files: the window and its controls
 // (PlayerDlg.cpp, PlayerDlgButtons.cpp), the playlist (PlayerDlgPlaylist.cpp; files added
 // other than by a drag, PlayerDlgAddFiles.cpp), the settings file (PlayerDlgSettings.cpp),
-// play sequencing (PlayerDlgPlay.cpp), the banner (PlayerDlgBanner.cpp) and the colours
-// and secondary dialogs (PlayerDlgColors.cpp).
+// play sequencing (PlayerDlgPlay.cpp), the banner (PlayerDlgBanner.cpp), the timer tick
+// that drives both (PlayerDlgTimer.cpp) and the colours and secondary dialogs
+// (PlayerDlgColors.cpp).
 #pragma once
 
 #include "stdafx.h"

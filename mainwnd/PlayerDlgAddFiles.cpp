@@ -1,14 +1,12 @@
 // Files added other than by a drag: those named on the command line, and those chosen in
 // the file chooser of the system menu's "ファイルを追加(&F)..." item. Both reach the window
 // as a drop, so that the drop's rules and refusals hold for them (OnDropFiles).
-#include "stdafx.h"
+#include "mainwnd/PlayerDlg.h"
 
 #include <commdlg.h>
 
 #include <cstring>
 #include <string>
-
-#include "PlayerDlg.h"
 
 namespace {
 

@@ -65,14 +65,6 @@ void CPlayerDlg::CenterBannerText()
     dc.DeleteDC();
 }
 
-void CPlayerDlg::OnTimer(UINT nIDEvent)
-{
-    RunAutoPlayRule();
-    m_nTick++;
-    DrawBannerFrame();
-    CDialog::OnTimer(nIDEvent);
-}
-
 void CPlayerDlg::DrawBannerFrame()
 {
     CDC dcBack, dcBanner;

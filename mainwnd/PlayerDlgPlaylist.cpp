@@ -1,8 +1,6 @@
 // The playlist: two index-aligned list boxes, m_listName (display names, its selection
 // marks what is played) and m_listPath (full paths); kept in file-name order.
-#include "stdafx.h"
-
-#include "PlayerDlg.h"
+#include "mainwnd/PlayerDlg.h"
 
 namespace {
 

@@ -1,8 +1,6 @@
 // The settings file "vrn.x" in the start-up directory: the three options, the playlist
 // and its selection, one item a line, each line ended by CR LF, found by line position.
-#include "stdafx.h"
-
-#include "PlayerDlg.h"
+#include "mainwnd/PlayerDlg.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "WavePlayer.h"
+#include "player/WavePlayer.h"
 
 #include <cstring>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "driver.h"
-#include "resource.h"
+#include "res/resource.h"
 
 inline void WithOwnWindows(int nCount, const std::function<void(const std::vector<HWND>&)>& body,
     std::vector<HWND> opened = {})

@@ -4,7 +4,7 @@
 #include "gdi_pixels.h"
 #include "platform/gdi/gdi_calls.h"
 #include "platform/rc/resources.h"
-#include "resource.h"
+#include "res/resource.h"
 
 using gditest::AllPixels;
 using gditest::PixelAt;

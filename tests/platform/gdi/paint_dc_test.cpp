@@ -7,7 +7,7 @@
 #include "driver.h"
 #include "platform/gdi/gdi_calls.h"
 #include "platform/rc/resources.h"
-#include "resource.h"
+#include "res/resource.h"
 
 namespace {
 

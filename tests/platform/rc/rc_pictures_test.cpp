@@ -12,7 +12,7 @@
 #include <afxwin.h>
 
 #include "platform/rc/resources.h"
-#include "resource.h"
+#include "res/resource.h"
 
 namespace {
 

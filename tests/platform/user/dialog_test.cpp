@@ -10,7 +10,7 @@
 #include "hand_made_dialog.h"
 #include "platform/qt/qt_hooks.h"
 #include "platform/user/desktop.h"
-#include "resource.h"
+#include "res/resource.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/rc/resources.h"
 #include "platform/testing/driver.h"
 #include "platform/user/dialog_builder.h"
-#include "resource.h"
+#include "res/resource.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "afxwin.h"
 #include "platform/testing/driver.h"
 #include "platform/user/bare_window.h"
-#include "resource.h"
+#include "res/resource.h"
 
 namespace {
 
