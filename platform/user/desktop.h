@@ -94,6 +94,8 @@ struct Peer {
     virtual ~Peer() = default;
 };
 
+// A menu's item: MF_STRING or MF_SEPARATOR, the command it sends, and its text, where a
+// tab comes before the name of its shortcut ("閉じる(&C)\tAlt+F4").
 struct MenuItem {
     UINT flags;
     UINT_PTR id;

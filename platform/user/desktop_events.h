@@ -47,6 +47,11 @@ void Placed(HWND hWnd, const RECT& rect);
 // The window manager minimised or restored a top-level window.
 void Minimized(HWND hWnd, bool bMinimized);
 
+// The end of the session: a signal from the desktop or the shell, or the display going
+// away. The main window hears WM_CLOSE as from its close box, and message boxes go to
+// standard error from now on. false when there is no main window to close.
+bool SessionEnded();
+
 // A message queued by Post, delivered when its window is still the one it was meant for.
 void MessagePosted(HWND hWnd, uint64_t serial, UINT message, WPARAM wParam, LPARAM lParam);
 void TimerTicked(HWND hWnd, UINT_PTR nIDEvent);
