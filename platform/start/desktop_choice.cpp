@@ -1,0 +1,24 @@
+#include "desktop_choice.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace start {
+
+DesktopKind ChosenDesktop()
+{
+    const char* name = std::getenv("VORN_DESKTOP");
+    return name && std::strcmp(name, "null") == 0 ? DesktopKind::Null : DesktopKind::Qt;
+}
+
+void UseChosenDesktop()
+{
+    if (ChosenDesktop() == DesktopKind::Null)
+        UseNullDesktop();
+}
+
+void UseNullDesktop()
+{
+}
+
+}
