@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "afxwin.h"
+#include "qt_desktop.h"
 #include "qt_desktop_services.h"
 #include "qt_display_choice.h"
 #include "qt_fonts.h"
@@ -15,6 +16,9 @@ namespace qtui {
 
 void InitApplication()
 {
+    // Never destroyed: windows of static objects may still go away after main returns.
+    static QtDesktop& desktop = *new QtDesktop;
+    user::UseDesktop(desktop);
     QApplication::setQuitOnLastWindowClosed(false);
     qtfonts::InstallSubstitutions();
     InstallQtTranslations();

@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "../user/backend.h"
+#include "qt_desktop.h"
 #include "../user/default_procs.h"
 #include "afxwin.h"
 #include "qt_controls.h"
@@ -16,7 +16,7 @@
 
 using qtui::WidgetOf;
 
-namespace backend {
+namespace qtui {
 namespace {
 
 QWidget* MakeControlWidget(HWND hWnd, QWidget* parent)
@@ -42,20 +42,20 @@ QRect ToQRect(const RECT& r)
 
 }
 
-void CreateTopLevel(HWND hWnd)
+void QtDesktop::CreateTopLevel(HWND hWnd)
 {
     QWidget* owner = WidgetOf(hWnd->owner);
     auto* widget = new qtui::TopLevelWidget(hWnd, owner);
     widget->setWindowTitle(qtui::FromLocal(hWnd->text));
     widget->setFixedSize(hWnd->rect.right - hWnd->rect.left, hWnd->rect.bottom - hWnd->rect.top);
-    hWnd->peer = new Peer { widget };
+    hWnd->peer = new backend::Peer { widget };
 }
 
-void CreateControl(HWND hWnd)
+void QtDesktop::CreateControl(HWND hWnd)
 {
     QWidget* parent = WidgetOf(hWnd->parent);
     QWidget* widget = MakeControlWidget(hWnd, parent);
-    hWnd->peer = new Peer { widget };
+    hWnd->peer = new backend::Peer { widget };
     widget->setGeometry(ToQRect(hWnd->rect));
     widget->setEnabled(hWnd->enabled);
     widget->setVisible(hWnd->visible);
@@ -63,7 +63,7 @@ void CreateControl(HWND hWnd)
         widget->lower();
 }
 
-void Destroy(HWND hWnd)
+void QtDesktop::Destroy(HWND hWnd)
 {
     for (HWND child : hWnd->children)
         if (child->peer) {
@@ -86,7 +86,7 @@ void Destroy(HWND hWnd)
     widget->deleteLater();
 }
 
-void SyncText(HWND hWnd)
+void QtDesktop::SyncText(HWND hWnd)
 {
     QWidget* widget = WidgetOf(hWnd);
     if (!widget)
@@ -101,7 +101,7 @@ void SyncText(HWND hWnd)
     widget->update();
 }
 
-void SyncEnabled(HWND hWnd)
+void QtDesktop::SyncEnabled(HWND hWnd)
 {
     // Owner-drawn buttons read the window's state when they paint; Qt's own state keeps
     // disabled controls out of the mouse's and Tab's way.
@@ -111,7 +111,7 @@ void SyncEnabled(HWND hWnd)
     }
 }
 
-void SyncGeometry(HWND hWnd)
+void QtDesktop::SyncGeometry(HWND hWnd)
 {
     QWidget* widget = WidgetOf(hWnd);
     if (!widget)
@@ -125,7 +125,7 @@ void SyncGeometry(HWND hWnd)
     }
 }
 
-void SyncImage(HWND hWnd)
+void QtDesktop::SyncImage(HWND hWnd)
 {
     if (auto* widget = qobject_cast<qtui::StaticWidget*>(WidgetOf(hWnd))) {
         widget->FitToImage();
@@ -136,7 +136,7 @@ void SyncImage(HWND hWnd)
     }
 }
 
-void SyncCheck(HWND hWnd)
+void QtDesktop::SyncCheck(HWND hWnd)
 {
     if (auto* box = qobject_cast<QCheckBox*>(WidgetOf(hWnd))) {
         QSignalBlocker blocker(box);
@@ -144,7 +144,7 @@ void SyncCheck(HWND hWnd)
     }
 }
 
-void SyncIcons(HWND hWnd)
+void QtDesktop::SyncIcons(HWND hWnd)
 {
     QWidget* widget = WidgetOf(hWnd);
     if (!widget)
@@ -160,7 +160,7 @@ void SyncIcons(HWND hWnd)
     widget->setWindowIcon(icon);
 }
 
-void SyncListInserted(HWND hWnd, int nIndex)
+void QtDesktop::SyncListInserted(HWND hWnd, int nIndex)
 {
     if (auto* list = qobject_cast<qtui::ListBoxWidget*>(WidgetOf(hWnd))) {
         QSignalBlocker blocker(list);
@@ -168,7 +168,7 @@ void SyncListInserted(HWND hWnd, int nIndex)
     }
 }
 
-void SyncListDeleted(HWND hWnd, int nIndex)
+void QtDesktop::SyncListDeleted(HWND hWnd, int nIndex)
 {
     if (auto* list = qobject_cast<qtui::ListBoxWidget*>(WidgetOf(hWnd))) {
         QSignalBlocker blocker(list);
@@ -176,7 +176,7 @@ void SyncListDeleted(HWND hWnd, int nIndex)
     }
 }
 
-void SyncListReset(HWND hWnd)
+void QtDesktop::SyncListReset(HWND hWnd)
 {
     if (auto* list = qobject_cast<qtui::ListBoxWidget*>(WidgetOf(hWnd))) {
         QSignalBlocker blocker(list);
@@ -184,30 +184,30 @@ void SyncListReset(HWND hWnd)
     }
 }
 
-void SyncListSelection(HWND hWnd, int nIndex)
+void QtDesktop::SyncListSelection(HWND hWnd, int nIndex)
 {
     if (auto* list = qobject_cast<qtui::ListBoxWidget*>(WidgetOf(hWnd)))
         list->SyncSelection(nIndex);
 }
 
-void Repaint(HWND hWnd)
+void QtDesktop::Repaint(HWND hWnd)
 {
     if (QWidget* widget = WidgetOf(hWnd))
         widget->update();
 }
 
-void SetFocusTo(HWND hWnd)
+void QtDesktop::SetFocusTo(HWND hWnd)
 {
     if (QWidget* widget = WidgetOf(hWnd))
         widget->setFocus(Qt::OtherFocusReason);
 }
 
-HWND FocusedWindow()
+HWND QtDesktop::FocusedWindow()
 {
     return qtui::WindowOfWidget(QApplication::focusWidget());
 }
 
-void DialogBaseUnits(const std::string& face, int nPointSize, int* pcx, int* pcy, int* pPixelHeight)
+void QtDesktop::DialogBaseUnits(const std::string& face, int nPointSize, int* pcx, int* pcy, int* pPixelHeight)
 {
     int pixels = qtfonts::PixelHeight(nPointSize * 10, qtfonts::ScreenDpi());
     QFontMetrics metrics(qtfonts::FontForFace(face, pixels));
@@ -220,7 +220,7 @@ void DialogBaseUnits(const std::string& face, int nPointSize, int* pcx, int* pcy
     qtfonts::IpaBaseUnits(face, pixels, pcx, pcy);
 }
 
-int ScreenMetric(int nIndex)
+int QtDesktop::ScreenMetric(int nIndex)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     switch (nIndex) {
@@ -234,7 +234,7 @@ int ScreenMetric(int nIndex)
     }
 }
 
-void CenterOnScreen(HWND hWnd)
+void QtDesktop::CenterOnScreen(HWND hWnd)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)

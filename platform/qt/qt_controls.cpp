@@ -8,7 +8,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 
-#include "../user/backend.h"
+#include "../user/desktop.h"
 #include "../user/default_procs.h"
 #include "afxwin.h"
 #include "qt_gdi.h"
@@ -215,7 +215,7 @@ CheckBoxWidget::CheckBoxWidget(HWND hWnd, QWidget* parent)
     connect(this, &QCheckBox::clicked, this, [this] {
         user::ClickButton(m_hWnd);
         if (user::IsLive(m_hWnd))
-            backend::SyncCheck(m_hWnd);
+            user::TheDesktop().SyncCheck(m_hWnd);
     });
 }
 

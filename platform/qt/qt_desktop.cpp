@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "../user/backend.h"
+#include "qt_desktop.h"
 #include "qt_peers.h"
 
 // Xlib's macros would clash with names in the layer's code below.
@@ -135,9 +135,9 @@ void SendActiveWindowMessage(Display* dpy, Window xid)
 
 }
 
-namespace backend {
+namespace qtui {
 
-void Show(HWND hWnd, int nCmdShow)
+void QtDesktop::Show(HWND hWnd, int nCmdShow)
 {
     QWidget* widget = qtui::WidgetOf(hWnd);
     if (!widget)
@@ -165,7 +165,7 @@ void Show(HWND hWnd, int nCmdShow)
     }
 }
 
-void LowerToBottom(HWND hWnd)
+void QtDesktop::LowerToBottom(HWND hWnd)
 {
     MoveInOwnStack(hWnd, false);
     if (QWidget* widget = qtui::WidgetOf(hWnd))
@@ -178,7 +178,7 @@ void LowerToBottom(HWND hWnd)
     }
 }
 
-bool Activate(HWND hWnd)
+bool QtDesktop::Activate(HWND hWnd)
 {
     if (hWnd->foreignId) {
         Display* dpy = X11Display();
@@ -201,7 +201,7 @@ bool Activate(HWND hWnd)
     return true;
 }
 
-HWND ActiveWindow()
+HWND QtDesktop::ActiveWindow()
 {
     if (Display* dpy = X11Display()) {
         // The root may still name a window that is gone, and its id may already be
@@ -216,7 +216,7 @@ HWND ActiveWindow()
     return g_ownActive.IsLive() ? g_ownActive.hWnd : nullptr;
 }
 
-HWND NextInStackingOrder(HWND hWnd)
+HWND QtDesktop::NextInStackingOrder(HWND hWnd)
 {
     if (Display* dpy = X11Display()) {
         std::vector<Window> stack = X11Stacking(dpy);
@@ -230,13 +230,13 @@ HWND NextInStackingOrder(HWND hWnd)
     return it == stack.end() || it == stack.begin() ? nullptr : *(it - 1);
 }
 
-bool ForeignVisible(HWND hWnd)
+bool QtDesktop::ForeignVisible(HWND hWnd)
 {
     Display* dpy = X11Display();
     return dpy && IsOnScreen(dpy, XidOf(hWnd));
 }
 
-std::string ForeignTitle(HWND hWnd)
+std::string QtDesktop::ForeignTitle(HWND hWnd)
 {
     Display* dpy = X11Display();
     if (!dpy)

@@ -3,14 +3,14 @@
 #include <QFileDialog>
 #include <QStringList>
 
-#include "../user/backend.h"
+#include "qt_desktop.h"
 #include "qt_peers.h"
 
-namespace backend {
+namespace qtui {
 
 namespace {
 
-QString NameFilter(const FileFilter& filter)
+QString NameFilter(const user::FileFilter& filter)
 {
     QStringList patterns;
     for (const std::string& pattern : filter.patterns)
@@ -26,14 +26,14 @@ QString NameFilter(const FileFilter& filter)
 
 }
 
-std::vector<std::string> ChooseFilesToOpen(HWND hOwner, const std::string& title, const std::vector<FileFilter>& filters,
+std::vector<std::string> QtDesktop::ChooseFilesToOpen(HWND hOwner, const std::string& title, const std::vector<user::FileFilter>& filters,
     int nFilter, bool bMultiple)
 {
     QFileDialog dialog(qtui::WidgetOf(hOwner), qtui::FromLocal(title));
     dialog.setFileMode(bMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     QStringList nameFilters;
-    for (const FileFilter& filter : filters)
+    for (const user::FileFilter& filter : filters)
         nameFilters << NameFilter(filter);
     if (!nameFilters.isEmpty()) {
         dialog.setNameFilters(nameFilters);

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <map>
 
-#include "../user/backend.h"
+#include "qt_desktop.h"
 #include "../user/default_procs.h"
 #include "qt_hooks.h"
 #include "qt_peers.h"
@@ -72,9 +72,9 @@ void InitDispatcher()
 
 }
 
-namespace backend {
+namespace qtui {
 
-void Post(HWND hWnd, uint64_t serial, UINT message, WPARAM wParam, LPARAM lParam)
+void QtDesktop::Post(HWND hWnd, uint64_t serial, UINT message, WPARAM wParam, LPARAM lParam)
 {
     qtui::Dispatcher* dispatcher = qtui::g_dispatcher.load();
     if (!dispatcher)
@@ -82,7 +82,7 @@ void Post(HWND hWnd, uint64_t serial, UINT message, WPARAM wParam, LPARAM lParam
     QCoreApplication::postEvent(dispatcher, new qtui::PostedMessageEvent(hWnd, serial, message, wParam, lParam));
 }
 
-void RunModalLoop(HWND hWnd)
+void QtDesktop::RunModalLoop(HWND hWnd)
 {
     QEventLoop loop;
     qtui::g_modalLoops[hWnd] = &loop;
@@ -90,7 +90,7 @@ void RunModalLoop(HWND hWnd)
     qtui::g_modalLoops.erase(hWnd);
 }
 
-void ExitModalLoop(HWND hWnd)
+void QtDesktop::ExitModalLoop(HWND hWnd)
 {
     auto found = qtui::g_modalLoops.find(hWnd);
     if (found == qtui::g_modalLoops.end())
@@ -100,7 +100,7 @@ void ExitModalLoop(HWND hWnd)
     qtui::g_modalLoops.erase(found);
 }
 
-int ShowMessageBox(HWND hOwner, const std::string& text, const std::string& caption, UINT uType)
+int QtDesktop::ShowMessageBox(HWND hOwner, const std::string& text, const std::string& caption, UINT uType)
 {
     QMessageBox box(QMessageBox::NoIcon, qtui::FromLocal(caption), qtui::FromLocal(text), QMessageBox::NoButton, qtui::WidgetOf(hOwner));
     box.addButton(QString::fromUtf8("OK"), QMessageBox::AcceptRole);

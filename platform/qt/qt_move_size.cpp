@@ -8,7 +8,7 @@
 
 #include <X11/Xlib.h>
 
-#include "../user/backend.h"
+#include "qt_desktop.h"
 #include "qt_peers.h"
 
 #undef None
@@ -60,14 +60,14 @@ bool StartMoveOrSize(HWND hWnd, bool move)
 
 }
 
-namespace backend {
+namespace qtui {
 
-bool StartWindowManagerMove(HWND hWnd)
+bool QtDesktop::StartWindowManagerMove(HWND hWnd)
 {
     return StartMoveOrSize(hWnd, true);
 }
 
-bool StartWindowManagerSize(HWND hWnd)
+bool QtDesktop::StartWindowManagerSize(HWND hWnd)
 {
     return StartMoveOrSize(hWnd, false);
 }

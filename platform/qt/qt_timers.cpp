@@ -14,7 +14,7 @@
 #include <map>
 #include <utility>
 
-#include "../user/backend.h"
+#include "qt_desktop.h"
 #include "../user/default_procs.h"
 
 namespace qtui {
@@ -128,9 +128,9 @@ TimerTable* TheTable()
 }
 }
 
-namespace backend {
+namespace qtui {
 
-void StartTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse)
+void QtDesktop::StartTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse)
 {
     qtui::TimerTable* table = qtui::TheTable();
     if (!table)
@@ -142,7 +142,7 @@ void StartTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse)
     timer->Start(int(uElapse));
 }
 
-void StopTimer(HWND hWnd, UINT_PTR nIDEvent)
+void QtDesktop::StopTimer(HWND hWnd, UINT_PTR nIDEvent)
 {
     qtui::TimerTable* table = qtui::g_table;
     if (!table)
@@ -155,7 +155,7 @@ void StopTimer(HWND hWnd, UINT_PTR nIDEvent)
     timer->Stop();
 }
 
-void StopAllTimers(HWND hWnd)
+void QtDesktop::StopAllTimers(HWND hWnd)
 {
     qtui::TimerTable* table = qtui::g_table;
     if (!table)

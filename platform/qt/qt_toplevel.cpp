@@ -7,7 +7,7 @@
 #include <QUrl>
 
 #include "../shell/drop_delivery.h"
-#include "../user/backend.h"
+#include "../user/desktop.h"
 #include "../user/default_procs.h"
 #include "afxwin.h"
 #include "qt_controls.h"
@@ -94,7 +94,7 @@ void TopLevelWidget::closeEvent(QCloseEvent* event)
 
 void TopLevelWidget::PressEnter()
 {
-    HWND hFocus = backend::FocusedWindow();
+    HWND hFocus = user::TheDesktop().FocusedWindow();
     DWORD type = user::ButtonType(hFocus);
     if (hFocus && hFocus->parent == m_hWnd && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW)) {
         user::ClickButton(hFocus);

@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "backend.h"
 #include "commdlg.h"
+#include "desktop.h"
+
+using user::FileFilter;
+using user::TheDesktop;
 
 namespace {
 
@@ -27,9 +30,9 @@ std::vector<std::string> SplitPatterns(const std::string& patterns)
     return out;
 }
 
-std::vector<backend::FileFilter> ParseFilters(LPCSTR lpstrFilter)
+std::vector<FileFilter> ParseFilters(LPCSTR lpstrFilter)
 {
-    std::vector<backend::FileFilter> filters;
+    std::vector<FileFilter> filters;
     for (LPCSTR p = lpstrFilter; p && *p;) {
         std::string description = p;
         p += description.size() + 1;
@@ -71,7 +74,7 @@ BOOL GetOpenFileNameA(LPOPENFILENAMEA lpofn)
     if (!lpofn || !lpofn->lpstrFile || lpofn->nMaxFile == 0)
         return FALSE;
     bool bMultiple = (lpofn->Flags & OFN_ALLOWMULTISELECT) != 0;
-    std::vector<std::string> files = backend::ChooseFilesToOpen(lpofn->hwndOwner, lpofn->lpstrTitle ? lpofn->lpstrTitle : "",
+    std::vector<std::string> files = TheDesktop().ChooseFilesToOpen(lpofn->hwndOwner, lpofn->lpstrTitle ? lpofn->lpstrTitle : "",
         ParseFilters(lpofn->lpstrFilter), lpofn->nFilterIndex > 0 ? int(lpofn->nFilterIndex) - 1 : 0, bMultiple);
     if (files.empty())
         return FALSE;

@@ -3,7 +3,7 @@
 
 #include "afxwin.h"
 #include "shellapi.h"
-#include "backend.h"
+#include "desktop.h"
 #include "default_procs.h"
 #include "window_object.h"
 

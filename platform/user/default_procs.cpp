@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "afxwin.h"
-#include "backend.h"
+#include "desktop.h"
 
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -35,19 +35,19 @@ LRESULT ListBoxProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, bool*
     case LB_ADDSTRING:
         hWnd->listItems.emplace_back(lParam ? reinterpret_cast<const char*>(lParam) : "");
         hWnd->listSelected.push_back(0);
-        backend::SyncListInserted(hWnd, int(hWnd->listItems.size()) - 1);
+        TheDesktop().SyncListInserted(hWnd, int(hWnd->listItems.size()) - 1);
         return LRESULT(hWnd->listItems.size()) - 1;
     case LB_DELETESTRING:
         if (!ValidIndex(hWnd, wParam))
             return LB_ERR;
         hWnd->listItems.erase(hWnd->listItems.begin() + wParam);
         hWnd->listSelected.erase(hWnd->listSelected.begin() + wParam);
-        backend::SyncListDeleted(hWnd, int(wParam));
+        TheDesktop().SyncListDeleted(hWnd, int(wParam));
         return LRESULT(hWnd->listItems.size());
     case LB_RESETCONTENT:
         hWnd->listItems.clear();
         hWnd->listSelected.clear();
-        backend::SyncListReset(hWnd);
+        TheDesktop().SyncListReset(hWnd);
         return 0;
     case LB_GETTEXT:
         if (!ValidIndex(hWnd, wParam))
@@ -66,7 +66,7 @@ LRESULT ListBoxProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, bool*
         } else {
             return LB_ERR;
         }
-        backend::SyncListSelection(hWnd, lParam == -1 ? -1 : int(lParam));
+        TheDesktop().SyncListSelection(hWnd, lParam == -1 ? -1 : int(lParam));
         return 0;
     }
     case LB_GETSELCOUNT:
@@ -95,7 +95,7 @@ LRESULT ButtonProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM, bool* handled
         return hWnd->check;
     case BM_SETCHECK:
         hWnd->check = CheckStateFor(hWnd, wParam);
-        backend::SyncCheck(hWnd);
+        TheDesktop().SyncCheck(hWnd);
         return 0;
     case BM_CLICK:
         ClickButton(hWnd);
@@ -114,12 +114,12 @@ LRESULT StaticProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, bool* 
         if (wParam == IMAGE_ICON) {
             HICON old = hWnd->icon;
             hWnd->icon = reinterpret_cast<HICON>(lParam);
-            backend::SyncImage(hWnd);
+            TheDesktop().SyncImage(hWnd);
             return reinterpret_cast<LRESULT>(old);
         }
         HBITMAP old = hWnd->image;
         hWnd->image = reinterpret_cast<HBITMAP>(lParam);
-        backend::SyncImage(hWnd);
+        TheDesktop().SyncImage(hWnd);
         return reinterpret_cast<LRESULT>(old);
     }
     case STM_GETIMAGE:
@@ -128,7 +128,7 @@ LRESULT StaticProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, bool* 
     case STM_SETICON: {
         HICON old = hWnd->icon;
         hWnd->icon = reinterpret_cast<HICON>(wParam);
-        backend::SyncImage(hWnd);
+        TheDesktop().SyncImage(hWnd);
         return reinterpret_cast<LRESULT>(old);
     }
     default:
@@ -144,12 +144,12 @@ LRESULT SystemCommand(HWND hWnd, WPARAM wParam)
         Dispatch(hWnd, WM_CLOSE, 0, 0);
         break;
     case SC_MOVE:
-        backend::StartWindowManagerMove(hWnd);
+        TheDesktop().StartWindowManagerMove(hWnd);
         break;
     case SC_SIZE:
         // Only a window with a sizing border can be sized; a dialog frame cannot.
         if (hWnd->style & WS_THICKFRAME)
-            backend::StartWindowManagerSize(hWnd);
+            TheDesktop().StartWindowManagerSize(hWnd);
         break;
     case SC_MINIMIZE:
         ShowWindow(hWnd, SW_MINIMIZE);
@@ -168,17 +168,17 @@ LRESULT CommonProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_SETTEXT:
         hWnd->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-        backend::SyncText(hWnd);
+        TheDesktop().SyncText(hWnd);
         return TRUE;
     case WM_GETTEXT:
-        return CopyText(hWnd->foreignId ? backend::ForeignTitle(hWnd) : hWnd->text, wParam, lParam);
+        return CopyText(hWnd->foreignId ? TheDesktop().ForeignTitle(hWnd) : hWnd->text, wParam, lParam);
     case WM_GETTEXTLENGTH:
-        return LRESULT(hWnd->foreignId ? backend::ForeignTitle(hWnd).size() : hWnd->text.size());
+        return LRESULT(hWnd->foreignId ? TheDesktop().ForeignTitle(hWnd).size() : hWnd->text.size());
     case WM_SETICON: {
         HICON& slot = wParam == ICON_BIG ? hWnd->bigIcon : hWnd->smallIcon;
         HICON old = slot;
         slot = reinterpret_cast<HICON>(lParam);
-        backend::SyncIcons(hWnd);
+        TheDesktop().SyncIcons(hWnd);
         return reinterpret_cast<LRESULT>(old);
     }
     case WM_CLOSE:
@@ -232,7 +232,7 @@ void ClickButton(HWND hButton)
         return;
     if (ButtonType(hButton) == BS_AUTOCHECKBOX) {
         hButton->check = hButton->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
-        backend::SyncCheck(hButton);
+        TheDesktop().SyncCheck(hButton);
     }
     if (hButton->parent)
         Dispatch(hButton->parent, WM_COMMAND, MAKELONG(hButton->id, BN_CLICKED), reinterpret_cast<LPARAM>(hButton));
@@ -265,11 +265,11 @@ void DestroyWindowTree(HWND hWnd)
     if (!IsLive(hWnd) || hWnd->destroying)
         return;
     hWnd->destroying = true;
-    backend::StopAllTimers(hWnd);
+    TheDesktop().StopAllTimers(hWnd);
     SendDestroy(hWnd);
     if (!IsLive(hWnd))
         return;
-    backend::Destroy(hWnd);
+    TheDesktop().Destroy(hWnd);
     DeleteWindow(hWnd);
 }
 

@@ -1,6 +1,8 @@
 #include "afxwin.h"
-#include "backend.h"
+#include "desktop.h"
 #include "dialog_builder.h"
+
+using user::TheDesktop;
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_COMMAND(IDOK, OnOK)
@@ -47,7 +49,7 @@ INT_PTR CDialog::DoModal()
         if (bSetFocus)
             if (HWND hFirst = FirstTabStop(hDlg))
                 ::SetFocus(hFirst);
-        backend::RunModalLoop(hDlg);
+        TheDesktop().RunModalLoop(hDlg);
     }
     m_bInModal = false;
     if (user::IsLive(hDlg))
@@ -64,7 +66,7 @@ void CDialog::EndDialog(int nResult)
     m_bInModal = false;
     if (user::IsLive(m_hWnd)) {
         ::ShowWindow(m_hWnd, SW_HIDE);
-        backend::ExitModalLoop(m_hWnd);
+        TheDesktop().ExitModalLoop(m_hWnd);
     }
 }
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "afxwin.h"
-#include "backend.h"
+#include "desktop.h"
 
 namespace user {
 namespace {
@@ -40,7 +40,7 @@ void LoadTemplateIcon(HWND hCtl)
     int nIcon = std::atoi(hCtl->text.c_str() + 1);
     hCtl->icon = LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCE(nIcon));
     if (hCtl->icon)
-        backend::SyncImage(hCtl);
+        TheDesktop().SyncImage(hCtl);
 }
 
 }
@@ -54,18 +54,18 @@ HWND CreateDialogWindow(const rc::DialogTemplate& tmpl, HWND hOwner)
     hDlg->text = tmpl.caption;
     hDlg->owner = hOwner;
     hDlg->fontFace = tmpl.faceName;
-    backend::DialogBaseUnits(tmpl.faceName, tmpl.pointSize, &hDlg->baseUnitX, &hDlg->baseUnitY, &hDlg->fontPixelHeight);
+    TheDesktop().DialogBaseUnits(tmpl.faceName, tmpl.pointSize, &hDlg->baseUnitX, &hDlg->baseUnitY, &hDlg->fontPixelHeight);
     RECT client = DialogUnitsToPixels(hDlg, 0, 0, tmpl.cx, tmpl.cy);
     hDlg->rect = client;
     AddTopLevel(hDlg);
-    backend::CreateTopLevel(hDlg);
+    TheDesktop().CreateTopLevel(hDlg);
     for (const rc::DialogItem& item : tmpl.items) {
         HWND hCtl = CreateControlWindow(hDlg, item);
-        backend::CreateControl(hCtl);
+        TheDesktop().CreateControl(hCtl);
         LoadTemplateIcon(hCtl);
     }
     if (tmpl.x == 0 && tmpl.y == 0)
-        backend::CenterOnScreen(hDlg);
+        TheDesktop().CenterOnScreen(hDlg);
     return hDlg;
 }
 

@@ -3,12 +3,13 @@
 #include <cstring>
 
 #include "afxwin.h"
-#include "backend.h"
+#include "desktop.h"
 #include "default_procs.h"
 #include "session_end.h"
 #include "../rc/resources.h"
 
 using user::IsLive;
+using user::TheDesktop;
 
 LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -22,7 +23,7 @@ BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     uint64_t serial = user::LiveSerial(hWnd);
     if (!serial)
         return FALSE;
-    backend::Post(hWnd, serial, message, wParam, lParam);
+    TheDesktop().Post(hWnd, serial, message, wParam, lParam);
     return TRUE;
 }
 
@@ -33,7 +34,7 @@ BOOL IsWindowVisible(HWND hWnd)
     if (!IsLive(hWnd))
         return FALSE;
     if (hWnd->foreignId)
-        return backend::ForeignVisible(hWnd);
+        return TheDesktop().ForeignVisible(hWnd);
     for (HWND w = hWnd; w; w = w->parent)
         if (!w->visible)
             return FALSE;
@@ -50,7 +51,7 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable)
     BOOL wasDisabled = !hWnd->enabled;
     hWnd->enabled = bEnable != FALSE;
     if (wasDisabled != !hWnd->enabled)
-        backend::SyncEnabled(hWnd);
+        TheDesktop().SyncEnabled(hWnd);
     return wasDisabled;
 }
 
@@ -61,7 +62,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
     BOOL wasVisible = hWnd->visible;
     hWnd->visible = nCmdShow != SW_HIDE;
     hWnd->minimized = nCmdShow == SW_SHOWMINIMIZED || nCmdShow == SW_MINIMIZE;
-    backend::Show(hWnd, nCmdShow);
+    TheDesktop().Show(hWnd, nCmdShow);
     return wasVisible;
 }
 
@@ -93,7 +94,7 @@ HWND GetWindow(HWND hWnd, UINT uCmd)
     if (uCmd == GW_CHILD)
         return hWnd->children.empty() ? nullptr : hWnd->children.front();
     if (!hWnd->parent)
-        return uCmd == GW_HWNDNEXT ? backend::NextInStackingOrder(hWnd) : nullptr;
+        return uCmd == GW_HWNDNEXT ? TheDesktop().NextInStackingOrder(hWnd) : nullptr;
     const auto& siblings = hWnd->parent->children;
     auto it = std::find(siblings.begin(), siblings.end(), hWnd);
     switch (uCmd) {
@@ -102,15 +103,15 @@ HWND GetWindow(HWND hWnd, UINT uCmd)
     }
 }
 
-HWND GetForegroundWindow() { return backend::ActiveWindow(); }
-BOOL SetForegroundWindow(HWND hWnd) { return IsLive(hWnd) && backend::Activate(hWnd); }
-HWND GetFocus() { return backend::FocusedWindow(); }
+HWND GetForegroundWindow() { return TheDesktop().ActiveWindow(); }
+BOOL SetForegroundWindow(HWND hWnd) { return IsLive(hWnd) && TheDesktop().Activate(hWnd); }
+HWND GetFocus() { return TheDesktop().FocusedWindow(); }
 
 HWND SetFocus(HWND hWnd)
 {
-    HWND previous = backend::FocusedWindow();
+    HWND previous = TheDesktop().FocusedWindow();
     if (IsLive(hWnd))
-        backend::SetFocusTo(hWnd);
+        TheDesktop().SetFocusTo(hWnd);
     return previous;
 }
 
@@ -126,9 +127,9 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
     if (!(uFlags & SWP_NOSIZE))
         r = { r.left, r.top, r.left + cx, r.top + cy };
     if ((uFlags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE))
-        backend::SyncGeometry(hWnd);
+        TheDesktop().SyncGeometry(hWnd);
     if (!(uFlags & SWP_NOZORDER) && hWndInsertAfter == HWND_BOTTOM && !hWnd->parent)
-        backend::LowerToBottom(hWnd);
+        TheDesktop().LowerToBottom(hWnd);
     return TRUE;
 }
 
@@ -159,7 +160,7 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, void*)
 {
     if (!IsLive(hWnd))
         return 0;
-    backend::StartTimer(hWnd, nIDEvent, uElapse);
+    TheDesktop().StartTimer(hWnd, nIDEvent, uElapse);
     return nIDEvent;
 }
 
@@ -167,24 +168,24 @@ BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent)
 {
     if (!IsLive(hWnd))
         return FALSE;
-    backend::StopTimer(hWnd, uIDEvent);
+    TheDesktop().StopTimer(hWnd, uIDEvent);
     return TRUE;
 }
 
-int GetSystemMetrics(int nIndex) { return backend::ScreenMetric(nIndex); }
+int GetSystemMetrics(int nIndex) { return TheDesktop().ScreenMetric(nIndex); }
 
 int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
 {
     if (user::IsSessionEnding())
         return user::WriteBoxToStderr(lpText ? lpText : "", lpCaption ? lpCaption : "");
-    return backend::ShowMessageBox(IsLive(hWnd) ? hWnd : nullptr, lpText ? lpText : "", lpCaption ? lpCaption : "", uType);
+    return TheDesktop().ShowMessageBox(IsLive(hWnd) ? hWnd : nullptr, lpText ? lpText : "", lpCaption ? lpCaption : "", uType);
 }
 
 BOOL InvalidateRect(HWND hWnd, LPCRECT, BOOL)
 {
     if (!IsLive(hWnd))
         return FALSE;
-    backend::Repaint(hWnd);
+    TheDesktop().Repaint(hWnd);
     return TRUE;
 }
 

@@ -1,0 +1,91 @@
+// What the window service asks of its desktop backend: one object, installed at start.
+// Everything here runs on the user-interface thread, except Post, which any thread may
+// call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "windows.h"
+
+namespace user {
+
+// A filter of the file chooser: a description and its patterns ("*.wav").
+struct FileFilter {
+    std::string description;
+    std::vector<std::string> patterns;
+};
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    // Peers: the desktop's widget behind a window. A top-level window's peer is made
+    // before its controls'; Destroy removes the peer of the window and of its children.
+    virtual void CreateTopLevel(HWND hWnd) = 0;
+    virtual void CreateControl(HWND hWnd) = 0;
+    virtual void Destroy(HWND hWnd) = 0;
+
+    // Mirror a change of the window object onto its peer.
+    virtual void SyncText(HWND hWnd) = 0;
+    virtual void SyncEnabled(HWND hWnd) = 0;
+    virtual void SyncGeometry(HWND hWnd) = 0;
+    virtual void SyncImage(HWND hWnd) = 0;
+    virtual void SyncCheck(HWND hWnd) = 0;
+    virtual void SyncIcons(HWND hWnd) = 0;
+    virtual void SyncListInserted(HWND hWnd, int nIndex) = 0;
+    virtual void SyncListDeleted(HWND hWnd, int nIndex) = 0;
+    virtual void SyncListReset(HWND hWnd) = 0;
+    // nIndex is the one item whose mark changed, or -1 when any may have.
+    virtual void SyncListSelection(HWND hWnd, int nIndex) = 0;
+    virtual void Repaint(HWND hWnd) = 0;
+
+    // Showing: SW_HIDE, SW_SHOW..., SW_SHOWMINIMIZED, SW_RESTORE. Top-levels only move in
+    // the desktop's stacking order through LowerToBottom and Activate.
+    virtual void Show(HWND hWnd, int nCmdShow) = 0;
+    virtual void CenterOnScreen(HWND hWnd) = 0;
+    virtual void LowerToBottom(HWND hWnd) = 0;
+    virtual bool Activate(HWND hWnd) = 0;
+    virtual HWND ActiveWindow() = 0;
+    // The window below hWnd in the desktop's stacking order, or null.
+    virtual HWND NextInStackingOrder(HWND hWnd) = 0;
+    virtual bool ForeignVisible(HWND hWnd) = 0;
+    virtual std::string ForeignTitle(HWND hWnd) = 0;
+    // Move and Size of the system menu: the desktop's window manager moves or sizes the
+    // window as the user directs it; false where it cannot.
+    virtual bool StartWindowManagerMove(HWND hWnd) = 0;
+    virtual bool StartWindowManagerSize(HWND hWnd) = 0;
+    virtual void SetFocusTo(HWND hWnd) = 0;
+    virtual HWND FocusedWindow() = 0;
+
+    // Dialog base units of a face at a point size: the average character width and the
+    // character height in pixels, and the font's pixel height.
+    virtual void DialogBaseUnits(const std::string& face, int nPointSize, int* pcx, int* pcy, int* pPixelHeight) = 0;
+    virtual int ScreenMetric(int nIndex) = 0;
+
+    // Loops. RunModalLoop returns when ExitModalLoop is called for the same window.
+    virtual void RunModalLoop(HWND hWnd) = 0;
+    virtual void ExitModalLoop(HWND hWnd) = 0;
+    virtual int ShowMessageBox(HWND hOwner, const std::string& text, const std::string& caption, UINT uType) = 0;
+
+    // The desktop's file chooser, modal over hOwner: the existing files chosen, as full
+    // paths in the file system's bytes; none when cancelled. Patterns match in any letter
+    // case; nFilter is the filter shown first.
+    virtual std::vector<std::string> ChooseFilesToOpen(HWND hOwner, const std::string& title,
+        const std::vector<FileFilter>& filters, int nFilter, bool bMultiple) = 0;
+
+    // Any thread: queues the message; it is delivered in order by whatever loop runs, and
+    // dropped if the window is gone by then (its serial no longer matches).
+    virtual void Post(HWND hWnd, uint64_t serial, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    virtual void StartTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse) = 0;
+    virtual void StopTimer(HWND hWnd, UINT_PTR nIDEvent) = 0;
+    virtual void StopAllTimers(HWND hWnd) = 0;
+};
+
+// The backend in use; the start of the program installs one before any window is made,
+// and it stays until the process ends.
+Desktop& TheDesktop();
+void UseDesktop(Desktop& desktop);
+
+}
