@@ -25,7 +25,7 @@ int NullDesktop::ShowMessageBox(HWND, const std::string& text, const std::string
 }
 
 // As if the chooser were cancelled.
-std::vector<std::string> NullDesktop::ChooseFilesToOpen(HWND, const std::string&, const std::vector<backend::FileFilter>&,
+std::vector<std::string> NullDesktop::ChooseFilesToOpen(HWND, const std::string&, const std::vector<user::FileFilter>&,
     int, bool)
 {
     return {};

@@ -8,7 +8,8 @@ namespace nulldesk {
 
 NullDesktop& TheNullDesktop()
 {
-    static NullDesktop desktop;
+    // Never destroyed: windows of static objects may still go away after main returns.
+    static NullDesktop& desktop = *new NullDesktop;
     return desktop;
 }
 

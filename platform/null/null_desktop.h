@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../user/backend.h"
+#include "../user/desktop.h"
+#include "../user/window_object.h"
 
 namespace nulldesk {
 
@@ -18,51 +19,51 @@ namespace nulldesk {
 using MessageBoxHook = std::function<void(const std::string& text, const std::string& caption, UINT uType)>;
 void SetMessageBoxHook(MessageBoxHook hook);
 
-class NullDesktop {
+class NullDesktop final : public user::Desktop {
 public:
-    void CreateTopLevel(HWND hWnd);
-    void CreateControl(HWND hWnd);
-    void Destroy(HWND hWnd);
+    void CreateTopLevel(HWND hWnd) override;
+    void CreateControl(HWND hWnd) override;
+    void Destroy(HWND hWnd) override;
 
-    void SyncText(HWND) { }
-    void SyncEnabled(HWND hWnd);
-    void SyncGeometry(HWND) { }
-    void SyncImage(HWND) { }
-    void SyncCheck(HWND) { }
-    void SyncIcons(HWND) { }
-    void SyncListInserted(HWND, int) { }
-    void SyncListDeleted(HWND, int) { }
-    void SyncListReset(HWND) { }
-    void SyncListSelection(HWND, int) { }
-    void Repaint(HWND) { }
+    void SyncText(HWND) override { }
+    void SyncEnabled(HWND hWnd) override;
+    void SyncGeometry(HWND) override { }
+    void SyncImage(HWND) override { }
+    void SyncCheck(HWND) override { }
+    void SyncIcons(HWND) override { }
+    void SyncListInserted(HWND, int) override { }
+    void SyncListDeleted(HWND, int) override { }
+    void SyncListReset(HWND) override { }
+    void SyncListSelection(HWND, int) override { }
+    void Repaint(HWND) override { }
 
-    void Show(HWND hWnd, int nCmdShow);
-    void CenterOnScreen(HWND hWnd);
-    void LowerToBottom(HWND hWnd);
-    bool Activate(HWND hWnd);
-    HWND ActiveWindow();
-    HWND NextInStackingOrder(HWND hWnd);
-    bool ForeignVisible(HWND) { return false; }
-    std::string ForeignTitle(HWND) { return {}; }
+    void Show(HWND hWnd, int nCmdShow) override;
+    void CenterOnScreen(HWND hWnd) override;
+    void LowerToBottom(HWND hWnd) override;
+    bool Activate(HWND hWnd) override;
+    HWND ActiveWindow() override;
+    HWND NextInStackingOrder(HWND hWnd) override;
+    bool ForeignVisible(HWND) override { return false; }
+    std::string ForeignTitle(HWND) override { return {}; }
     // No window manager moves or sizes a window here.
-    bool StartWindowManagerMove(HWND) { return false; }
-    bool StartWindowManagerSize(HWND) { return false; }
-    void SetFocusTo(HWND hWnd);
-    HWND FocusedWindow();
+    bool StartWindowManagerMove(HWND) override { return false; }
+    bool StartWindowManagerSize(HWND) override { return false; }
+    void SetFocusTo(HWND hWnd) override;
+    HWND FocusedWindow() override;
 
-    void DialogBaseUnits(const std::string& face, int nPointSize, int* pcx, int* pcy, int* pPixelHeight);
-    int ScreenMetric(int nIndex);
+    void DialogBaseUnits(const std::string& face, int nPointSize, int* pcx, int* pcy, int* pPixelHeight) override;
+    int ScreenMetric(int nIndex) override;
 
-    void RunModalLoop(HWND hWnd);
-    void ExitModalLoop(HWND hWnd);
-    int ShowMessageBox(HWND hOwner, const std::string& text, const std::string& caption, UINT uType);
+    void RunModalLoop(HWND hWnd) override;
+    void ExitModalLoop(HWND hWnd) override;
+    int ShowMessageBox(HWND hOwner, const std::string& text, const std::string& caption, UINT uType) override;
     std::vector<std::string> ChooseFilesToOpen(HWND hOwner, const std::string& title,
-        const std::vector<backend::FileFilter>& filters, int nFilter, bool bMultiple);
+        const std::vector<user::FileFilter>& filters, int nFilter, bool bMultiple) override;
 
-    void Post(HWND hWnd, uint64_t serial, UINT message, WPARAM wParam, LPARAM lParam);
-    void StartTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse);
-    void StopTimer(HWND hWnd, UINT_PTR nIDEvent);
-    void StopAllTimers(HWND hWnd);
+    void Post(HWND hWnd, uint64_t serial, UINT message, WPARAM wParam, LPARAM lParam) override;
+    void StartTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse) override;
+    void StopTimer(HWND hWnd, UINT_PTR nIDEvent) override;
+    void StopAllTimers(HWND hWnd) override;
 
 private:
     // A handle of a destroyed window may come back as another window; the serial tells.

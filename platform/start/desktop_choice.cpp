@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../null/null_desktop.h"
+#include "../user/desktop.h"
+
 namespace start {
 
 DesktopKind ChosenDesktop()
@@ -19,6 +22,7 @@ void UseChosenDesktop()
 
 void UseNullDesktop()
 {
+    user::UseDesktop(nulldesk::TheNullDesktop());
 }
 
 }
