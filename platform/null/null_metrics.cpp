@@ -8,9 +8,9 @@ namespace nulldesk {
 namespace {
 
 constexpr int kDpi = 96;
-// Qt's offscreen screen.
+// The screen of Qt's offscreen platform.
 constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
+constexpr int kScreenHeight = 800;
 
 struct FaceUnits {
     const char* face;
