@@ -4,28 +4,16 @@
 
 namespace gdi {
 
-static void ForgetPermanentDC(void* pWrapper)
-{
-    static_cast<CDC*>(pWrapper)->m_hDC = nullptr;
-}
-
-static void ForgetTemporaryDC(void* pWrapper)
-{
-    auto* pDC = static_cast<CDC*>(pWrapper);
-    pDC->m_hDC = nullptr;
-    delete pDC;
-}
-
 void AdoptDC(CDC* pDC, HDC hDC)
 {
     pDC->m_hDC = hDC;
-    SetDCWrapper(hDC, WrapperRole::Permanent, pDC, ForgetPermanentDC);
+    SetDCWrapper(hDC, WrapperRole::Permanent, pDC);
 }
 
 void DisownDC(CDC* pDC)
 {
     if (pDC->m_hDC != nullptr && DCWrapperOf(pDC->m_hDC) == pDC)
-        SetDCWrapper(pDC->m_hDC, WrapperRole::Permanent, nullptr, nullptr);
+        SetDCWrapper(pDC->m_hDC, WrapperRole::Permanent, nullptr);
     pDC->m_hDC = nullptr;
 }
 
@@ -40,11 +28,11 @@ CDC* CDC::FromHandle(HDC hDC)
 {
     if (hDC == nullptr)
         return nullptr;
-    if (void* pWrapper = gdi::DCWrapperOf(hDC))
-        return static_cast<CDC*>(pWrapper);
+    if (CDC* pWrapper = gdi::DCWrapperOf(hDC))
+        return pWrapper;
     auto* pTemporary = new CDC;
     pTemporary->m_hDC = hDC;
-    gdi::SetDCWrapper(hDC, gdi::WrapperRole::Temporary, pTemporary, gdi::ForgetTemporaryDC);
+    gdi::SetDCWrapper(hDC, gdi::WrapperRole::Temporary, pTemporary);
     return pTemporary;
 }
 

@@ -1,6 +1,6 @@
 #include "afxgdi.h"
 
-#include "gdi_backend.h"
+#include "gdi_calls.h"
 
 BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop)
 {

@@ -7,22 +7,10 @@
 
 namespace gdi {
 
-static void ForgetPermanent(void* pWrapper)
-{
-    static_cast<CGdiObject*>(pWrapper)->m_hObject = nullptr;
-}
-
 void AdoptHandle(CGdiObject* pObject, HGDIOBJ hObject)
 {
     pObject->m_hObject = hObject;
-    SetWrapper(hObject, WrapperRole::Permanent, pObject, ForgetPermanent);
-}
-
-void ForgetTemporary(void* pWrapper)
-{
-    auto* pObject = static_cast<CGdiObject*>(pWrapper);
-    pObject->m_hObject = nullptr;
-    delete pObject;
+    SetWrapper(hObject, WrapperRole::Permanent, pObject);
 }
 
 }

@@ -3,12 +3,18 @@
 // wrapper that lives as long as the handle.
 #pragma once
 
-#include "gdi_backend.h"
+#include "gdi_calls.h"
 
 namespace gdi {
 
+enum class WrapperRole { Permanent, Temporary };
+void SetWrapper(HGDIOBJ hObject, WrapperRole role, CGdiObject* pWrapper);
+void SetDCWrapper(HDC hDC, WrapperRole role, CDC* pWrapper);
+// The permanent wrapper if there is one, else the temporary one.
+CGdiObject* WrapperOf(HGDIOBJ hObject);
+CDC* DCWrapperOf(HDC hDC);
+
 void AdoptHandle(CGdiObject* pObject, HGDIOBJ hObject);
-void ForgetTemporary(void* pWrapper);
 void AdoptDC(CDC* pDC, HDC hDC);
 void DisownDC(CDC* pDC);
 
@@ -17,11 +23,11 @@ Wrapper* WrapperFor(HGDIOBJ hObject, ObjectKind kind)
 {
     if (hObject == nullptr || KindOf(hObject) != kind)
         return nullptr;
-    if (void* pWrapper = WrapperOf(hObject))
-        return static_cast<Wrapper*>(static_cast<CGdiObject*>(pWrapper));
+    if (CGdiObject* pWrapper = WrapperOf(hObject))
+        return static_cast<Wrapper*>(pWrapper);
     auto* pTemporary = new Wrapper;
     pTemporary->m_hObject = hObject;
-    SetWrapper(hObject, WrapperRole::Temporary, static_cast<CGdiObject*>(pTemporary), ForgetTemporary);
+    SetWrapper(hObject, WrapperRole::Temporary, pTemporary);
     return pTemporary;
 }
 

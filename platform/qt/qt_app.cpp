@@ -7,6 +7,7 @@
 #include "qt_desktop_services.h"
 #include "qt_display_choice.h"
 #include "qt_fonts.h"
+#include "qt_gdi.h"
 #include "qt_media_keys.h"
 #include "qt_session_end.h"
 #include "qt_translations.h"
@@ -20,6 +21,7 @@ void InitApplication()
     static QtDesktop& desktop = *new QtDesktop;
     user::UseDesktop(desktop);
     QApplication::setQuitOnLastWindowClosed(false);
+    qtgdi::UseQtGraphics();
     qtfonts::InstallSubstitutions();
     InstallQtTranslations();
     InitDispatcher();

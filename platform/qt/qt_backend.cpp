@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "../gdi/for_desktop.h"
 #include "qt_desktop.h"
 #include "../user/default_procs.h"
 #include "afxwin.h"
@@ -152,7 +153,7 @@ void QtDesktop::SyncIcons(HWND hWnd)
     // Every size of both icons, once each: the window manager picks what it shows.
     std::map<std::pair<int, int>, QImage> sizes;
     for (HICON hIcon : { hWnd->bigIcon, hWnd->smallIcon })
-        for (const QImage& image : qtgdi::SizesOfIcon(hIcon))
+        for (const QImage& image : qtgdi::IconSizesOf(gdi::SurfaceOfIcon(hIcon)))
             sizes.emplace(std::make_pair(image.width(), image.height()), image);
     QIcon icon;
     for (const auto& [size, image] : sizes)

@@ -8,6 +8,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 
+#include "../gdi/for_desktop.h"
 #include "../user/desktop.h"
 #include "../user/default_procs.h"
 #include "afxwin.h"
@@ -170,7 +171,8 @@ void OwnerDrawButton::paintEvent(QPaintEvent*)
     if (!user::IsLive(m_hWnd))
         return;
     QPainter painter(this);
-    HDC hDC = qtgdi::BeginPaintDC(&painter, size());
+    qtgdi::PainterSurface surface(&painter, size());
+    HDC hDC = gdi::BeginPaintDC(surface);
     UINT state = 0;
     if (isDown())
         state |= ODS_SELECTED;
@@ -181,7 +183,7 @@ void OwnerDrawButton::paintEvent(QPaintEvent*)
     DRAWITEMSTRUCT dis { ODT_BUTTON, UINT(m_hWnd->id), 0, ODA_DRAWENTIRE, state, m_hWnd, hDC,
         { 0, 0, width(), height() }, 0 };
     user::Dispatch(m_hWnd->parent, WM_DRAWITEM, WPARAM(m_hWnd->id), reinterpret_cast<LPARAM>(&dis));
-    qtgdi::EndPaintDC(hDC);
+    gdi::EndPaintDC(hDC);
 }
 
 void OwnerDrawButton::focusInEvent(QFocusEvent* event)
@@ -309,8 +311,8 @@ void StaticWidget::FitToImage()
 {
     // An image static takes its image's size, and a sunken edge around it.
     DWORD type = m_hWnd->style & SS_TYPEMASK;
-    const QImage* image = type == SS_BITMAP ? qtgdi::ImageOf(m_hWnd->image)
-        : type == SS_ICON                   ? qtgdi::ImageOfIcon(m_hWnd->icon)
+    const QImage* image = type == SS_BITMAP ? qtgdi::ImageOf(gdi::SurfaceOf(m_hWnd->image))
+        : type == SS_ICON                   ? qtgdi::ImageOf(gdi::SurfaceOfIcon(m_hWnd->icon))
                                             : nullptr;
     if (!image)
         return;
@@ -328,7 +330,7 @@ bool StaticWidget::HasNewPixels() const
 {
     if ((m_hWnd->style & SS_TYPEMASK) != SS_BITMAP)
         return true;
-    uint64_t stamp = qtgdi::PixelStampOf(m_hWnd->image);
+    uint64_t stamp = gdi::PixelStampOf(m_hWnd->image);
     return stamp == 0 || stamp != m_paintedStamp;
 }
 
@@ -351,9 +353,9 @@ void StaticWidget::paintEvent(QPaintEvent*)
     DWORD type = m_hWnd->style & SS_TYPEMASK;
     int edge = (m_hWnd->style & SS_SUNKEN) ? 1 : 0;
     if (type == SS_BITMAP) {
-        if (const QImage* image = qtgdi::ImageOf(m_hWnd->image)) {
+        if (const QImage* image = qtgdi::ImageOf(gdi::SurfaceOf(m_hWnd->image))) {
             painter.drawImage(edge, edge, *image);
-            m_paintedStamp = qtgdi::PixelStampOf(m_hWnd->image);
+            m_paintedStamp = gdi::PixelStampOf(m_hWnd->image);
         }
         if (edge)
             PaintSunkenEdge(painter);
@@ -363,7 +365,7 @@ void StaticWidget::paintEvent(QPaintEvent*)
         CtlColors colors = AskCtlColors(m_hWnd, CTLCOLOR_STATIC);
         if (colors.bAnswered)
             painter.fillRect(rect(), colors.brush);
-        if (const QImage* image = qtgdi::ImageOfIcon(m_hWnd->icon))
+        if (const QImage* image = qtgdi::ImageOf(gdi::SurfaceOfIcon(m_hWnd->icon)))
             painter.drawImage(0, 0, *image);
         if (edge)
             PaintSunkenEdge(painter);

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "../gdi/surface.h"
+
 namespace qtfonts {
 
 namespace {
@@ -109,8 +111,7 @@ bool IpaBaseUnits(const std::string& utf8Face, int nPixelHeight, int* pcx, int* 
 
 int PixelHeight(int nTenthsOfPoint, int nDpi)
 {
-    // As GDI rounds a point size to a character height.
-    return (nTenthsOfPoint * nDpi + 360) / 720;
+    return gdi::PixelHeight(nTenthsOfPoint, nDpi);
 }
 
 QFont FontForFace(const std::string& utf8Face, int nPixelHeight)

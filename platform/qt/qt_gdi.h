@@ -1,39 +1,56 @@
-// What the Qt backends of user/ and gdi/ share: the images behind GDI handles, and
-// device contexts that draw through a widget's painter.
+// The graphics service's surfaces on Qt (gdi/surface.h): a bitmap's or an icon's pixels
+// are a QImage; a widget being painted is drawn through its painter.
 #pragma once
 
 #include <QImage>
 #include <QPainter>
 
-#include <cstdint>
+#include <functional>
 #include <vector>
 
-#include "../rc/resources.h"
+#include "../gdi/surface.h"
 #include "windows.h"
 
 namespace qtgdi {
 
-// The image that an HBITMAP names, or null for a handle that names none.
-const QImage* ImageOf(HBITMAP hBitmap);
-// Changes whenever the bitmap's pixels may have changed; 0 for a handle that names none.
-uint64_t PixelStampOf(HBITMAP hBitmap);
+// Installs the Qt graphics as the application starts.
+void UseQtGraphics();
 
-// Icons are images too; LoadIcon makes them from the compiled resources. The icon draws
-// image; sizes (image itself when empty) are all that the window manager is given.
-HICON CreateIconFromImage(const rc::Image& image, const std::vector<rc::Image>& sizes = {});
-const QImage* ImageOfIcon(HICON hIcon);
-std::vector<QImage> SizesOfIcon(HICON hIcon);
+// The pixels of a Qt surface (a bitmap's or an icon's); null for one that holds none.
+const QImage* ImageOf(const gdi::Surface* surface);
+// Every size an icon's surface holds, what the window manager is given; none for another.
+std::vector<QImage> IconSizesOf(const gdi::Surface* surface);
 
-// A device context that draws on a widget through its painter while it is painted;
-// size is the widget's. EndPaintDC releases the context (not the painter).
-HDC BeginPaintDC(QPainter* painter, QSize size);
-void EndPaintDC(HDC hDC);
+// What every surface of the Qt graphics is: something a painter draws on.
+class QtSurface : public gdi::Surface {
+public:
+    virtual const QImage* Image() const { return nullptr; }
 
-// What a WM_CTLCOLOR handler left in a device context, and a brush's colour.
-COLORREF TextColorOf(HDC hDC);
-COLORREF BkColorOf(HDC hDC);
-int BkModeOf(HDC hDC);
-bool BrushColorOf(HBRUSH hBrush, COLORREF* pColor);
+protected:
+    // Runs draw with a painter on the surface's pixels.
+    virtual void Paint(const std::function<void(QPainter&)>& draw) = 0;
+
+    void DoFillRect(const RECT& rect, COLORREF crColor) override;
+    void DoDrawText(POINT at, std::string_view text, const gdi::FontFace& font, const gdi::TextColors& colors) override;
+    void DoCopyFrom(POINT at, SIZE size, const gdi::Surface& source, POINT from) override;
+    void DoDrawIcon(POINT at, const gdi::Surface& icon) override;
+};
+
+// A widget while it is painted, through its painter (which clips to the widget).
+class PainterSurface : public QtSurface {
+public:
+    PainterSurface(QPainter* painter, QSize size) : m_painter(painter), m_size(size) { }
+    SIZE Size() const override { return SIZE { m_size.width(), m_size.height() }; }
+    LONG RowBytes() const override { return LONG(m_size.width()) * 4; }
+
+protected:
+    void Paint(const std::function<void(QPainter&)>& draw) override;
+    void DoCopyFrom(POINT at, SIZE size, const gdi::Surface& source, POINT from) override;
+
+private:
+    QPainter* m_painter;
+    QSize m_size;
+};
 
 inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "qt_gdi_handles.h"
+#include "qt_gdi_surfaces.h"
 
 namespace qtgdi {
 

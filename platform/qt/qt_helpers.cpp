@@ -1,5 +1,6 @@
 #include <QMenu>
 
+#include "../gdi/for_desktop.h"
 #include "../user/default_procs.h"
 #include "afxwin.h"
 #include "qt_fonts.h"
@@ -42,17 +43,18 @@ CtlColors AskCtlColors(HWND hWnd, UINT nCtlType)
     // A scratch context: the handler only sets colours on it.
     QImage scratch(1, 1, QImage::Format_RGB32);
     QPainter painter(&scratch);
-    HDC hDC = qtgdi::BeginPaintDC(&painter, QSize(1, 1));
+    qtgdi::PainterSurface surface(&painter, QSize(1, 1));
+    HDC hDC = gdi::BeginPaintDC(surface);
     AFX_CTLCOLOR ctl { hWnd, hDC, nCtlType };
     auto hBrush = reinterpret_cast<HBRUSH>(user::Dispatch(hAsked, WM_CTLCOLOR, reinterpret_cast<WPARAM>(hDC), reinterpret_cast<LPARAM>(&ctl)));
     COLORREF brush = 0;
-    if (hBrush && qtgdi::BrushColorOf(hBrush, &brush)) {
+    if (hBrush && gdi::BrushColorOf(hBrush, &brush)) {
         colors.bAnswered = true;
         colors.brush = qtgdi::ToQColor(brush);
-        colors.text = qtgdi::ToQColor(qtgdi::TextColorOf(hDC));
-        colors.textBack = qtgdi::ToQColor(qtgdi::BkColorOf(hDC));
+        colors.text = qtgdi::ToQColor(gdi::TextColorOf(hDC));
+        colors.textBack = qtgdi::ToQColor(gdi::BkColorOf(hDC));
     }
-    qtgdi::EndPaintDC(hDC);
+    gdi::EndPaintDC(hDC);
     return colors;
 }
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QUrl>
 
+#include "../gdi/for_desktop.h"
 #include "../shell/drop_delivery.h"
 #include "../user/desktop.h"
 #include "../user/default_procs.h"
@@ -72,7 +73,8 @@ void TopLevelWidget::paintEvent(QPaintEvent*)
     if (!user::IsLive(m_hWnd))
         return;
     QPainter painter(this);
-    HDC hDC = qtgdi::BeginPaintDC(&painter, size());
+    qtgdi::PainterSurface surface(&painter, size());
+    HDC hDC = gdi::BeginPaintDC(surface);
     m_hWnd->paintDC = hDC;
     if (!user::Dispatch(m_hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hDC), 0)) {
         CtlColors colors = AskCtlColors(m_hWnd, CTLCOLOR_DLG);
@@ -82,7 +84,7 @@ void TopLevelWidget::paintEvent(QPaintEvent*)
         user::Dispatch(m_hWnd, WM_PAINT, 0, 0);
     if (user::IsLive(m_hWnd))
         m_hWnd->paintDC = nullptr;
-    qtgdi::EndPaintDC(hDC);
+    gdi::EndPaintDC(hDC);
 }
 
 void TopLevelWidget::closeEvent(QCloseEvent* event)

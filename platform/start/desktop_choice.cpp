@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "../null/null_desktop.h"
+#include "../null/null_graphics.h"
 #include "../user/desktop.h"
 
 namespace start {
@@ -23,6 +24,7 @@ void UseChosenDesktop()
 void UseNullDesktop()
 {
     user::UseDesktop(nulldesk::TheNullDesktop());
+    nulldesk::UseNullGraphics();
 }
 
 }

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "../gdi/for_desktop.h"
 #include "../qt/qt_gdi.h"
 #include "../qt/qt_hooks.h"
 #include "../qt/qt_peers.h"
@@ -167,7 +168,7 @@ QImage Grab(HWND hWnd)
 
 QImage BitmapPixels(HBITMAP hBitmap)
 {
-    const QImage* image = qtgdi::ImageOf(hBitmap);
+    const QImage* image = qtgdi::ImageOf(gdi::SurfaceOf(hBitmap));
     return image ? image->copy() : QImage();
 }
 

@@ -1,7 +1,7 @@
 // Device contexts: defaults, state, and what SelectObject hands back.
 #include <gtest/gtest.h>
 
-#include "platform/gdi/gdi_backend.h"
+#include "platform/gdi/gdi_calls.h"
 #include "platform/qt/qt_fonts.h"
 
 TEST(DCTest, NewMemoryDCDrawsBlackTextOnAnOpaqueWhiteBackground)

@@ -17,7 +17,7 @@ const COLORREF kBlue = RGB(0, 0, 255);
 // The columns that hold a pixel other than crBack, as [first, last]; {-1, -1} for none.
 std::pair<int, int> InkColumns(const CBitmap& bitmap, COLORREF crBack)
 {
-    const QImage* image = qtgdi::ImageOf(bitmap);
+    const QImage* image = qtgdi::ImageOf(gdi::SurfaceOf(bitmap));
     int first = -1, last = -1;
     for (int x = 0; x < image->width(); ++x)
         for (int y = 0; y < image->height(); ++y)
@@ -45,7 +45,7 @@ void FillPattern(Canvas& canvas, int nWidth, int nHeight)
 
 uint64_t StampOf(const CBitmap& bitmap)
 {
-    return qtgdi::PixelStampOf(static_cast<HBITMAP>(bitmap.GetSafeHandle()));
+    return gdi::PixelStampOf(static_cast<HBITMAP>(bitmap.GetSafeHandle()));
 }
 
 }
@@ -199,7 +199,7 @@ TEST(DrawTest, EveryBitmapHasAStampOfItsOwn)
     Canvas second(4, 4, kBack);
     EXPECT_NE(StampOf(first.bitmap), 0u);
     EXPECT_NE(StampOf(first.bitmap), StampOf(second.bitmap));
-    EXPECT_EQ(qtgdi::PixelStampOf(nullptr), 0u);
+    EXPECT_EQ(gdi::PixelStampOf(nullptr), 0u);
 }
 
 TEST(DrawTest, BitBltRefusesWhatItCannotCopy)

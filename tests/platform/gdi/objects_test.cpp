@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "gdi_pixels.h"
-#include "platform/gdi/gdi_backend.h"
+#include "platform/gdi/gdi_calls.h"
+#include "platform/rc/resources.h"
 #include "resource.h"
 
 using gditest::AllPixels;
@@ -156,11 +157,11 @@ TEST(ObjectsTest, ATemporaryWrapperDiesWithItsHandle)
     ASSERT_NE(pTemporary, nullptr);
     EXPECT_EQ(CBrush::FromHandle(hBrush), pTemporary);
     COLORREF crColor = 0;
-    EXPECT_TRUE(qtgdi::BrushColorOf(*pTemporary, &crColor));
+    EXPECT_TRUE(gdi::BrushColorOf(*pTemporary, &crColor));
     EXPECT_EQ(crColor, RGB(9, 8, 7));
     EXPECT_TRUE(pTemporary->DeleteObject()) << "deletes the handle and, with it, the wrapper";
     EXPECT_EQ(gdi::LiveObjectCount(), nObjects);
-    EXPECT_FALSE(qtgdi::BrushColorOf(hBrush, &crColor));
+    EXPECT_FALSE(gdi::BrushColorOf(hBrush, &crColor));
 }
 
 TEST(ObjectsTest, StockObjectsSurviveDeletion)
@@ -184,10 +185,10 @@ TEST(ObjectsTest, StockObjectsSurviveDeletion)
 TEST(ObjectsTest, IconsAreDrawnAtTheirPoint)
 {
     rc::Image image { 2, 2, 24, { 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF } };
-    HICON hIcon = qtgdi::CreateIconFromImage(image);
+    HICON hIcon = gdi::CreateIcon(image);
     ASSERT_NE(hIcon, nullptr);
-    ASSERT_NE(qtgdi::ImageOfIcon(hIcon), nullptr);
-    EXPECT_EQ(qtgdi::ImageOfIcon(hIcon)->size(), QSize(2, 2));
+    ASSERT_NE(qtgdi::ImageOf(gdi::SurfaceOfIcon(hIcon)), nullptr);
+    EXPECT_EQ(qtgdi::ImageOf(gdi::SurfaceOfIcon(hIcon))->size(), QSize(2, 2));
     gditest::Canvas canvas(5, 5, RGB(224, 200, 200));
     EXPECT_TRUE(canvas.dc.DrawIcon(1, 2, hIcon));
     EXPECT_TRUE(AllPixels(canvas.bitmap, { 1, 2, 3, 4 }, RGB(0, 0, 255)));
@@ -196,5 +197,5 @@ TEST(ObjectsTest, IconsAreDrawnAtTheirPoint)
     EXPECT_FALSE(canvas.dc.DrawIcon(0, 0, nullptr));
 
     rc::Image broken { 4, 4, 24, { 1, 2 } };
-    EXPECT_EQ(qtgdi::CreateIconFromImage(broken), nullptr) << "pixels that do not fill the size";
+    EXPECT_EQ(gdi::CreateIcon(broken), nullptr) << "pixels that do not fill the size";
 }

@@ -5,7 +5,8 @@
 #include "afxwin.h"
 #include "gdi_pixels.h"
 #include "driver.h"
-#include "platform/gdi/gdi_backend.h"
+#include "platform/gdi/gdi_calls.h"
+#include "platform/rc/resources.h"
 #include "resource.h"
 
 namespace {
@@ -58,7 +59,8 @@ TEST(PaintDCTest, DrawsThroughThePainter)
     QImage surface(20, 10, QImage::Format_RGB32);
     surface.fill(Qt::white);
     QPainter painter(&surface);
-    HDC hDC = qtgdi::BeginPaintDC(&painter, surface.size());
+    qtgdi::PainterSurface paintSurface(&painter, surface.size());
+    HDC hDC = gdi::BeginPaintDC(paintSurface);
     CDC* pDC = CDC::FromHandle(hDC);
     CBrush brush(kBack);
     CRect rect(0, 0, 20, 10);
@@ -66,7 +68,7 @@ TEST(PaintDCTest, DrawsThroughThePainter)
 
     gditest::Canvas source(5, 5, RGB(0, 0, 255));
     EXPECT_TRUE(pDC->BitBlt(3, 2, 5, 5, &source.dc, 0, 0, SRCCOPY));
-    qtgdi::EndPaintDC(hDC);
+    gdi::EndPaintDC(hDC);
     painter.end();
 
     EXPECT_EQ(ImagePixel(surface, 0, 0), kBack);
@@ -80,19 +82,20 @@ TEST(PaintDCTest, TheBackendReadsWhatAColourHandlerLeft)
 {
     QImage surface(4, 4, QImage::Format_RGB32);
     QPainter painter(&surface);
-    HDC hDC = qtgdi::BeginPaintDC(&painter, surface.size());
-    EXPECT_EQ(qtgdi::TextColorOf(hDC), RGB(0, 0, 0));
-    EXPECT_EQ(qtgdi::BkColorOf(hDC), RGB(255, 255, 255));
-    EXPECT_EQ(qtgdi::BkModeOf(hDC), OPAQUE);
+    qtgdi::PainterSurface paintSurface(&painter, surface.size());
+    HDC hDC = gdi::BeginPaintDC(paintSurface);
+    EXPECT_EQ(gdi::TextColorOf(hDC), RGB(0, 0, 0));
+    EXPECT_EQ(gdi::BkColorOf(hDC), RGB(255, 255, 255));
+    EXPECT_EQ(gdi::BkModeOf(hDC), OPAQUE);
     CDC* pDC = CDC::FromHandle(hDC);
     pDC->SetTextColor(RGB(0, 128, 152));
     pDC->SetBkColor(RGB(255, 255, 255));
     pDC->SetBkMode(TRANSPARENT);
-    EXPECT_EQ(qtgdi::TextColorOf(hDC), RGB(0, 128, 152));
-    EXPECT_EQ(qtgdi::BkColorOf(hDC), RGB(255, 255, 255));
-    EXPECT_EQ(qtgdi::BkModeOf(hDC), TRANSPARENT);
+    EXPECT_EQ(gdi::TextColorOf(hDC), RGB(0, 128, 152));
+    EXPECT_EQ(gdi::BkColorOf(hDC), RGB(255, 255, 255));
+    EXPECT_EQ(gdi::BkModeOf(hDC), TRANSPARENT);
     int nDCs = gdi::LiveDCCount();
-    qtgdi::EndPaintDC(hDC);
+    gdi::EndPaintDC(hDC);
     EXPECT_EQ(gdi::LiveDCCount(), nDCs - 1) << "the DC and its temporary wrapper are gone";
 }
 
@@ -100,7 +103,7 @@ TEST(PaintDCTest, CPaintDCDrawsOnTheWindowBeingPainted)
 {
     rc::Image blue { 4, 4, 24, std::vector<uint32_t>(16, 0x0000FF) };
     CPaintingDlg dlg;
-    dlg.m_hIcon = qtgdi::CreateIconFromImage(blue);
+    dlg.m_hIcon = gdi::CreateIcon(blue);
     QImage shown;
     vt::RunModal(dlg, [&](HWND hDlg) {
         shown = vt::Grab(hDlg).convertToFormat(QImage::Format_RGB32);

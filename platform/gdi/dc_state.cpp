@@ -1,47 +1,19 @@
-#include <QGuiApplication>
-#include <QScreen>
-
 #include <utility>
 
-#include "qt_fonts.h"
-#include "qt_gdi.h"
-#include "qt_gdi_handles.h"
-
-namespace qtgdi {
-
-// The painter clips to the widget; the size is not needed to draw.
-HDC BeginPaintDC(QPainter* painter, QSize)
-{
-    HDC hDC = RegisterDC(Surface::Paint);
-    hDC->painter = painter;
-    return hDC;
-}
-
-void EndPaintDC(HDC hDC)
-{
-    gdi::DeleteDC(hDC);
-}
-
-COLORREF TextColorOf(HDC hDC) { return gdi::GetTextColor(hDC); }
-COLORREF BkColorOf(HDC hDC) { return gdi::GetBkColor(hDC); }
-int BkModeOf(HDC hDC) { return gdi::GetBkMode(hDC); }
-
-}
+#include "gdi_objects.h"
 
 namespace gdi {
 
-using namespace qtgdi;
-
 HDC CreateDisplayDC()
 {
-    return RegisterDC(Surface::Display);
+    return RegisterDC(DCKind::Display);
 }
 
 HDC CreateMemoryDC(HDC hRefDC)
 {
     if (hRefDC != nullptr && DCOf(hRefDC) == nullptr)
         return nullptr;
-    return RegisterDC(Surface::Memory);
+    return RegisterDC(DCKind::Memory);
 }
 
 BOOL DeleteDC(HDC hDC)
@@ -62,7 +34,7 @@ HGDIOBJ SelectObject(HDC hDC, HGDIOBJ hObject)
     switch (object->kind) {
     case ObjectKind::Bitmap: {
         auto* bitmap = static_cast<HBITMAP__*>(object);
-        if (dc->surface != Surface::Memory || (bitmap->selectedInto && bitmap->selectedInto != hDC))
+        if (dc->kind != DCKind::Memory || (bitmap->selectedInto && bitmap->selectedInto != hDC))
             return nullptr;
         hOld = dc->bitmap;
         if (HBITMAP__* old = BitmapOf(hOld); old && !old->stock)
@@ -133,15 +105,15 @@ int GetDeviceCaps(HDC hDC, int nIndex)
 {
     if (hDC != nullptr && DCOf(hDC) == nullptr)
         return 0;
-    QScreen* screen = QGuiApplication::primaryScreen();
+    Graphics* graphics = InstalledGraphics();
     switch (nIndex) {
     case LOGPIXELSX:
     case LOGPIXELSY:
-        return qtfonts::ScreenDpi();
+        return graphics ? graphics->Dpi() : 96;
     case HORZRES:
-        return screen ? screen->geometry().width() : 0;
+        return graphics ? graphics->ScreenSize().cx : 0;
     case VERTRES:
-        return screen ? screen->geometry().height() : 0;
+        return graphics ? graphics->ScreenSize().cy : 0;
     case BITSPIXEL:
         return 32;
     default:

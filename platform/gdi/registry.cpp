@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "qt_fonts.h"
-#include "qt_gdi_handles.h"
+#include "gdi_objects.h"
+#include "wrappers.h"
 
-namespace qtgdi {
+namespace gdi {
 
 namespace {
 
@@ -27,7 +27,7 @@ Registry& TheRegistry()
 }
 
 template <class Object>
-Object* OfKind(HGDIOBJ hObject, gdi::ObjectKind kind)
+Object* OfKind(HGDIOBJ hObject, ObjectKind kind)
 {
     GdiObject* object = ObjectOf(hObject);
     return object && object->kind == kind ? static_cast<Object*>(object) : nullptr;
@@ -44,15 +44,6 @@ Object* MakeStock(std::unique_ptr<Object> object)
 
 }
 
-void WrapperLink::Release()
-{
-    for (Slot* slot : { &permanent, &temporary }) {
-        Slot released = std::exchange(*slot, Slot {});
-        if (released.forget)
-            released.forget(released.wrapper);
-    }
-}
-
 GdiObject* ObjectOf(HGDIOBJ hObject)
 {
     auto& objects = TheRegistry().objects;
@@ -60,9 +51,9 @@ GdiObject* ObjectOf(HGDIOBJ hObject)
     return it == objects.end() ? nullptr : it->second.get();
 }
 
-HBITMAP__* BitmapOf(HGDIOBJ hObject) { return OfKind<HBITMAP__>(hObject, gdi::ObjectKind::Bitmap); }
-HBRUSH__* BrushOf(HGDIOBJ hObject) { return OfKind<HBRUSH__>(hObject, gdi::ObjectKind::Brush); }
-HFONT__* FontOf(HGDIOBJ hObject) { return OfKind<HFONT__>(hObject, gdi::ObjectKind::Font); }
+HBITMAP__* BitmapOf(HGDIOBJ hObject) { return OfKind<HBITMAP__>(hObject, ObjectKind::Bitmap); }
+HBRUSH__* BrushOf(HGDIOBJ hObject) { return OfKind<HBRUSH__>(hObject, ObjectKind::Brush); }
+HFONT__* FontOf(HGDIOBJ hObject) { return OfKind<HFONT__>(hObject, ObjectKind::Font); }
 
 HDC__* DCOf(HDC hDC)
 {
@@ -84,35 +75,35 @@ HGDIOBJ RegisterObject(std::unique_ptr<GdiObject> object)
 {
     HGDIOBJ handle = nullptr;
     switch (object->kind) {
-    case gdi::ObjectKind::Bitmap:
+    case ObjectKind::Bitmap:
         handle = static_cast<HBITMAP>(object.get());
         break;
-    case gdi::ObjectKind::Brush:
+    case ObjectKind::Brush:
         handle = static_cast<HBRUSH>(object.get());
         break;
-    case gdi::ObjectKind::Font:
+    case ObjectKind::Font:
         handle = static_cast<HFONT>(object.get());
         break;
-    case gdi::ObjectKind::None:
+    case ObjectKind::None:
         return nullptr;
     }
     TheRegistry().objects.emplace(handle, std::move(object));
     return handle;
 }
 
-HICON RegisterIcon(QImage image, std::vector<QImage> sizes)
+HICON RegisterIcon(std::unique_ptr<Surface> image)
 {
-    auto icon = std::make_unique<HICON__>(HICON__ { std::move(image), std::move(sizes) });
+    auto icon = std::make_unique<HICON__>(HICON__ { std::move(image) });
     HICON handle = icon.get();
     TheRegistry().icons.emplace(handle, std::move(icon));
     return handle;
 }
 
-HDC RegisterDC(Surface surface)
+HDC RegisterDC(DCKind kind)
 {
     auto dc = std::make_unique<HDC__>();
-    dc->surface = surface;
-    dc->bitmap = surface == Surface::Memory ? StockBitmap() : nullptr;
+    dc->kind = kind;
+    dc->bitmap = kind == DCKind::Memory ? StockBitmap() : nullptr;
     dc->font = StockFont();
     dc->brush = StockBrush();
     HDC handle = dc.get();
@@ -133,7 +124,8 @@ void UnregisterDC(HDC hDC)
     dc->link.Release();
 }
 
-void DeselectEverywhere(HGDIOBJ hObject)
+// Puts the defaults back into every DC that holds hObject.
+static void DeselectEverywhere(HGDIOBJ hObject)
 {
     for (auto& dc : TheRegistry().dcs) {
         if (dc->bitmap == hObject)
@@ -145,16 +137,20 @@ void DeselectEverywhere(HGDIOBJ hObject)
     }
 }
 
+// The stock bitmap and font get their pixels and face once the backend has started.
 HBITMAP StockBitmap()
 {
-    static HBITMAP stock = MakeStock(std::make_unique<HBITMAP__>(QImage(1, 1, QImage::Format_RGB32)));
+    static HBITMAP__* stock = MakeStock(std::make_unique<HBITMAP__>(nullptr));
+    if (!stock->surface && InstalledGraphics())
+        stock->surface = InstalledGraphics()->CreateBitmap(1, 1);
     return stock;
 }
 
-// A new DC's font, as the system font is on the platform: a Gothic face, 16 pixels.
 HFONT StockFont()
 {
-    static HFONT stock = MakeStock(std::make_unique<HFONT__>(qtfonts::FontForFace("ＭＳ ゴシック", 16)));
+    static HFONT__* stock = MakeStock(std::make_unique<HFONT__>(nullptr));
+    if (!stock->face && InstalledGraphics())
+        stock->face = InstalledGraphics()->SystemFont();
     return stock;
 }
 
@@ -164,34 +160,28 @@ HBRUSH StockBrush()
     return stock;
 }
 
-}
-
-namespace gdi {
-
-using namespace qtgdi;
-
-void SetWrapper(HGDIOBJ hObject, WrapperRole role, void* pWrapper, ForgetWrapper forget)
+void SetWrapper(HGDIOBJ hObject, WrapperRole role, CGdiObject* pWrapper)
 {
     if (GdiObject* object = ObjectOf(hObject))
-        object->link.Set(role, pWrapper, forget);
+        (role == WrapperRole::Permanent ? object->link.permanent : object->link.temporary) = pWrapper;
 }
 
-void* WrapperOf(HGDIOBJ hObject)
+CGdiObject* WrapperOf(HGDIOBJ hObject)
 {
     GdiObject* object = ObjectOf(hObject);
-    return object ? object->link.Wrapper() : nullptr;
+    return object ? object->link.Current() : nullptr;
 }
 
-void SetDCWrapper(HDC hDC, WrapperRole role, void* pWrapper, ForgetWrapper forget)
+void SetDCWrapper(HDC hDC, WrapperRole role, CDC* pWrapper)
 {
     if (HDC__* dc = DCOf(hDC))
-        dc->link.Set(role, pWrapper, forget);
+        (role == WrapperRole::Permanent ? dc->link.permanent : dc->link.temporary) = pWrapper;
 }
 
-void* DCWrapperOf(HDC hDC)
+CDC* DCWrapperOf(HDC hDC)
 {
     HDC__* dc = DCOf(hDC);
-    return dc ? dc->link.Wrapper() : nullptr;
+    return dc ? dc->link.Current() : nullptr;
 }
 
 ObjectKind KindOf(HGDIOBJ hObject)

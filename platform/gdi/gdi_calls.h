@@ -1,29 +1,23 @@
-// The graphics service's backend: the entry points the class-library wrappers of gdi/
-// call, implemented over Qt images in platform/qt/qt_gdi_*.cpp. Handles are the
-// backend's own objects; a handle it does not know (deleted, or never made) makes a
-// call fail instead of crash. Everything runs on the user-interface thread.
+// The graphics service by handle: what the class-library wrappers of gdi/ call. The
+// handles name gdi/'s own objects, drawn through the backend's surfaces (surface.h); a
+// handle it does not know (deleted, or never made) makes a call fail instead of crash.
+// Everything runs on the user-interface thread.
 #pragma once
+
+#include <vector>
 
 #include "afxgdi.h"
 #include "windows.h"
+
+namespace rc {
+struct Image;
+}
 
 namespace gdi {
 
 enum class ObjectKind { None, Bitmap, Brush, Font };
 
 inline constexpr COLORREF kInvalidColor = 0xFFFFFFFF;
-
-// The class-library objects that speak for a handle: a permanent one (it made or took
-// the handle) and a temporary one (made by FromHandle while there was no permanent
-// one). The backend calls forget(wrapper) for each when the handle dies, so that no
-// wrapper outlives its handle.
-enum class WrapperRole { Permanent, Temporary };
-using ForgetWrapper = void (*)(void* pWrapper);
-void SetWrapper(HGDIOBJ hObject, WrapperRole role, void* pWrapper, ForgetWrapper forget);
-void SetDCWrapper(HDC hDC, WrapperRole role, void* pWrapper, ForgetWrapper forget);
-// The permanent wrapper if there is one, else the temporary one.
-void* WrapperOf(HGDIOBJ hObject);
-void* DCWrapperOf(HDC hDC);
 
 // Objects. Stock objects (the defaults of a new DC) are never deleted.
 ObjectKind KindOf(HGDIOBJ hObject);
@@ -37,6 +31,10 @@ HBITMAP CreateBitmap(int nWidth, int nHeight);
 // From the compiled resources: a number (MAKEINTRESOURCE, or "#130") or a name.
 HBITMAP LoadBitmap(LPCTSTR lpszResourceName);
 bool GetBitmapInfo(HBITMAP hBitmap, BITMAP* pBitmap);
+// An icon from images of the compiled resources (as LoadIcon makes them): image is the
+// one drawn, sizes what the desktop is given (image itself when empty). Icons live to the
+// end of the run.
+HICON CreateIcon(const rc::Image& image, const std::vector<rc::Image>& sizes = {});
 
 // Device contexts. A new memory DC holds the stock bitmap, font and brush, black text,
 // a white opaque background.
