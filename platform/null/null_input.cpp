@@ -7,6 +7,7 @@
 #include "../shell/drop_delivery.h"
 #include "../user/default_procs.h"
 #include "afxwin.h"
+#include "appcommand.h"
 #include "null_desktop.h"
 
 namespace nulldesk {
@@ -114,6 +115,30 @@ void PressKeyInList(HWND hList, Key key, Modifiers modifiers)
     }
 }
 
+short AppCommandOf(Key key)
+{
+    switch (key) {
+    case Key::MediaPlay: return APPCOMMAND_MEDIA_PLAY;
+    case Key::MediaPlayPause: return APPCOMMAND_MEDIA_PLAY_PAUSE;
+    case Key::MediaPause: return APPCOMMAND_MEDIA_PAUSE;
+    case Key::MediaStop: return APPCOMMAND_MEDIA_STOP;
+    case Key::MediaNext: return APPCOMMAND_MEDIA_NEXTTRACK;
+    case Key::MediaPrevious: return APPCOMMAND_MEDIA_PREVIOUSTRACK;
+    default: return 0;
+    }
+}
+
+// Queued, as the platform queues a key: the press returns before the command acts.
+bool SendAppCommand(HWND hWnd, Key key)
+{
+    short nCmd = AppCommandOf(key);
+    CWinApp* pApp = AfxGetApp();
+    if (!nCmd || !pApp || !pApp->m_pMainWnd || pApp->m_pMainWnd->m_hWnd != hWnd)
+        return false;
+    ::PostMessage(hWnd, WM_APPCOMMAND, reinterpret_cast<WPARAM>(hWnd), MAKELONG(0, WORD(nCmd) | FAPPCOMMAND_KEY));
+    return true;
+}
+
 std::string FileUrl(const std::string& path)
 {
     static const char kHex[] = "0123456789ABCDEF";
@@ -145,6 +170,8 @@ void ClickControl(HWND hCtl)
 void PressKey(HWND hWnd, Key key, Modifiers modifiers)
 {
     if (!user::IsLive(hWnd))
+        return;
+    if (SendAppCommand(hWnd, key))
         return;
     HWND hFocus = TheNullDesktop().FocusedWindow();
     if (hFocus && hFocus->parent != hWnd)

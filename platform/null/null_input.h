@@ -10,7 +10,10 @@
 
 namespace nulldesk {
 
-enum class Key { Other, Return, Enter, Escape, Space, Tab, Up, Down, Home, End, F4 };
+enum class Key {
+    Other, Return, Enter, Escape, Space, Tab, Up, Down, Home, End, F4,
+    MediaPlay, MediaPlayPause, MediaPause, MediaStop, MediaNext, MediaPrevious
+};
 
 struct Modifiers {
     bool shift { false };
@@ -20,7 +23,8 @@ struct Modifiers {
 
 // A mouse click in the middle of a control: it takes the focus, and a button is pressed.
 void ClickControl(HWND hCtl);
-// A key pressed in top-level hWnd, to its focused control if it has one.
+// A key pressed in top-level hWnd, to its focused control if it has one; a media key in
+// the main window is its application command.
 void PressKey(HWND hWnd, Key key, Modifiers modifiers = {});
 // Clicks on the items of a list box: the first plain, the others with Ctrl held.
 void ClickListItems(HWND hList, const std::vector<int>& indexes);

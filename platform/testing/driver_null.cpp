@@ -24,6 +24,12 @@ nulldesk::Key KeyOf(int qtKey)
     case Qt::Key_Home: return nulldesk::Key::Home;
     case Qt::Key_End: return nulldesk::Key::End;
     case Qt::Key_F4: return nulldesk::Key::F4;
+    case Qt::Key_MediaPlay: return nulldesk::Key::MediaPlay;
+    case Qt::Key_MediaTogglePlayPause: return nulldesk::Key::MediaPlayPause;
+    case Qt::Key_MediaPause: return nulldesk::Key::MediaPause;
+    case Qt::Key_MediaStop: return nulldesk::Key::MediaStop;
+    case Qt::Key_MediaNext: return nulldesk::Key::MediaNext;
+    case Qt::Key_MediaPrevious: return nulldesk::Key::MediaPrevious;
     default: return nulldesk::Key::Other;
     }
 }
