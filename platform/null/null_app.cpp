@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "../user/session_end.h"
+#include "../user/desktop_events.h"
 #include "afxwin.h"
 #include "null_loop.h"
 
@@ -22,7 +22,7 @@ void EndSession()
     if (s_bEnded)
         return;
     s_bEnded = true;
-    user::CloseForSessionEnd();
+    user::events::SessionEnded();
     QuitAllLoops();
 }
 

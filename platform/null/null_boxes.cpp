@@ -1,11 +1,22 @@
 // Message boxes and the file chooser, where nobody sits in front of a screen.
-#include "../user/session_end.h"
+#include <cstdio>
+
 #include "null_desktop.h"
 
 namespace nulldesk {
 namespace {
 
 MessageBoxHook g_messageBoxHook;
+
+// Nobody reads a screen here: the box is a line on standard error.
+void WriteBoxLine(std::string text, const std::string& caption)
+{
+    for (char& c : text)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    std::fflush(stderr);
+}
 
 }
 
@@ -20,7 +31,7 @@ int NullDesktop::ShowMessageBox(HWND, const std::string& text, const std::string
     if (g_messageBoxHook)
         g_messageBoxHook(text, caption, uType);
     else
-        user::WriteBoxToStderr(text, caption);
+        WriteBoxLine(text, caption);
     return IDOK;
 }
 

@@ -1,6 +1,5 @@
 #include "null_desktop.h"
 
-#include "../user/default_procs.h"
 #include "null_loop.h"
 #include "null_timers.h"
 

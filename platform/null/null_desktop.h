@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "../user/desktop.h"
-#include "../user/window_object.h"
 
 namespace nulldesk {
 

@@ -4,14 +4,16 @@
 #include <cctype>
 #include <map>
 
-#include "../shell/drop_delivery.h"
-#include "../user/default_procs.h"
+#include "../user/desktop.h"
+#include "../user/desktop_events.h"
 #include "afxwin.h"
 #include "appcommand.h"
 #include "null_desktop.h"
 
 namespace nulldesk {
 namespace {
+
+namespace peer = user::peer;
 
 // Each list box's current item (where the keyboard moves from) and the anchor of a
 // Shift-extended range, as a list view keeps them.
@@ -25,8 +27,8 @@ std::map<HWND, ListCursor> g_cursors;
 ListCursor& CursorOf(HWND hList)
 {
     ListCursor& cursor = g_cursors[hList];
-    if (cursor.serial != hList->serial)
-        cursor = { hList->serial, 0, 0 };
+    if (cursor.serial != peer::Serial(hList))
+        cursor = { peer::Serial(hList), 0, 0 };
     return cursor;
 }
 
@@ -34,16 +36,10 @@ bool Usable(HWND hWnd)
 {
     if (!user::IsLive(hWnd))
         return false;
-    for (HWND w = hWnd; w; w = w->parent)
-        if (!w->enabled || !w->visible)
+    for (HWND w = hWnd; w; w = peer::Parent(w))
+        if (!peer::Enabled(w) || !peer::Visible(w))
             return false;
     return true;
-}
-
-bool IsPushButton(HWND hWnd)
-{
-    DWORD type = user::ButtonType(hWnd);
-    return user::IsClass(hWnd, "BUTTON") && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW);
 }
 
 bool IsClickable(HWND hWnd)
@@ -51,32 +47,19 @@ bool IsClickable(HWND hWnd)
     return user::IsClass(hWnd, "BUTTON") && user::ButtonType(hWnd) != BS_GROUPBOX;
 }
 
-// Enter: the focused push button, else the dialog's default button.
-void PressEnter(HWND hTop)
+bool TakesFocus(HWND hWnd)
 {
-    HWND hFocus = TheNullDesktop().FocusedWindow();
-    if (hFocus && hFocus->parent == hTop && IsPushButton(hFocus)) {
-        user::ClickButton(hFocus);
-        return;
-    }
-    int nDefault = IDOK;
-    for (HWND child : hTop->children)
-        if (user::ButtonType(child) == BS_DEFPUSHBUTTON)
-            nDefault = child->id;
-    HWND hDefault = ::GetDlgItem(hTop, nDefault);
-    if (hDefault && !hDefault->enabled)
-        return;
-    user::Dispatch(hTop, WM_COMMAND, MAKELONG(nDefault, BN_CLICKED), reinterpret_cast<LPARAM>(hDefault));
+    return IsClickable(hWnd) || user::IsClass(hWnd, "LISTBOX");
 }
 
 void FocusNextTabStop(HWND hTop, HWND hFrom)
 {
-    const std::vector<HWND>& children = hTop->children;
+    const std::vector<HWND>& children = peer::Children(hTop);
     auto from = std::find(children.begin(), children.end(), hFrom);
     size_t start = from == children.end() ? 0 : size_t(from - children.begin()) + 1;
     for (size_t i = 0; i < children.size(); ++i) {
         HWND child = children[(start + i) % children.size()];
-        if ((child->style & WS_TABSTOP) && Usable(child) && (IsClickable(child) || user::IsClass(child, "LISTBOX"))) {
+        if ((peer::Style(child) & WS_TABSTOP) && Usable(child) && TakesFocus(child)) {
             TheNullDesktop().SetFocusTo(child);
             return;
         }
@@ -87,25 +70,25 @@ void FocusNextTabStop(HWND hTop, HWND hFrom)
 // selects from the anchor to it.
 void MoveInList(HWND hList, int nStep, bool bShift)
 {
-    int count = int(hList->listItems.size());
+    int count = int(peer::ListItems(hList).size());
     if (count == 0)
         return;
     ListCursor& cursor = CursorOf(hList);
     cursor.current = std::clamp(cursor.current + nStep, 0, count - 1);
-    std::vector<char> selected(size_t(count), 0);
-    if (bShift && (hList->style & LBS_EXTENDEDSEL)) {
+    std::vector<char> marks(size_t(count), 0);
+    if (bShift && (peer::Style(hList) & LBS_EXTENDEDSEL)) {
         for (int i = std::min(cursor.anchor, cursor.current); i <= std::max(cursor.anchor, cursor.current); ++i)
-            selected[size_t(i)] = 1;
+            marks[size_t(i)] = 1;
     } else {
         cursor.anchor = cursor.current;
-        selected[size_t(cursor.current)] = 1;
+        marks[size_t(cursor.current)] = 1;
     }
-    user::ListSelectionChangedByUser(hList, selected);
+    user::events::ListSelectionChanged(hList, marks);
 }
 
 void PressKeyInList(HWND hList, Key key, Modifiers modifiers)
 {
-    int count = int(hList->listItems.size());
+    int count = int(peer::ListItems(hList).size());
     switch (key) {
     case Key::Up: MoveInList(hList, -1, modifiers.shift); break;
     case Key::Down: MoveInList(hList, 1, modifiers.shift); break;
@@ -161,39 +144,37 @@ void ClickControl(HWND hCtl)
 {
     if (!Usable(hCtl))
         return;
-    if (IsClickable(hCtl) || user::IsClass(hCtl, "LISTBOX"))
+    if (TakesFocus(hCtl))
         TheNullDesktop().SetFocusTo(hCtl);
     if (IsClickable(hCtl))
-        user::ClickButton(hCtl);
+        user::events::ButtonClicked(hCtl);
 }
 
 void PressKey(HWND hWnd, Key key, Modifiers modifiers)
 {
-    if (!user::IsLive(hWnd))
-        return;
-    if (SendAppCommand(hWnd, key))
+    if (!user::IsLive(hWnd) || SendAppCommand(hWnd, key))
         return;
     HWND hFocus = TheNullDesktop().FocusedWindow();
-    if (hFocus && hFocus->parent != hWnd)
+    if (hFocus && peer::Parent(hFocus) != hWnd)
         hFocus = nullptr;
     switch (key) {
     case Key::Return:
     case Key::Enter:
-        PressEnter(hWnd);
+        user::events::KeyPressed(hWnd, user::events::Key::Enter);
         return;
     case Key::Escape:
-        user::Dispatch(hWnd, WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED), 0);
+        user::events::KeyPressed(hWnd, user::events::Key::Escape);
         return;
     case Key::F4:
         if (modifiers.alt)
-            user::Dispatch(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            user::events::KeyPressed(hWnd, user::events::Key::AltF4);
         return;
     case Key::Tab:
         FocusNextTabStop(hWnd, hFocus);
         return;
     case Key::Space:
         if (hFocus && IsClickable(hFocus) && !modifiers.alt)
-            user::ClickButton(hFocus);
+            user::events::ButtonClicked(hFocus);
         return;
     default:
         if (hFocus && user::IsClass(hFocus, "LISTBOX"))
@@ -207,44 +188,70 @@ void ClickListItems(HWND hList, const std::vector<int>& indexes)
     if (!Usable(hList))
         return;
     TheNullDesktop().SetFocusTo(hList);
-    const bool bExtended = hList->style & LBS_EXTENDEDSEL;
+    const bool bExtended = peer::Style(hList) & LBS_EXTENDEDSEL;
     bool first = true;
     for (int index : indexes) {
-        if (index < 0 || size_t(index) >= hList->listItems.size())
+        size_t count = peer::ListItems(hList).size();
+        if (index < 0 || size_t(index) >= count)
             continue;
-        std::vector<char> selected = hList->listSelected;
-        selected.resize(hList->listItems.size(), 0);
+        std::vector<char> marks = peer::ListMarks(hList);
+        marks.resize(count, 0);
         if (first || !bExtended) {
-            // A plain click selects the item alone; so does any click in a single-selection list,
-            // where Ctrl on the one selected item clears it.
-            bool clears = !first && selected[size_t(index)];
-            std::fill(selected.begin(), selected.end(), char(0));
-            selected[size_t(index)] = clears ? 0 : 1;
+            // A plain click selects the item alone; so does any click in a single-selection
+            // list, where Ctrl on the one selected item clears it.
+            bool clears = !first && marks[size_t(index)];
+            std::fill(marks.begin(), marks.end(), char(0));
+            marks[size_t(index)] = clears ? 0 : 1;
         } else {
-            selected[size_t(index)] = selected[size_t(index)] ? 0 : 1;
+            marks[size_t(index)] = marks[size_t(index)] ? 0 : 1;
         }
         ListCursor& cursor = CursorOf(hList);
         cursor.current = cursor.anchor = index;
-        user::ListSelectionChangedByUser(hList, selected);
+        user::events::ListSelectionChanged(hList, marks);
         first = false;
     }
 }
 
 void RequestClose(HWND hWnd)
 {
-    // The close box asks; the program decides.
-    if (user::IsLive(hWnd) && !hWnd->parent)
-        user::Dispatch(hWnd, WM_CLOSE, 0, 0);
+    if (user::IsLive(hWnd) && !peer::Parent(hWnd))
+        user::events::CloseRequested(hWnd);
 }
 
 void DropFiles(HWND hWnd, const std::vector<std::string>& paths)
 {
-    if (!user::IsLive(hWnd) || !(hWnd->exStyle & WS_EX_ACCEPTFILES))
-        return;
     std::vector<std::string> uris;
     for (const std::string& path : paths)
         uris.push_back(FileUrl(path));
-    shell::DeliverDroppedUris(hWnd, uris);
+    user::events::FilesDropped(hWnd, uris);
+}
+
+bool IsSystemMenuKey(Key key, Modifiers modifiers)
+{
+    const bool bPlain = !modifiers.shift && !modifiers.control && !modifiers.alt;
+    return (key == Key::Space && modifiers.alt) || (key == Key::F10 && modifiers.shift && !modifiers.control && !modifiers.alt)
+        || (key == Key::Menu && bPlain);
+}
+
+std::vector<std::string> OpenSystemMenu(HWND hWnd, const std::string& choose)
+{
+    std::vector<std::string> texts;
+    if (!user::IsLive(hWnd))
+        return texts;
+    UINT_PTR nChosen = 0;
+    bool bChosen = false;
+    for (const user::MenuItem& item : peer::SystemMenuItems(hWnd)) {
+        // What the menu shows of an item: its name, without the shortcut after the tab.
+        std::string text = (item.flags & MF_SEPARATOR) ? std::string() : item.text.substr(0, item.text.find('\t'));
+        if (!(item.flags & MF_SEPARATOR) && !choose.empty() && text == choose && !bChosen) {
+            nChosen = item.id;
+            bChosen = true;
+        }
+        texts.push_back(text);
+    }
+    if (bChosen)
+        user::events::SystemCommand(hWnd, nChosen);
+    return texts;
 }
 
 }

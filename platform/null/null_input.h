@@ -11,7 +11,7 @@
 namespace nulldesk {
 
 enum class Key {
-    Other, Return, Enter, Escape, Space, Tab, Up, Down, Home, End, F4,
+    Other, Return, Enter, Escape, Space, Tab, Up, Down, Home, End, F4, F10, Menu,
     MediaPlay, MediaPlayPause, MediaPause, MediaStop, MediaNext, MediaPrevious
 };
 
@@ -32,5 +32,11 @@ void ClickListItems(HWND hList, const std::vector<int>& indexes);
 void RequestClose(HWND hWnd);
 // Files dragged from a file manager and dropped on a window, as local file: URLs.
 void DropFiles(HWND hWnd, const std::vector<std::string>& paths);
+// Alt+Space, Shift+F10 and the Menu key open the system menu, whichever control has the
+// focus.
+bool IsSystemMenuKey(Key key, Modifiers modifiers);
+// The system menu of top-level hWnd, opened by its keys: the items it shows (a separator
+// as an empty text); the one whose text is choose is chosen, else the menu closes.
+std::vector<std::string> OpenSystemMenu(HWND hWnd, const std::string& choose);
 
 }

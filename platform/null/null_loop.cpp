@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "../user/default_procs.h"
+#include "../user/desktop_events.h"
 #include "null_timers.h"
 
 namespace nulldesk {
@@ -87,8 +87,8 @@ bool DeliverOnePosted()
     }
     if (posted.task)
         posted.task();
-    else if (user::IsLive(posted.hWnd, posted.serial))
-        user::Dispatch(posted.hWnd, posted.message, posted.wParam, posted.lParam);
+    else
+        user::events::MessagePosted(posted.hWnd, posted.serial, posted.message, posted.wParam, posted.lParam);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // IPA faces in place of the Japanese ones, so that a dialog comes out the same size here.
 #include <array>
 
+#include "../user/desktop_events.h"
 #include "null_desktop.h"
 
 namespace nulldesk {
@@ -68,9 +69,10 @@ int NullDesktop::ScreenMetric(int nIndex)
 
 void NullDesktop::CenterOnScreen(HWND hWnd)
 {
-    int w = hWnd->rect.right - hWnd->rect.left, h = hWnd->rect.bottom - hWnd->rect.top;
+    const RECT& r = user::peer::Rect(hWnd);
+    int w = r.right - r.left, h = r.bottom - r.top;
     int x = (kScreenWidth - w) / 2, y = (kScreenHeight - h) / 2;
-    hWnd->rect = { x, y, x + w, y + h };
+    user::events::Placed(hWnd, { x, y, x + w, y + h });
 }
 
 }

@@ -2,10 +2,11 @@
 // manager would keep them: shown on top, minimised to the bottom, raised when activated.
 #include <algorithm>
 
-#include "../user/default_procs.h"
 #include "null_desktop.h"
 
 namespace nulldesk {
+
+namespace peer = user::peer;
 
 bool NullDesktop::Held::IsLive() const
 {
@@ -24,7 +25,7 @@ std::vector<HWND> NullDesktop::LiveStack()
 void NullDesktop::MoveInStack(HWND hWnd, bool toTop)
 {
     std::erase_if(m_stack, [hWnd](const Held& w) { return w.hWnd == hWnd; });
-    Held entry { hWnd, hWnd->serial };
+    Held entry { hWnd, peer::Serial(hWnd) };
     if (toTop)
         m_stack.push_back(entry);
     else
@@ -33,9 +34,9 @@ void NullDesktop::MoveInStack(HWND hWnd, bool toTop)
 
 void NullDesktop::Show(HWND hWnd, int nCmdShow)
 {
-    if (hWnd->parent) {
+    if (HWND hParent = peer::Parent(hWnd)) {
         if (nCmdShow == SW_HIDE && FocusedWindow() == hWnd)
-            FocusFirstTabStop(hWnd->parent);
+            FocusFirstTabStop(hParent);
         return;
     }
     switch (nCmdShow) {
@@ -63,8 +64,8 @@ void NullDesktop::Deactivate(HWND hWnd)
     m_active = {};
     std::vector<HWND> stack = LiveStack();
     for (auto it = stack.rbegin(); it != stack.rend(); ++it)
-        if (*it != hWnd && (*it)->visible && !(*it)->minimized) {
-            m_active = { *it, (*it)->serial };
+        if (*it != hWnd && peer::Visible(*it) && !peer::Minimized(*it)) {
+            m_active = { *it, peer::Serial(*it) };
             return;
         }
 }
@@ -77,11 +78,11 @@ void NullDesktop::LowerToBottom(HWND hWnd)
 
 bool NullDesktop::Activate(HWND hWnd)
 {
-    if (hWnd->foreignId || hWnd->parent)
+    if (peer::ForeignId(hWnd) || peer::Parent(hWnd))
         return false;
-    m_active = { hWnd, hWnd->serial };
+    m_active = { hWnd, peer::Serial(hWnd) };
     // A minimised window takes the foreground and stays where it is.
-    if (hWnd->minimized)
+    if (peer::Minimized(hWnd))
         return true;
     MoveInStack(hWnd, true);
     if (!m_focusOf[hWnd].IsLive())
@@ -105,8 +106,8 @@ namespace {
 
 bool CanTakeFocus(HWND hWnd)
 {
-    for (HWND w = hWnd; w; w = w->parent)
-        if (!w->enabled || !w->visible)
+    for (HWND w = hWnd; w; w = peer::Parent(w))
+        if (!peer::Enabled(w) || !peer::Visible(w))
             return false;
     return user::IsClass(hWnd, "LISTBOX") || (user::IsClass(hWnd, "BUTTON") && user::ButtonType(hWnd) != BS_GROUPBOX);
 }
@@ -116,21 +117,22 @@ bool CanTakeFocus(HWND hWnd)
 void NullDesktop::FocusFirstTabStop(HWND hTop)
 {
     m_focusOf.erase(hTop);
-    for (HWND child : hTop->children)
-        if ((child->style & WS_TABSTOP) && CanTakeFocus(child)) {
-            m_focusOf[hTop] = { child, child->serial };
+    for (HWND child : peer::Children(hTop))
+        if ((peer::Style(child) & WS_TABSTOP) && CanTakeFocus(child)) {
+            m_focusOf[hTop] = { child, peer::Serial(child) };
             return;
         }
 }
 
 void NullDesktop::SetFocusTo(HWND hWnd)
 {
-    if (!hWnd->parent) {
+    HWND hParent = peer::Parent(hWnd);
+    if (!hParent) {
         m_focusOf.erase(hWnd);
         return;
     }
     if (CanTakeFocus(hWnd))
-        m_focusOf[hWnd->parent] = { hWnd, hWnd->serial };
+        m_focusOf[hParent] = { hWnd, peer::Serial(hWnd) };
 }
 
 // The focus is in the foreground window only.
@@ -146,8 +148,8 @@ HWND NullDesktop::FocusedWindow()
 void NullDesktop::SyncEnabled(HWND hWnd)
 {
     // A control that loses the focus by being disabled hands it to the next tab stop.
-    if (!hWnd->enabled && hWnd->parent && FocusedWindow() == hWnd)
-        FocusFirstTabStop(hWnd->parent);
+    if (!peer::Enabled(hWnd) && peer::Parent(hWnd) && FocusedWindow() == hWnd)
+        FocusFirstTabStop(peer::Parent(hWnd));
 }
 
 }

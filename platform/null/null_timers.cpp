@@ -3,7 +3,8 @@
 #include <map>
 #include <utility>
 
-#include "../user/default_procs.h"
+#include "../user/desktop.h"
+#include "../user/desktop_events.h"
 
 namespace nulldesk {
 namespace {
@@ -22,7 +23,7 @@ std::map<TimerKey, Timer> g_timers;
 void StartTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse)
 {
     Clock::duration interval = std::chrono::milliseconds(uElapse);
-    g_timers[{ hWnd, nIDEvent }] = { hWnd->serial, interval, Clock::now() + interval };
+    g_timers[{ hWnd, nIDEvent }] = { user::peer::Serial(hWnd), interval, Clock::now() + interval };
 }
 
 void StopTimer(HWND hWnd, UINT_PTR nIDEvent)
@@ -60,7 +61,7 @@ bool TickDueTimer(Clock::time_point now)
     // Set for the next tick before this one runs: a loop its handler opens ticks on, and
     // a SetTimer or KillTimer inside it has the last word.
     earliest->second.due = Clock::now() + earliest->second.interval;
-    user::Dispatch(hWnd, WM_TIMER, nIDEvent, 0);
+    user::events::TimerTicked(hWnd, nIDEvent);
     return true;
 }
 

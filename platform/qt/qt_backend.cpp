@@ -7,15 +7,16 @@
 #include <map>
 
 #include "../gdi/for_desktop.h"
-#include "qt_desktop.h"
-#include "../user/default_procs.h"
+#include "../user/desktop_events.h"
 #include "afxwin.h"
 #include "qt_controls.h"
+#include "qt_desktop.h"
 #include "qt_fonts.h"
 #include "qt_gdi.h"
 #include "qt_toplevel.h"
 
 using qtui::WidgetOf;
+namespace peer = user::peer;
 
 namespace qtui {
 namespace {
@@ -45,37 +46,33 @@ QRect ToQRect(const RECT& r)
 
 void QtDesktop::CreateTopLevel(HWND hWnd)
 {
-    QWidget* owner = WidgetOf(hWnd->owner);
+    QWidget* owner = WidgetOf(peer::Owner(hWnd));
     auto* widget = new qtui::TopLevelWidget(hWnd, owner);
-    widget->setWindowTitle(qtui::FromLocal(hWnd->text));
-    widget->setFixedSize(hWnd->rect.right - hWnd->rect.left, hWnd->rect.bottom - hWnd->rect.top);
-    hWnd->peer = new backend::Peer { widget };
+    widget->setWindowTitle(qtui::FromLocal(peer::Text(hWnd)));
+    widget->setFixedSize(ToQRect(peer::Rect(hWnd)).size());
+    peer::SetPeer(hWnd, std::make_unique<backend::Peer>(widget));
 }
 
 void QtDesktop::CreateControl(HWND hWnd)
 {
-    QWidget* parent = WidgetOf(hWnd->parent);
+    QWidget* parent = WidgetOf(peer::Parent(hWnd));
     QWidget* widget = MakeControlWidget(hWnd, parent);
-    hWnd->peer = new backend::Peer { widget };
-    widget->setGeometry(ToQRect(hWnd->rect));
-    widget->setEnabled(hWnd->enabled);
-    widget->setVisible(hWnd->visible);
+    peer::SetPeer(hWnd, std::make_unique<backend::Peer>(widget));
+    widget->setGeometry(ToQRect(peer::Rect(hWnd)));
+    widget->setEnabled(peer::Enabled(hWnd));
+    widget->setVisible(peer::Visible(hWnd));
     if (user::ButtonType(hWnd) == BS_GROUPBOX)
         widget->lower();
 }
 
 void QtDesktop::Destroy(HWND hWnd)
 {
-    for (HWND child : hWnd->children)
-        if (child->peer) {
-            delete child->peer;
-            child->peer = nullptr;
-        }
-    if (!hWnd->peer)
+    for (HWND child : peer::Children(hWnd))
+        peer::SetPeer(child, nullptr);
+    QWidget* widget = WidgetOf(hWnd);
+    if (!widget)
         return;
-    QWidget* widget = hWnd->peer->widget;
-    delete hWnd->peer;
-    hWnd->peer = nullptr;
+    peer::SetPeer(hWnd, nullptr);
     // The widgets outlive their windows until the loop deletes them: cut them off now.
     QList<QWidget*> widgets = widget->findChildren<QWidget*>();
     widgets.push_back(widget);
@@ -92,8 +89,8 @@ void QtDesktop::SyncText(HWND hWnd)
     QWidget* widget = WidgetOf(hWnd);
     if (!widget)
         return;
-    QString text = qtui::FromLocal(hWnd->text);
-    if (!hWnd->parent)
+    QString text = qtui::FromLocal(peer::Text(hWnd));
+    if (!peer::Parent(hWnd))
         widget->setWindowTitle(text);
     else if (auto* button = qobject_cast<QAbstractButton*>(widget))
         button->setText(text);
@@ -107,7 +104,7 @@ void QtDesktop::SyncEnabled(HWND hWnd)
     // Owner-drawn buttons read the window's state when they paint; Qt's own state keeps
     // disabled controls out of the mouse's and Tab's way.
     if (QWidget* widget = WidgetOf(hWnd)) {
-        widget->setEnabled(hWnd->enabled);
+        widget->setEnabled(peer::Enabled(hWnd));
         widget->update();
     }
 }
@@ -117,8 +114,8 @@ void QtDesktop::SyncGeometry(HWND hWnd)
     QWidget* widget = WidgetOf(hWnd);
     if (!widget)
         return;
-    QRect r = ToQRect(hWnd->rect);
-    if (hWnd->parent) {
+    QRect r = ToQRect(peer::Rect(hWnd));
+    if (peer::Parent(hWnd)) {
         widget->setGeometry(r);
     } else {
         widget->setFixedSize(r.size());
@@ -141,7 +138,7 @@ void QtDesktop::SyncCheck(HWND hWnd)
 {
     if (auto* box = qobject_cast<QCheckBox*>(WidgetOf(hWnd))) {
         QSignalBlocker blocker(box);
-        box->setChecked(hWnd->check == BST_CHECKED);
+        box->setChecked(peer::Check(hWnd) == BST_CHECKED);
     }
 }
 
@@ -152,7 +149,7 @@ void QtDesktop::SyncIcons(HWND hWnd)
         return;
     // Every size of both icons, once each: the window manager picks what it shows.
     std::map<std::pair<int, int>, QImage> sizes;
-    for (HICON hIcon : { hWnd->bigIcon, hWnd->smallIcon })
+    for (HICON hIcon : { peer::BigIcon(hWnd), peer::SmallIcon(hWnd) })
         for (const QImage& image : qtgdi::IconSizesOf(gdi::SurfaceOfIcon(hIcon)))
             sizes.emplace(std::make_pair(image.width(), image.height()), image);
     QIcon icon;
@@ -165,7 +162,7 @@ void QtDesktop::SyncListInserted(HWND hWnd, int nIndex)
 {
     if (auto* list = qobject_cast<qtui::ListBoxWidget*>(WidgetOf(hWnd))) {
         QSignalBlocker blocker(list);
-        list->insertItem(nIndex, qtui::FromLocal(hWnd->listItems[size_t(nIndex)]));
+        list->insertItem(nIndex, qtui::FromLocal(peer::ListItems(hWnd)[size_t(nIndex)]));
     }
 }
 
@@ -241,9 +238,10 @@ void QtDesktop::CenterOnScreen(HWND hWnd)
     if (!screen)
         return;
     QRect area = screen->availableGeometry();
-    int w = hWnd->rect.right - hWnd->rect.left, h = hWnd->rect.bottom - hWnd->rect.top;
+    const RECT& r = peer::Rect(hWnd);
+    int w = r.right - r.left, h = r.bottom - r.top;
     int x = area.x() + (area.width() - w) / 2, y = area.y() + (area.height() - h) / 2;
-    hWnd->rect = { x, y, x + w, y + h };
+    user::events::Placed(hWnd, { x, y, x + w, y + h });
     if (QWidget* widget = WidgetOf(hWnd))
         widget->move(x, y);
 }

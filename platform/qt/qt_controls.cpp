@@ -9,19 +9,20 @@
 #include <QStyleOptionFocusRect>
 
 #include "../gdi/for_desktop.h"
-#include "../user/desktop.h"
-#include "../user/default_procs.h"
+#include "../user/desktop_events.h"
 #include "afxwin.h"
 #include "qt_gdi.h"
 
 namespace qtui {
 namespace {
 
+namespace peer = user::peer;
+
 void Bind(QWidget* widget, HWND hWnd)
 {
     widget->setProperty("vornHwnd", QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(hWnd)));
     widget->setFont(DialogFont(hWnd));
-    widget->setFocusPolicy((hWnd->style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    widget->setFocusPolicy((peer::Style(hWnd) & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 // What a label with "&" mnemonics shows: "&&" is a plain "&", any other "&" vanishes.
@@ -64,12 +65,12 @@ ListBoxWidget::ListBoxWidget(HWND hWnd, QWidget* parent)
 {
     Bind(this, hWnd);
     viewport()->setProperty("vornHwnd", property("vornHwnd"));
-    setSelectionMode((hWnd->style & LBS_EXTENDEDSEL) ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    setSelectionMode((peer::Style(hWnd) & LBS_EXTENDEDSEL) ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformItemSizes(true);
     // A modal frame is a raised edge two pixels wide, not the style's one-pixel line.
-    if (hWnd->exStyle & WS_EX_DLGMODALFRAME)
+    if (peer::ExStyle(hWnd) & WS_EX_DLGMODALFRAME)
         setFrameStyle(QFrame::WinPanel | QFrame::Raised);
     connect(this, &QListWidget::itemSelectionChanged, this, &ListBoxWidget::OnUserSelectionChanged);
 }
@@ -79,7 +80,7 @@ void ListBoxWidget::OnUserSelectionChanged()
     std::vector<char> selected(size_t(count()), 0);
     for (int i = 0; i < count(); ++i)
         selected[size_t(i)] = item(i)->isSelected() ? 1 : 0;
-    user::ListSelectionChangedByUser(m_hWnd, selected);
+    user::events::ListSelectionChanged(m_hWnd, selected);
 }
 
 // Each change of Qt's selection costs in proportion to the selection, so only the items
@@ -89,8 +90,9 @@ void ListBoxWidget::SyncSelection(int nIndex)
     QSignalBlocker blocker(this);
     int first = nIndex < 0 ? 0 : nIndex;
     int last = nIndex < 0 ? count() - 1 : nIndex;
-    for (int i = first; i <= last && i < count() && size_t(i) < m_hWnd->listSelected.size(); ++i) {
-        bool selected = m_hWnd->listSelected[size_t(i)] != 0;
+    const std::vector<char>& marks = peer::ListMarks(m_hWnd);
+    for (int i = first; i <= last && i < count() && size_t(i) < marks.size(); ++i) {
+        bool selected = marks[size_t(i)] != 0;
         if (item(i)->isSelected() != selected)
             item(i)->setSelected(selected);
     }
@@ -118,13 +120,13 @@ bool ListBoxWidget::viewportEvent(QEvent* event)
 }
 
 PushButtonWidget::PushButtonWidget(HWND hWnd, QWidget* parent)
-    : QPushButton(FromLocal(hWnd->text), parent)
+    : QPushButton(FromLocal(peer::Text(hWnd)), parent)
     , m_hWnd(hWnd)
 {
     Bind(this, hWnd);
     setAutoDefault(false);
     setDefault(user::ButtonType(hWnd) == BS_DEFPUSHBUTTON);
-    connect(this, &QPushButton::clicked, this, [hWnd] { user::ClickButton(hWnd); });
+    connect(this, &QPushButton::clicked, this, [hWnd] { user::events::ButtonClicked(hWnd); });
 }
 
 void PushButtonWidget::ShowDefault(QWidget* topLevel)
@@ -163,7 +165,7 @@ OwnerDrawButton::OwnerDrawButton(HWND hWnd, QWidget* parent)
     , m_hWnd(hWnd)
 {
     Bind(this, hWnd);
-    connect(this, &QAbstractButton::clicked, this, [hWnd] { user::ClickButton(hWnd); });
+    connect(this, &QAbstractButton::clicked, this, [hWnd] { user::events::ButtonClicked(hWnd); });
 }
 
 void OwnerDrawButton::paintEvent(QPaintEvent*)
@@ -178,11 +180,9 @@ void OwnerDrawButton::paintEvent(QPaintEvent*)
         state |= ODS_SELECTED;
     if (hasFocus())
         state |= ODS_FOCUS;
-    if (!m_hWnd->enabled)
+    if (!peer::Enabled(m_hWnd))
         state |= ODS_DISABLED;
-    DRAWITEMSTRUCT dis { ODT_BUTTON, UINT(m_hWnd->id), 0, ODA_DRAWENTIRE, state, m_hWnd, hDC,
-        { 0, 0, width(), height() }, 0 };
-    user::Dispatch(m_hWnd->parent, WM_DRAWITEM, WPARAM(m_hWnd->id), reinterpret_cast<LPARAM>(&dis));
+    user::events::DrawItem(m_hWnd, hDC, state, { 0, 0, width(), height() });
     gdi::EndPaintDC(hDC);
 }
 
@@ -209,13 +209,13 @@ void OwnerDrawButton::keyPressEvent(QKeyEvent* event)
 }
 
 CheckBoxWidget::CheckBoxWidget(HWND hWnd, QWidget* parent)
-    : QCheckBox(FromLocal(hWnd->text), parent)
+    : QCheckBox(FromLocal(peer::Text(hWnd)), parent)
     , m_hWnd(hWnd)
 {
     Bind(this, hWnd);
     // The window owns the check state; a click goes through it and comes back here.
     connect(this, &QCheckBox::clicked, this, [this] {
-        user::ClickButton(m_hWnd);
+        user::events::ButtonClicked(m_hWnd);
         if (user::IsLive(m_hWnd))
             user::TheDesktop().SyncCheck(m_hWnd);
     });
@@ -266,7 +266,7 @@ void CheckBoxWidget::PaintLabel(QPainter& painter, const QRect& contents, const 
 }
 
 GroupBoxWidget::GroupBoxWidget(HWND hWnd, QWidget* parent)
-    : QGroupBox(FromLocal(hWnd->text), parent)
+    : QGroupBox(FromLocal(peer::Text(hWnd)), parent)
     , m_hWnd(hWnd)
 {
     Bind(this, hWnd);
@@ -310,16 +310,17 @@ StaticWidget::StaticWidget(HWND hWnd, QWidget* parent)
 void StaticWidget::FitToImage()
 {
     // An image static takes its image's size, and a sunken edge around it.
-    DWORD type = m_hWnd->style & SS_TYPEMASK;
-    const QImage* image = type == SS_BITMAP ? qtgdi::ImageOf(gdi::SurfaceOf(m_hWnd->image))
-        : type == SS_ICON                   ? qtgdi::ImageOf(gdi::SurfaceOfIcon(m_hWnd->icon))
+    DWORD type = peer::Style(m_hWnd) & SS_TYPEMASK;
+    const QImage* image = type == SS_BITMAP ? qtgdi::ImageOf(gdi::SurfaceOf(peer::Image(m_hWnd)))
+        : type == SS_ICON                   ? qtgdi::ImageOf(gdi::SurfaceOfIcon(peer::Icon(m_hWnd)))
                                             : nullptr;
     if (!image)
         return;
-    int edge = (m_hWnd->style & SS_SUNKEN) ? 1 : 0;
-    RECT& r = m_hWnd->rect;
+    int edge = (peer::Style(m_hWnd) & SS_SUNKEN) ? 1 : 0;
+    RECT r = peer::Rect(m_hWnd);
     r.right = r.left + int(image->deviceIndependentSize().width()) + 2 * edge;
     r.bottom = r.top + int(image->deviceIndependentSize().height()) + 2 * edge;
+    user::events::Placed(m_hWnd, r);
     QRect fitted(r.left, r.top, r.right - r.left, r.bottom - r.top);
     // The banner hands over a frame ten times a second, always of the same size.
     if (geometry() != fitted || !testAttribute(Qt::WA_Resized))
@@ -328,9 +329,9 @@ void StaticWidget::FitToImage()
 
 bool StaticWidget::HasNewPixels() const
 {
-    if ((m_hWnd->style & SS_TYPEMASK) != SS_BITMAP)
+    if ((peer::Style(m_hWnd) & SS_TYPEMASK) != SS_BITMAP)
         return true;
-    uint64_t stamp = gdi::PixelStampOf(m_hWnd->image);
+    uint64_t stamp = gdi::PixelStampOf(peer::Image(m_hWnd));
     return stamp == 0 || stamp != m_paintedStamp;
 }
 
@@ -350,12 +351,12 @@ void StaticWidget::paintEvent(QPaintEvent*)
     if (!user::IsLive(m_hWnd))
         return;
     QPainter painter(this);
-    DWORD type = m_hWnd->style & SS_TYPEMASK;
-    int edge = (m_hWnd->style & SS_SUNKEN) ? 1 : 0;
+    DWORD type = peer::Style(m_hWnd) & SS_TYPEMASK;
+    int edge = (peer::Style(m_hWnd) & SS_SUNKEN) ? 1 : 0;
     if (type == SS_BITMAP) {
-        if (const QImage* image = qtgdi::ImageOf(gdi::SurfaceOf(m_hWnd->image))) {
+        if (const QImage* image = qtgdi::ImageOf(gdi::SurfaceOf(peer::Image(m_hWnd)))) {
             painter.drawImage(edge, edge, *image);
-            m_paintedStamp = gdi::PixelStampOf(m_hWnd->image);
+            m_paintedStamp = gdi::PixelStampOf(peer::Image(m_hWnd));
         }
         if (edge)
             PaintSunkenEdge(painter);
@@ -365,7 +366,7 @@ void StaticWidget::paintEvent(QPaintEvent*)
         CtlColors colors = AskCtlColors(m_hWnd, CTLCOLOR_STATIC);
         if (colors.bAnswered)
             painter.fillRect(rect(), colors.brush);
-        if (const QImage* image = qtgdi::ImageOf(gdi::SurfaceOfIcon(m_hWnd->icon)))
+        if (const QImage* image = qtgdi::ImageOf(gdi::SurfaceOfIcon(peer::Icon(m_hWnd))))
             painter.drawImage(0, 0, *image);
         if (edge)
             PaintSunkenEdge(painter);
@@ -382,7 +383,7 @@ void StaticWidget::PaintText(QPainter& painter)
     if (colors.bAnswered)
         painter.fillRect(rect(), colors.brush);
     QFontMetrics metrics(font());
-    QString text = FromLocal(m_hWnd->text);
+    QString text = FromLocal(peer::Text(m_hWnd));
     int y = 0;
     for (const QString& line : text.split('\n')) {
         QString shown = WithoutMnemonic(line);

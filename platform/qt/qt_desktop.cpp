@@ -39,7 +39,7 @@ Display* X11Display()
 void MoveInOwnStack(HWND hWnd, bool toTop)
 {
     g_ownStack.erase(std::remove_if(g_ownStack.begin(), g_ownStack.end(), [hWnd](const OwnWindow& w) { return w.hWnd == hWnd; }), g_ownStack.end());
-    OwnWindow entry { hWnd, hWnd->serial };
+    OwnWindow entry { hWnd, user::peer::Serial(hWnd) };
     if (toTop)
         g_ownStack.push_back(entry);
     else
@@ -99,8 +99,8 @@ std::vector<Window> X11Stacking(Display* dpy)
 
 Window XidOf(HWND hWnd)
 {
-    if (hWnd->foreignId)
-        return Window(hWnd->foreignId);
+    if (unsigned long foreignId = user::peer::ForeignId(hWnd))
+        return Window(foreignId);
     QWidget* widget = qtui::WidgetOf(hWnd);
     return widget ? Window(widget->winId()) : 0;
 }
@@ -158,10 +158,10 @@ void QtDesktop::Show(HWND hWnd, int nCmdShow)
         widget->show();
         break;
     }
-    if (!hWnd->parent) {
+    if (!user::peer::Parent(hWnd)) {
         MoveInOwnStack(hWnd, nCmdShow != SW_SHOWMINIMIZED && nCmdShow != SW_MINIMIZE);
         if (nCmdShow == SW_SHOWNORMAL || nCmdShow == SW_SHOW || nCmdShow == SW_RESTORE)
-            g_ownActive = { hWnd, hWnd->serial };
+            g_ownActive = { hWnd, user::peer::Serial(hWnd) };
     }
 }
 
@@ -180,7 +180,7 @@ void QtDesktop::LowerToBottom(HWND hWnd)
 
 bool QtDesktop::Activate(HWND hWnd)
 {
-    if (hWnd->foreignId) {
+    if (user::peer::ForeignId(hWnd)) {
         Display* dpy = X11Display();
         if (!dpy)
             return false;
@@ -190,10 +190,10 @@ bool QtDesktop::Activate(HWND hWnd)
     QWidget* widget = qtui::WidgetOf(hWnd);
     if (!widget)
         return false;
-    g_ownActive = { hWnd, hWnd->serial };
+    g_ownActive = { hWnd, user::peer::Serial(hWnd) };
     // A minimised window takes the foreground and stays where it is: raising or
     // activating it would make the window manager restore it.
-    if (hWnd->minimized || widget->isMinimized())
+    if (user::peer::Minimized(hWnd) || widget->isMinimized())
         return true;
     MoveInOwnStack(hWnd, true);
     widget->raise();

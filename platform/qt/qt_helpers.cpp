@@ -1,7 +1,7 @@
 #include <QMenu>
 
 #include "../gdi/for_desktop.h"
-#include "../user/default_procs.h"
+#include "../user/desktop_events.h"
 #include "afxwin.h"
 #include "qt_fonts.h"
 #include "qt_gdi.h"
@@ -27,26 +27,24 @@ QString FromLocal(const std::string& text)
 QFont DialogFont(HWND hWnd)
 {
     HWND hDlg = hWnd;
-    while (hDlg && hDlg->parent)
-        hDlg = hDlg->parent;
-    if (!hDlg || hDlg->fontFace.empty())
+    while (hDlg && user::peer::Parent(hDlg))
+        hDlg = user::peer::Parent(hDlg);
+    if (!hDlg || user::peer::FontFace(hDlg).empty())
         return QFont();
-    return qtfonts::FontForFace(hDlg->fontFace, hDlg->fontPixelHeight);
+    return qtfonts::FontForFace(user::peer::FontFace(hDlg), user::peer::FontPixelHeight(hDlg));
 }
 
 CtlColors AskCtlColors(HWND hWnd, UINT nCtlType)
 {
     CtlColors colors;
-    HWND hAsked = nCtlType == CTLCOLOR_DLG ? hWnd : hWnd->parent;
-    if (!user::IsLive(hAsked))
+    if (!user::IsLive(hWnd))
         return colors;
     // A scratch context: the handler only sets colours on it.
     QImage scratch(1, 1, QImage::Format_RGB32);
     QPainter painter(&scratch);
     qtgdi::PainterSurface surface(&painter, QSize(1, 1));
     HDC hDC = gdi::BeginPaintDC(surface);
-    AFX_CTLCOLOR ctl { hWnd, hDC, nCtlType };
-    auto hBrush = reinterpret_cast<HBRUSH>(user::Dispatch(hAsked, WM_CTLCOLOR, reinterpret_cast<WPARAM>(hDC), reinterpret_cast<LPARAM>(&ctl)));
+    HBRUSH hBrush = user::events::ControlColors(hWnd, hDC, nCtlType);
     COLORREF brush = 0;
     if (hBrush && gdi::BrushColorOf(hBrush, &brush)) {
         colors.bAnswered = true;
@@ -60,11 +58,11 @@ CtlColors AskCtlColors(HWND hWnd, UINT nCtlType)
 
 void PopupSystemMenu(HWND hWnd, const QPoint& globalPos)
 {
-    HMENU hMenu = ::GetSystemMenu(hWnd, FALSE);
-    if (!hMenu)
+    const std::vector<user::MenuItem>& items = user::peer::SystemMenuItems(hWnd);
+    if (items.empty())
         return;
     QMenu menu;
-    for (const HMENU__::Item& item : hMenu->items) {
+    for (const user::MenuItem& item : items) {
         if (item.flags & MF_SEPARATOR) {
             menu.addSeparator();
             continue;
@@ -77,8 +75,8 @@ void PopupSystemMenu(HWND hWnd, const QPoint& globalPos)
         action->setData(QVariant::fromValue<quintptr>(item.id));
     }
     QAction* chosen = menu.exec(globalPos);
-    if (chosen && user::IsLive(hWnd))
-        user::Dispatch(hWnd, WM_SYSCOMMAND, WPARAM(chosen->data().value<quintptr>()), 0);
+    if (chosen)
+        user::events::SystemCommand(hWnd, UINT_PTR(chosen->data().value<quintptr>()));
 }
 
 }

@@ -8,8 +8,8 @@
 #include <atomic>
 #include <map>
 
+#include "../user/desktop_events.h"
 #include "qt_desktop.h"
-#include "../user/default_procs.h"
 #include "qt_hooks.h"
 #include "qt_peers.h"
 
@@ -36,8 +36,7 @@ public:
         if (event->type() != PostedMessageType)
             return;
         auto* posted = static_cast<PostedMessageEvent*>(event);
-        if (user::IsLive(posted->hWnd, posted->serial))
-            user::Dispatch(posted->hWnd, posted->message, posted->wParam, posted->lParam);
+        user::events::MessagePosted(posted->hWnd, posted->serial, posted->message, posted->wParam, posted->lParam);
     }
 };
 

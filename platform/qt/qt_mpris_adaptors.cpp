@@ -2,8 +2,8 @@
 
 #include <QUrl>
 
-#include "../shell/drop_delivery.h"
-#include "../user/window_object.h"
+#include "../user/desktop_events.h"
+#include "afxwin.h"
 #include "qt_mpris.h"
 #include "qt_raise.h"
 
@@ -69,9 +69,8 @@ void MprisPlayer::SetPosition(const QDBusObjectPath&, qlonglong) { }
 
 void MprisPlayer::OpenUri(const QString& uri)
 {
-    HWND hMain = MainWindow();
-    if (hMain && (hMain->exStyle & WS_EX_ACCEPTFILES))
-        shell::DeliverDroppedUris(hMain, { QUrl(uri).toEncoded().toStdString() });
+    if (HWND hMain = MainWindow())
+        user::events::FilesDropped(hMain, { QUrl(uri).toEncoded().toStdString() });
 }
 
 }

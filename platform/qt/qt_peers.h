@@ -3,11 +3,15 @@
 
 #include <QWidget>
 
-#include "../user/window_object.h"
+#include "../user/desktop.h"
 
 namespace backend {
 
-struct Peer {
+struct Peer : user::Peer {
+    explicit Peer(QWidget* w)
+        : widget(w)
+    {
+    }
     QWidget* widget { nullptr };
 };
 
@@ -17,7 +21,9 @@ namespace qtui {
 
 inline QWidget* WidgetOf(HWND hWnd)
 {
-    return hWnd && hWnd->peer ? hWnd->peer->widget : nullptr;
+    // Every peer of a window is this backend's.
+    auto* peer = static_cast<backend::Peer*>(user::peer::PeerOf(hWnd));
+    return peer ? peer->widget : nullptr;
 }
 
 // The window whose widget this is (or, for a list box's viewport, its list box's).

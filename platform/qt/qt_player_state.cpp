@@ -1,7 +1,7 @@
 #include "qt_player_state.h"
 
 #include "../mci/element_watch.h"
-#include "../user/window_object.h"
+#include "../user/desktop.h"
 #include "afxwin.h"
 
 namespace qtui {
@@ -10,9 +10,9 @@ namespace {
 
 bool ButtonEnabled(HWND hMain, const char* caption)
 {
-    for (HWND child : hMain->children)
-        if (user::IsClass(child, "BUTTON") && child->text == caption)
-            return child->enabled;
+    for (HWND child : user::peer::Children(hMain))
+        if (user::IsClass(child, "BUTTON") && user::peer::Text(child) == caption)
+            return user::peer::Enabled(child);
     return false;
 }
 

@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "../user/session_end.h"
+#include "../user/desktop_events.h"
 
 namespace qtui {
 namespace {
@@ -43,7 +43,7 @@ void EndSession()
     if (s_bEnded)
         return;
     s_bEnded = true;
-    user::CloseForSessionEnd();
+    user::events::SessionEnded();
     QCoreApplication::exit(0);
 }
 
@@ -60,7 +60,7 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     static bool s_bClosing = false;
     if (type == QtWarningMsg && message.startsWith(QLatin1String(kDisplayLost)) && !s_bClosing) {
         s_bClosing = true;
-        user::CloseForSessionEnd();
+        user::events::SessionEnded();
     }
 }
 

@@ -15,8 +15,7 @@
 #include <cstring>
 #include <memory>
 
-#include "../shell/drop_delivery.h"
-#include "../user/window_object.h"
+#include "../user/desktop_events.h"
 #include "qt_player_state.h"
 #include "qt_raise.h"
 
@@ -249,8 +248,7 @@ void FolderClaim::HandRequest(int fd)
     for (size_t at = 0, end; (end = request.find('\n', at)) != std::string::npos; at = end + 1)
         if (end > at)
             uris.push_back(request.substr(at, end - at));
-    if (!uris.empty() && (hMain->exStyle & WS_EX_ACCEPTFILES))
-        shell::DeliverDroppedUris(hMain, uris);
+    user::events::FilesDropped(hMain, uris);
     RaiseMainWindow();
     // The answer is three bytes on a socket that has room: it goes at once or not at all.
     (void)!send(fd, "ok\n", 3, MSG_NOSIGNAL);

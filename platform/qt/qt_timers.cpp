@@ -14,8 +14,8 @@
 #include <map>
 #include <utility>
 
+#include "../user/desktop_events.h"
 #include "qt_desktop.h"
-#include "../user/default_procs.h"
 
 namespace qtui {
 namespace {
@@ -28,7 +28,7 @@ public:
         : QObject(parent)
         , m_hWnd(hWnd)
         , m_nIDEvent(nIDEvent)
-        , m_serial(hWnd->serial)
+        , m_serial(user::peer::Serial(hWnd))
     {
     }
 
@@ -66,7 +66,7 @@ protected:
         bool outerHeldBack = std::exchange(m_heldBack, true);
         ++m_depth;
         ++g_ticksOnStack;
-        user::Dispatch(m_hWnd, WM_TIMER, m_nIDEvent, 0);
+        user::events::TimerTicked(m_hWnd, m_nIDEvent);
         --g_ticksOnStack;
         --m_depth;
         m_heldBack = outerHeldBack && !m_stopped;

@@ -7,9 +7,7 @@
 #include <QUrl>
 
 #include "../gdi/for_desktop.h"
-#include "../shell/drop_delivery.h"
-#include "../user/desktop.h"
-#include "../user/default_procs.h"
+#include "../user/desktop_events.h"
 #include "afxwin.h"
 #include "qt_controls.h"
 #include "qt_gdi.h"
@@ -28,6 +26,8 @@ TopLevelWidget::TopLevelWidget(HWND hWnd, QWidget* owner)
         setWindowModality(Qt::ApplicationModal);
     setAcceptDrops(true);
     setFont(DialogFont(hWnd));
+    // The system menu's keys go through eventFilter, for the window as for its controls.
+    installEventFilter(this);
 }
 
 namespace {
@@ -56,10 +56,11 @@ void TopLevelWidget::childEvent(QChildEvent* event)
 
 bool TopLevelWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+    if (watched != this && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         PushButtonWidget::ShowDefault(this);
     // The system menu's keys belong to the window whichever control has the focus: a list
-    // box would take the space for its search, a button would press itself.
+    // box would take the space for its search, a button would press itself, and Qt would
+    // take Alt+Space for a mnemonic.
     if (!IsSystemMenuKey(event))
         return QWidget::eventFilter(watched, event);
     event->accept();
@@ -75,15 +76,11 @@ void TopLevelWidget::paintEvent(QPaintEvent*)
     QPainter painter(this);
     qtgdi::PainterSurface surface(&painter, size());
     HDC hDC = gdi::BeginPaintDC(surface);
-    m_hWnd->paintDC = hDC;
-    if (!user::Dispatch(m_hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hDC), 0)) {
+    if (!user::events::EraseBackground(m_hWnd, hDC)) {
         CtlColors colors = AskCtlColors(m_hWnd, CTLCOLOR_DLG);
         painter.fillRect(rect(), colors.bAnswered ? colors.brush : palette().window().color());
     }
-    if (user::IsLive(m_hWnd))
-        user::Dispatch(m_hWnd, WM_PAINT, 0, 0);
-    if (user::IsLive(m_hWnd))
-        m_hWnd->paintDC = nullptr;
+    user::events::Paint(m_hWnd, hDC);
     gdi::EndPaintDC(hDC);
 }
 
@@ -91,45 +88,22 @@ void TopLevelWidget::closeEvent(QCloseEvent* event)
 {
     // The window manager's close box and Alt+F4 ask; the program decides.
     event->ignore();
-    user::Dispatch(m_hWnd, WM_CLOSE, 0, 0);
-}
-
-void TopLevelWidget::PressEnter()
-{
-    HWND hFocus = user::TheDesktop().FocusedWindow();
-    DWORD type = user::ButtonType(hFocus);
-    if (hFocus && hFocus->parent == m_hWnd && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW)) {
-        user::ClickButton(hFocus);
-        return;
-    }
-    int nDefault = IDOK;
-    for (HWND child : m_hWnd->children)
-        if (user::ButtonType(child) == BS_DEFPUSHBUTTON)
-            nDefault = child->id;
-    HWND hDefault = ::GetDlgItem(m_hWnd, nDefault);
-    if (hDefault && !hDefault->enabled)
-        return;
-    user::Dispatch(m_hWnd, WM_COMMAND, MAKELONG(nDefault, BN_CLICKED), reinterpret_cast<LPARAM>(hDefault));
+    user::events::CloseRequested(m_hWnd);
 }
 
 void TopLevelWidget::keyPressEvent(QKeyEvent* event)
 {
-    const bool alt = event->modifiers() & Qt::AltModifier;
-    if (IsSystemMenuKey(event)) {
-        PopupSystemMenu(m_hWnd, mapToGlobal(QPoint(0, 0)));
-        return;
-    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        PressEnter();
+        user::events::KeyPressed(m_hWnd, user::events::Key::Enter);
         return;
     case Qt::Key_Escape:
-        user::Dispatch(m_hWnd, WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED), 0);
+        user::events::KeyPressed(m_hWnd, user::events::Key::Escape);
         return;
     case Qt::Key_F4:
-        if (alt) {
-            user::Dispatch(m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (event->modifiers() & Qt::AltModifier) {
+            user::events::KeyPressed(m_hWnd, user::events::Key::AltF4);
             return;
         }
         break;
@@ -137,16 +111,6 @@ void TopLevelWidget::keyPressEvent(QKeyEvent* event)
         break;
     }
     QWidget::keyPressEvent(event);
-}
-
-bool TopLevelWidget::event(QEvent* event)
-{
-    // Alt+Space would otherwise be taken as a mnemonic shortcut.
-    if (event->type() == QEvent::ShortcutOverride && IsSystemMenuKey(event)) {
-        event->accept();
-        return true;
-    }
-    return QWidget::event(event);
 }
 
 void TopLevelWidget::contextMenuEvent(QContextMenuEvent* event)
@@ -163,14 +127,14 @@ void TopLevelWidget::contextMenuEvent(QContextMenuEvent* event)
 
 void TopLevelWidget::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::WindowStateChange && user::IsLive(m_hWnd))
-        m_hWnd->minimized = isMinimized();
+    if (event->type() == QEvent::WindowStateChange)
+        user::events::Minimized(m_hWnd, isMinimized());
     QWidget::changeEvent(event);
 }
 
 bool TopLevelWidget::AcceptsFiles() const
 {
-    return user::IsLive(m_hWnd) && (m_hWnd->exStyle & WS_EX_ACCEPTFILES);
+    return user::IsLive(m_hWnd) && (user::peer::ExStyle(m_hWnd) & WS_EX_ACCEPTFILES);
 }
 
 void TopLevelWidget::dragEnterEvent(QDragEnterEvent* event)
@@ -193,7 +157,7 @@ void TopLevelWidget::dropEvent(QDropEvent* event)
     for (const QUrl& url : event->mimeData()->urls())
         uris.push_back(url.toEncoded().toStdString());
     event->acceptProposedAction();
-    shell::DeliverDroppedUris(m_hWnd, uris);
+    user::events::FilesDropped(m_hWnd, uris);
 }
 
 }

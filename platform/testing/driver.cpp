@@ -1,7 +1,7 @@
 // The driver's parts that every desktop shares.
 #include <memory>
 
-#include "../user/default_procs.h"
+#include "../user/desktop.h"
 #include "driver_desktop.h"
 
 namespace vt {
@@ -55,7 +55,7 @@ namespace {
 HWND ModalDialogOfTemplate(int nIDTemplate)
 {
     for (HWND hWnd : user::TopLevelWindows())
-        if (user::IsLive(hWnd) && user::IsDialog(hWnd) && hWnd->id == nIDTemplate && IsInModalLoop(hWnd))
+        if (user::IsLive(hWnd) && user::IsDialog(hWnd) && user::peer::Id(hWnd) == nIDTemplate && IsInModalLoop(hWnd))
             return hWnd;
     return nullptr;
 }
@@ -66,7 +66,7 @@ void CloseIfOpen(HWND hDlg)
     if (user::IsLive(hDlg) && IsInModalLoop(hDlg))
         ::SendMessage(hDlg, WM_CLOSE, 0, 0);
     if (user::IsLive(hDlg) && IsInModalLoop(hDlg))
-        if (auto* pDlg = dynamic_cast<CDialog*>(hDlg->wnd))
+        if (auto* pDlg = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(hDlg)))
             pDlg->EndDialog(IDCANCEL);
 }
 
@@ -103,12 +103,12 @@ bool IsEnabled(HWND hDlg, int nID)
 RECT ControlRect(HWND hDlg, int nID)
 {
     HWND hCtl = ::GetDlgItem(hDlg, nID);
-    return hCtl ? hCtl->rect : RECT {};
+    return hCtl ? user::peer::Rect(hCtl) : RECT {};
 }
 
 std::vector<std::string> ListItems(HWND hList)
 {
-    return user::IsLive(hList) ? hList->listItems : std::vector<std::string> {};
+    return user::IsLive(hList) ? user::peer::ListItems(hList) : std::vector<std::string> {};
 }
 
 std::vector<int> ListSelection(HWND hList)
@@ -116,8 +116,9 @@ std::vector<int> ListSelection(HWND hList)
     std::vector<int> selected;
     if (!user::IsLive(hList))
         return selected;
-    for (size_t i = 0; i < hList->listSelected.size(); ++i)
-        if (hList->listSelected[i])
+    const std::vector<char>& marks = user::peer::ListMarks(hList);
+    for (size_t i = 0; i < marks.size(); ++i)
+        if (marks[i])
             selected.push_back(int(i));
     return selected;
 }
@@ -125,7 +126,7 @@ std::vector<int> ListSelection(HWND hList)
 int FocusedControlId(HWND hDlg)
 {
     HWND hFocus = ::GetFocus();
-    return hFocus && hFocus->parent == hDlg ? hFocus->id : 0;
+    return hFocus && user::peer::Parent(hFocus) == hDlg ? user::peer::Id(hFocus) : 0;
 }
 
 void BoxOpened(const MessageBoxRecord& box)

@@ -24,6 +24,8 @@ nulldesk::Key KeyOf(int qtKey)
     case Qt::Key_Home: return nulldesk::Key::Home;
     case Qt::Key_End: return nulldesk::Key::End;
     case Qt::Key_F4: return nulldesk::Key::F4;
+    case Qt::Key_F10: return nulldesk::Key::F10;
+    case Qt::Key_Menu: return nulldesk::Key::Menu;
     case Qt::Key_MediaPlay: return nulldesk::Key::MediaPlay;
     case Qt::Key_MediaTogglePlayPause: return nulldesk::Key::MediaPlayPause;
     case Qt::Key_MediaPause: return nulldesk::Key::MediaPause;
@@ -32,6 +34,11 @@ nulldesk::Key KeyOf(int qtKey)
     case Qt::Key_MediaPrevious: return nulldesk::Key::MediaPrevious;
     default: return nulldesk::Key::Other;
     }
+}
+
+nulldesk::Modifiers ModifiersOf(int qtModifiers)
+{
+    return { (qtModifiers & Qt::ShiftModifier) != 0, (qtModifiers & Qt::ControlModifier) != 0, (qtModifiers & Qt::AltModifier) != 0 };
 }
 
 }
@@ -67,8 +74,7 @@ void Click(HWND hDlg, int nID)
 
 void PressKey(HWND hWnd, int qtKey, int qtModifiers)
 {
-    nulldesk::PressKey(hWnd, KeyOf(qtKey),
-        { (qtModifiers & Qt::ShiftModifier) != 0, (qtModifiers & Qt::ControlModifier) != 0, (qtModifiers & Qt::AltModifier) != 0 });
+    nulldesk::PressKey(hWnd, KeyOf(qtKey), ModifiersOf(qtModifiers));
 }
 
 void UserSelect(HWND hList, const std::vector<int>& indexes)
@@ -92,9 +98,11 @@ void RequestClose(HWND hWnd)
     nulldesk::RequestClose(hWnd);
 }
 
-// The null desktop has no menus to open.
-std::vector<std::string> UseSystemMenu(HWND, const std::string&, int, int)
+std::vector<std::string> UseSystemMenu(HWND hWnd, const std::string& choose, int qtKey, int qtModifiers)
 {
+    if (nulldesk::IsSystemMenuKey(KeyOf(qtKey), ModifiersOf(qtModifiers)))
+        return nulldesk::OpenSystemMenu(hWnd, choose);
+    PressKey(hWnd, qtKey, qtModifiers);
     return {};
 }
 

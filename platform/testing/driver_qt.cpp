@@ -13,7 +13,7 @@
 #include "../qt/qt_gdi.h"
 #include "../qt/qt_hooks.h"
 #include "../qt/qt_peers.h"
-#include "../user/default_procs.h"
+#include "../user/desktop.h"
 #include "driver_desktop.h"
 
 namespace vt {

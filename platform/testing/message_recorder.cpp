@@ -1,13 +1,13 @@
 #include <algorithm>
 
-#include "../user/default_procs.h"
+#include "../user/bare_window.h"
 #include "driver.h"
 
 namespace vt {
 
 MessageRecorder::MessageRecorder()
 {
-    Attach(user::NewWindow("#bare"));
+    Attach(user::CreateBareWindow());
 }
 
 MessageRecorder::~MessageRecorder()

@@ -3,7 +3,6 @@
 
 #include "afxwin.h"
 #include "shellapi.h"
-#include "desktop.h"
 #include "default_procs.h"
 #include "window_object.h"
 

@@ -238,15 +238,6 @@ void ClickButton(HWND hButton)
         Dispatch(hButton->parent, WM_COMMAND, MAKELONG(hButton->id, BN_CLICKED), reinterpret_cast<LPARAM>(hButton));
 }
 
-void ListSelectionChangedByUser(HWND hList, const std::vector<char>& selected)
-{
-    if (!IsLive(hList) || selected == hList->listSelected)
-        return;
-    hList->listSelected = selected;
-    if ((hList->style & LBS_NOTIFY) && hList->parent)
-        Dispatch(hList->parent, WM_COMMAND, MAKELONG(hList->id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(hList));
-}
-
 namespace {
 
 void SendDestroy(HWND hWnd)

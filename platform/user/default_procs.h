@@ -2,6 +2,10 @@
 // the program takes it.
 #pragma once
 
+#ifndef VORN_INSIDE_USER
+#error "private to platform/user: a backend tells the window service what happened through platform/user/desktop_events.h"
+#endif
+
 #include "window_object.h"
 
 namespace user {
@@ -9,10 +13,9 @@ namespace user {
 LRESULT DefaultWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Dispatches to the bound CWnd when there is one, else to the built-in behaviour.
 LRESULT Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
-// A person's click on a button: auto check boxes toggle, then the parent hears BN_CLICKED.
+// A click on a button (a person's, or BM_CLICK): auto check boxes toggle, then the
+// parent hears BN_CLICKED.
 void ClickButton(HWND hButton);
-// A person's change of a list box selection: reported as LBN_SELCHANGE when it notifies.
-void ListSelectionChangedByUser(HWND hList, const std::vector<char>& selected);
 // Destroys a window and its children: WM_DESTROY, the peers, the window objects.
 void DestroyWindowTree(HWND hWnd);
 

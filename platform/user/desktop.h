@@ -1,9 +1,10 @@
-// What the window service asks of its desktop backend: one object, installed at start.
-// Everything here runs on the user-interface thread, except Post, which any thread may
-// call.
+// What the window service asks of its desktop backend (one object, installed at start),
+// and what a backend may read of the windows it shows. Everything here runs on the
+// user-interface thread, except Post, which any thread may call.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,5 +88,69 @@ public:
 // and it stays until the process ends.
 Desktop& TheDesktop();
 void UseDesktop(Desktop& desktop);
+
+// What a backend keeps of its own for a window (its widget); the window owns it.
+struct Peer {
+    virtual ~Peer() = default;
+};
+
+// A menu's item: MF_STRING or MF_SEPARATOR, the command it sends, and its text, where a
+// tab comes before the name of its shortcut ("閉じる(&C)\tAlt+F4").
+struct MenuItem {
+    UINT flags;
+    UINT_PTR id;
+    std::string text;
+};
+
+// Windows as the backend finds them. A handle may outlive its window: a peer asks IsLive
+// before it reads; the serial tells a window made later at the same handle.
+bool IsLive(HWND hWnd);
+bool IsLive(HWND hWnd, uint64_t serial);
+const std::vector<HWND>& TopLevelWindows();
+// The layer's window for another program's window, made once per foreign id.
+HWND ForeignWindow(unsigned long foreignId);
+bool IsClass(HWND hWnd, const char* name);
+bool IsDialog(HWND hWnd);
+// BS_PUSHBUTTON, BS_CHECKBOX, ... of a button; -1 for any other window.
+DWORD ButtonType(HWND hWnd);
+
+// What a peer shows of its live window.
+namespace peer {
+
+uint64_t Serial(HWND hWnd);
+int Id(HWND hWnd);
+DWORD Style(HWND hWnd);
+DWORD ExStyle(HWND hWnd);
+const std::string& Text(HWND hWnd);
+// Pixels; a control's in its parent's client area.
+const RECT& Rect(HWND hWnd);
+bool Visible(HWND hWnd);
+bool Enabled(HWND hWnd);
+bool Minimized(HWND hWnd);
+HWND Parent(HWND hWnd);
+HWND Owner(HWND hWnd);
+// In template order, which is also the tab order.
+const std::vector<HWND>& Children(HWND hWnd);
+const std::vector<std::string>& ListItems(HWND hWnd);
+// One mark per item, non-zero where the item is selected.
+const std::vector<char>& ListMarks(HWND hWnd);
+int Check(HWND hWnd);
+HBITMAP Image(HWND hWnd);
+HICON Icon(HWND hWnd);
+HICON BigIcon(HWND hWnd);
+HICON SmallIcon(HWND hWnd);
+// The items of a top-level window's system menu; none for a window without one.
+const std::vector<MenuItem>& SystemMenuItems(HWND hWnd);
+// The dialog font of a top-level window: an empty face when it has none.
+const std::string& FontFace(HWND hWnd);
+int FontPixelHeight(HWND hWnd);
+// Another program's window that hWnd stands for; 0 for the program's own.
+unsigned long ForeignId(HWND hWnd);
+
+// The backend's own object for the window: null until set.
+Peer* PeerOf(HWND hWnd);
+void SetPeer(HWND hWnd, std::unique_ptr<Peer> peer);
+
+}
 
 }

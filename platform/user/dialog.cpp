@@ -1,6 +1,7 @@
 #include "afxwin.h"
 #include "desktop.h"
 #include "dialog_builder.h"
+#include "window_object.h"
 
 using user::TheDesktop;
 

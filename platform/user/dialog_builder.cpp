@@ -4,6 +4,7 @@
 
 #include "afxwin.h"
 #include "desktop.h"
+#include "window_object.h"
 
 namespace user {
 namespace {

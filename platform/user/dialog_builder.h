@@ -2,7 +2,7 @@
 #pragma once
 
 #include "../rc/resources.h"
-#include "window_object.h"
+#include "windows.h"
 
 namespace user {
 

@@ -4,6 +4,7 @@
 
 #include "afxwin.h"
 #include "default_procs.h"
+#include "desktop_events.h"
 #include "window_object.h"
 
 namespace user {
@@ -14,7 +15,7 @@ bool g_bEnding = false;
 
 }
 
-bool CloseForSessionEnd()
+bool events::SessionEnded()
 {
     g_bEnding = true;
     CWinApp* pApp = AfxGetApp();

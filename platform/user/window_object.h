@@ -1,26 +1,24 @@
 // The layer object that a window handle names. Controls of a dialog keep their own state
-// here (text, list items, check, image); the Qt peer, where there is one, mirrors it.
+// here (text, list items, check, image); the backend's peer, where there is one, mirrors
+// it and reads it through desktop.h.
 #pragma once
 
+#ifndef VORN_INSIDE_USER
+#error "private to platform/user: a backend reads windows through platform/user/desktop.h"
+#endif
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "desktop.h"
 #include "windows.h"
 
 class CWnd;
 
-namespace backend {
-struct Peer;
-}
-
 struct HMENU__ {
-    struct Item {
-        UINT flags;
-        UINT_PTR id;
-        std::string text;
-    };
-    std::vector<Item> items;
+    std::vector<user::MenuItem> items;
 };
 
 struct HWND__ {
@@ -59,7 +57,7 @@ struct HWND__ {
     int baseUnitY { 0 };
 
     unsigned long foreignId { 0 };  // another program's window on the desktop
-    backend::Peer* peer { nullptr };
+    std::unique_ptr<user::Peer> peer;
 };
 
 namespace user {
@@ -67,17 +65,8 @@ namespace user {
 HWND NewWindow(const std::string& className);
 // Destroys the children first, then the window itself; the handle is dead afterwards.
 void DeleteWindow(HWND hWnd);
-bool IsLive(HWND hWnd);
-bool IsLive(HWND hWnd, uint64_t serial);
 // Any thread: the serial of a live window, 0 when hWnd names none.
 uint64_t LiveSerial(HWND hWnd);
 void AddTopLevel(HWND hWnd);
-const std::vector<HWND>& TopLevelWindows();
-// The layer's window for another program's window, made once per foreign id.
-HWND ForeignWindow(unsigned long foreignId);
-
-inline bool IsClass(HWND hWnd, const char* name) { return hWnd && hWnd->className == name; }
-DWORD ButtonType(HWND hWnd);
-bool IsDialog(HWND hWnd);
 
 }

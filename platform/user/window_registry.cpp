@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "afxwin.h"
+#include "bare_window.h"
 #include "window_object.h"
 
 namespace user {
@@ -38,6 +39,11 @@ HWND NewWindow(const std::string& className)
     std::lock_guard<std::mutex> lock(TheRegistry().serialsLock);
     TheRegistry().serials[hWnd] = hWnd->serial;
     return hWnd;
+}
+
+HWND CreateBareWindow()
+{
+    return NewWindow("#bare");
 }
 
 void AddTopLevel(HWND hWnd)
@@ -105,6 +111,11 @@ HWND ForeignWindow(unsigned long foreignId)
     hWnd->foreignId = foreignId;
     registry.foreign.emplace(foreignId, hWnd);
     return hWnd;
+}
+
+bool IsClass(HWND hWnd, const char* name)
+{
+    return hWnd && hWnd->className == name;
 }
 
 DWORD ButtonType(HWND hWnd)

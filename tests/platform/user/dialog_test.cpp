@@ -1,5 +1,6 @@
 // Dialogs: dialog units turned into pixels by the dialog font, picture buttons that take
-// their bitmap's size, DDX, and DoModal (shown, focused, ended once, failing cleanly).
+// their bitmap's size, DDX, DoModal (shown, focused, ended once, failing cleanly), and
+// the system menu's keys on a window without a control to focus.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "afxext.h"
 #include "hand_made_dialog.h"
+#include "platform/user/desktop.h"
 #include "resource.h"
 
 namespace {
@@ -221,8 +223,34 @@ TEST(TemplateStyles, ADisabledControlStaysOutOfTheFocusAndTheMouse)
     vt::PumpFor(50);
     EXPECT_EQ(dlg.Count(kDisabled, BN_CLICKED), 0);
     EXPECT_EQ(dlg.Count(kCheck, BN_CLICKED), 0);
-    EXPECT_EQ(::GetDlgItem(hDlg, kCheck)->check, BST_UNCHECKED);
+    EXPECT_EQ(user::peer::Check(::GetDlgItem(hDlg, kCheck)), BST_UNCHECKED);
     ::EnableWindow(::GetDlgItem(hDlg, kDisabled), TRUE);
     vt::Click(hDlg, kDisabled);
     EXPECT_EQ(dlg.Count(kDisabled, BN_CLICKED), 1);
+}
+
+// A window whose controls cannot take the focus gets the keys itself; its system menu
+// opens from them all the same.
+TEST(SystemMenu, OpensFromTheWindowItselfWhenNoControlHasTheFocus)
+{
+    struct Key {
+        const char* name;
+        int qtKey;
+        int qtModifiers;
+    };
+    const Key keys[] = {
+        { "Alt+Space", Qt::Key_Space, Qt::AltModifier },
+        { "Shift+F10", Qt::Key_F10, Qt::ShiftModifier },
+        { "Menu", Qt::Key_Menu, Qt::NoModifier },
+    };
+    HandMadeDialog dlg(Template({ Item("STATIC", 200, "text only", 10, 10, 80, 10, WS_VISIBLE) }), false);
+    HWND hDlg = dlg.m_hWnd;
+    dlg.ShowWindow(SW_SHOWNORMAL);
+    vt::PumpFor(20);
+    ASSERT_EQ(vt::FocusedControlId(hDlg), 0);
+    const std::vector<std::string> standard { "移動(&M)", "", "閉じる(&C)" };
+    for (const Key& key : keys) {
+        SCOPED_TRACE(key.name);
+        EXPECT_EQ(vt::UseSystemMenu(hDlg, "", key.qtKey, key.qtModifiers), standard);
+    }
 }

@@ -8,7 +8,6 @@
 #include "afxwin.h"
 #include "platform/rc/resources.h"
 #include "platform/testing/driver.h"
-#include "platform/user/default_procs.h"
 #include "platform/user/dialog_builder.h"
 
 namespace usertest {

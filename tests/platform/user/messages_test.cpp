@@ -9,7 +9,7 @@
 
 #include "afxwin.h"
 #include "platform/testing/driver.h"
-#include "platform/user/window_object.h"
+#include "platform/user/bare_window.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ const UINT WM_NESTING = WM_USER + 4;
 
 class BaseWnd : public CWnd {
 public:
-    BaseWnd() { Attach(user::NewWindow("#bare")); }
+    BaseWnd() { Attach(user::CreateBareWindow()); }
     ~BaseWnd() override { DestroyWindow(); }
 
     std::vector<std::string> m_calls;
@@ -112,7 +112,7 @@ TEST(MessageMap, CommandsMatchTheirIdAndNotificationCode)
 // Records the order in which it hears messages, sending and posting from inside one.
 class OrderWnd : public CWnd {
 public:
-    OrderWnd() { Attach(user::NewWindow("#bare")); }
+    OrderWnd() { Attach(user::CreateBareWindow()); }
     ~OrderWnd() override { DestroyWindow(); }
 
     std::vector<std::string> m_heard;

@@ -8,7 +8,6 @@
 #include "afxwin.h"
 #include "platform/rc/resources.h"
 #include "platform/testing/driver.h"
-#include "platform/user/default_procs.h"
 #include "platform/user/dialog_builder.h"
 #include "resource.h"
 
@@ -35,7 +34,8 @@ struct TopLevels {
     ~TopLevels()
     {
         for (HWND h : windows)
-            user::DestroyWindowTree(h);
+            if (CWnd* pWnd = CWnd::FromHandle(h))
+                pWnd->DestroyWindow();
     }
 };
 

@@ -8,14 +8,14 @@
 
 #include "afxwin.h"
 #include "platform/testing/driver.h"
-#include "platform/user/window_object.h"
+#include "platform/user/bare_window.h"
 #include "resource.h"
 
 namespace {
 
 class TickWnd : public CWnd {
 public:
-    TickWnd() { Attach(user::NewWindow("#bare")); }
+    TickWnd() { Attach(user::CreateBareWindow()); }
     ~TickWnd() override { DestroyWindow(); }
 
     std::map<UINT, int> m_ticks;
