@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "gdi_pixels.h"
+#include "platform/gdi/gdi_calls.h"
+#include "platform/rc/resources.h"
 
 using gditest::AllPixels;
 using gditest::Canvas;
@@ -176,6 +178,11 @@ TEST(DrawTest, ARepeatedCopyChangesNothingButACopyOverChangedPixelsIsMade)
          },
             false },
         { "the source filled", [](Canvas& source, Canvas&) { source.dc.FillSolidRect(0, 0, 8, 1, kRed); }, false },
+        { "an icon on the destination", [](Canvas&, Canvas& dest) {
+             rc::Image red { 1, 1, 24, { 0xFF0000 } };
+             dest.dc.DrawIcon(0, 0, gdi::CreateIcon(red));
+         },
+            false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
