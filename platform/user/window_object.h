@@ -42,7 +42,6 @@ struct HWND__ {
     std::vector<std::string> listItems;
     std::vector<char> listSelected;
     int check { 0 };
-    bool pushed { false };
     HBITMAP image { nullptr };
     HICON icon { nullptr };
 
