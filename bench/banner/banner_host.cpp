@@ -7,7 +7,7 @@
 
 #include "driver.h"
 #include "temp_folder.h"
-#include "qt_app.h"
+#include "platform/start/program_start.h"
 
 namespace benchbanner {
 
@@ -46,7 +46,7 @@ int RunAsApplication(int, char** argv, const std::function<void()>& body)
     CBenchApp app(body);
     // The bench's arguments are its own, not files for the program.
     int programArgc = 1;
-    return qtui::RunApplication(programArgc, argv);
+    return start::RunProgram(programArgc, argv);
 }
 
 void RunPlayerDlg(const char* pszTitle, const std::function<void(CPlayerDlg&, HWND)>& whileOpen)

@@ -20,7 +20,7 @@
 
 #include "afxwin.h"
 #include "mmsystem.h"
-#include "platform/qt/qt_app.h"
+#include "platform/start/program_start.h"
 #include "platform/testing/driver.h"
 
 extern "C" const char* __lsan_default_suppressions()
@@ -236,6 +236,6 @@ int main(int argc, char** argv)
     g_argv = argv;
     // libFuzzer's flags are its own, not the program's command line.
     int programArgc = 1;
-    int result = qtui::RunApplication(programArgc, argv);
+    int result = start::RunProgram(programArgc, argv);
     return result != 0 ? result : g_fuzzResult;
 }

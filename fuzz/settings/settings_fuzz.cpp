@@ -3,6 +3,8 @@
 // of the file with their marks, the name and path lists stay aligned, and the save writes
 // exactly the canonical file for what was taken in.
 //
+// The window runs on the null desktop and graphics: no toolkit, no display, nothing drawn.
+//
 // Run: settings_fuzz -max_total_time=60 fuzz/settings/corpus
 #include <unistd.h>
 
@@ -20,14 +22,8 @@
 
 #include "afxwin.h"
 #include "mainwnd/PlayerDlg.h"
-#include "platform/qt/qt_app.h"
+#include "platform/start/program_start.h"
 #include "platform/testing/driver.h"
-
-// Fontconfig keeps some pattern caches for good the first time a face is matched.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
 
 // libFuzzer ends the run with exit() while the window is still open, so what the window
 // holds is no leak; libFuzzer's own check after each input still finds an input's leaks.
@@ -204,7 +200,7 @@ void RemoveWorkDir()
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("VORN_DESKTOP", "null", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // Each save flushes "vrn.x" to its disk; in memory the flush costs nothing.
     char inMemory[] = "/dev/shm/vorn-fuzz-XXXXXX";
@@ -220,14 +216,10 @@ int main(int argc, char** argv)
         return 1;
     g_startDir = szStart;
     std::atexit(RemoveWorkDir);
-    // Each process is a copy of its own: its own folder claim (libFuzzer's -fork workers
-    // share a start folder) and no player name on the user's session bus.
-    setenv("XDG_RUNTIME_DIR", g_workDir.c_str(), 1);
-    unsetenv("DBUS_SESSION_BUS_ADDRESS");
     g_argc = argc;
     g_argv = argv;
     // libFuzzer's flags are its own, not the program's command line.
     int programArgc = 1;
-    int result = qtui::RunApplication(programArgc, argv);
+    int result = start::RunProgram(programArgc, argv);
     return result != 0 ? result : g_fuzzResult;
 }

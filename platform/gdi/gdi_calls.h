@@ -6,12 +6,9 @@
 
 #include <vector>
 
+#include "../rc/resources.h"
 #include "afxgdi.h"
 #include "windows.h"
-
-namespace rc {
-struct Image;
-}
 
 namespace gdi {
 

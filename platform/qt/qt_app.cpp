@@ -2,9 +2,6 @@
 
 #include <QApplication>
 
-#include <csignal>
-
-#include "../user/command_line.h"
 #include "afxwin.h"
 #include "qt_desktop.h"
 #include "qt_desktop_services.h"
@@ -32,13 +29,8 @@ void InitApplication()
     new MediaKeys(QCoreApplication::instance());
 }
 
-int RunApplication(int argc, char** argv)
+int RunApplication(int, char** argv)
 {
-    // A write past the file size limit then fails with EFBIG, which CFile reports to its
-    // caller, instead of ending the program in the middle of its save.
-    std::signal(SIGXFSZ, SIG_IGN);
-    if (std::optional<int> exitCode = user::TakeCommandLine(argc, argv))
-        return *exitCode;
     if (!ChooseDisplay(argv[0]))
         return 1;
     // Qt sees no argument of the program's: a file named like one of its options stays a file.

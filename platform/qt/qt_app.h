@@ -3,7 +3,8 @@
 
 namespace qtui {
 
-// Runs the program: a clear line and exit code 1 when there is no display to open.
+// Runs the program once its command line is taken: a clear line and exit code 1 when there
+// is no display to open.
 int RunApplication(int argc, char** argv);
 // What RunApplication does once the Qt application exists; tests call it themselves.
 void InitApplication();

@@ -1,5 +1,7 @@
-// Drives the real windows of the layer the way a person would, for tests. Everything
-// here runs on the user-interface thread.
+// Drives the real windows of the layer the way a person would, for tests, on whichever
+// desktop runs them (Qt's, or the null one: link vorn_testing or vorn_testing_null).
+// Everything here runs on the user-interface thread. Grab and BitmapPixels need pixels:
+// on the null desktop, which draws nothing, they give a null image.
 #pragma once
 
 #include <QImage>
@@ -14,6 +16,8 @@ namespace vt {
 
 // Delivers queued messages, timers and posted events for ms milliseconds.
 void PumpFor(int ms);
+// True while hWnd's modal loop runs.
+bool IsInModalLoop(HWND hWnd);
 // Pumps until cond() holds; false when timeoutMs passed first.
 bool PumpUntil(const std::function<bool()>& cond, int timeoutMs = 5000);
 

@@ -18,7 +18,7 @@
 
 #include "PlayerDlgProbe.h"
 #include "mainwnd/PlayerDlg.h"
-#include "platform/qt/qt_app.h"
+#include "platform/start/program_start.h"
 
 #include <QGuiApplication>
 
@@ -336,5 +336,5 @@ int main(int argc, char** argv)
     g_mode = argc > 1 ? argv[1] : "";
     // The mode is this player's own argument, not a file for the program.
     int programArgc = 1;
-    return qtui::RunApplication(programArgc, argv);
+    return start::RunProgram(programArgc, argv);
 }

@@ -8,7 +8,6 @@
 
 #include "afxext.h"
 #include "hand_made_dialog.h"
-#include "platform/qt/qt_hooks.h"
 #include "platform/user/desktop.h"
 #include "res/resource.h"
 
@@ -186,7 +185,7 @@ TEST(ModalDialogs, AreShownWithTheFocusOnTheFirstTabStopAndEndAtOnce)
         focused = vt::FocusedControlId(hDlg);
         vt::Click(hDlg, IDOK);
         // Ended at once, before its loop has even returned.
-        ended = !qtui::IsInModalLoop(hDlg) && !::IsWindowVisible(hDlg);
+        ended = !vt::IsInModalLoop(hDlg) && !::IsWindowVisible(hDlg);
     });
     EXPECT_TRUE(shown);
     EXPECT_EQ(focused, IDOK);

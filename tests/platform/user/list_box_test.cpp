@@ -6,11 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <QFrame>
-#include <QListWidget>
-
 #include "hand_made_dialog.h"
-#include "platform/qt/qt_peers.h"
 
 namespace {
 
@@ -219,49 +215,4 @@ TEST(ListBoxSelection, AListWithoutNotifyTellsNothing)
     EXPECT_TRUE(l.dlg.m_commands.empty());
 }
 
-}
-
-TEST(ListBoxLook, AModalFrameIsARaisedEdgeTwoPixelsWide)
-{
-    const int kFramed = 401, kPlain = 402;
-    rc::DialogItem framed = Item("LISTBOX", kFramed, "", 5, 5, 60, 50, kListStyle | WS_VISIBLE);
-    framed.exStyle = WS_EX_DLGMODALFRAME;
-    HandMadeDialog dlg(Template({ framed, Item("LISTBOX", kPlain, "", 70, 5, 60, 50, kListStyle | WS_VISIBLE) }));
-    auto* frame = qobject_cast<QFrame*>(qtui::WidgetOf(::GetDlgItem(dlg.m_hWnd, kFramed)));
-    auto* plain = qobject_cast<QFrame*>(qtui::WidgetOf(::GetDlgItem(dlg.m_hWnd, kPlain)));
-    ASSERT_NE(frame, nullptr);
-    ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(frame->frameWidth(), 2);
-    QImage shown = vt::Grab(::GetDlgItem(dlg.m_hWnd, kFramed)).convertToFormat(QImage::Format_RGB32);
-    const int mid = shown.width() / 2, middle = shown.height() / 2;
-    auto lightness = [&](int x, int y) { return QColor(shown.pixel(x, y)).lightness(); };
-    const int dark = std::max(lightness(mid, shown.height() - 1), lightness(shown.width() - 1, middle));
-    // Raised: light above and to the left, dark below and to the right, on both rows.
-    for (int edge : { 0, 1 }) {
-        SCOPED_TRACE(edge);
-        EXPECT_GT(lightness(mid, edge), dark + 40);
-        EXPECT_GT(lightness(edge, middle), dark + 40);
-        EXPECT_LT(lightness(mid, shown.height() - 1 - edge), 200);
-        EXPECT_LT(lightness(shown.width() - 1 - edge, middle), 200);
-    }
-    EXPECT_NE(plain->frameStyle(), frame->frameStyle()) << "a list box without one keeps the plain border";
-}
-
-TEST(ListBoxLook, AnUnderscoreInAnItemIsDrawn)
-{
-    Lists3 lists;
-    auto* view = qobject_cast<QListWidget*>(qtui::WidgetOf(lists.quiet.m_hWnd));
-    ASSERT_NE(view, nullptr);
-    // The same row of the same box, once with the underscore and once with a space.
-    auto rowWith = [&](const char* text) {
-        lists.quiet.ResetContent();
-        lists.quiet.AddString(text);
-        vt::PumpFor(5);
-        QRect row = view->visualItemRect(view->item(0)).translated(view->viewport()->pos());
-        return vt::Grab(lists.quiet.m_hWnd).copy(row);
-    };
-    QImage underscore = rowWith("a_440.wav"), space = rowWith("a 440.wav");
-    EXPECT_FALSE(underscore.isNull());
-    EXPECT_NE(underscore, space);
-    EXPECT_EQ(rowWith("a 440.wav"), space) << "the row is drawn alike each time";
 }

@@ -1,0 +1,48 @@
+#include "null_app.h"
+
+#include <csignal>
+
+#include "../user/desktop_events.h"
+#include "afxwin.h"
+#include "null_loop.h"
+
+namespace nulldesk {
+namespace {
+
+void OnSignal(int)
+{
+    RequestSessionEnd();
+}
+
+// The close box's way; then every loop still running ends too, so that nothing waits for
+// an answer nobody can give.
+void EndSession()
+{
+    static bool s_bEnded = false;
+    if (s_bEnded)
+        return;
+    s_bEnded = true;
+    user::events::SessionEnded();
+    QuitAllLoops();
+}
+
+void InstallSessionEndHandlers()
+{
+    SetSessionEndHandler(EndSession);
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : { SIGTERM, SIGHUP, SIGINT })
+        sigaction(sig, &action, nullptr);
+}
+
+}
+
+int RunApplication()
+{
+    InstallSessionEndHandlers();
+    return AfxWinMain();
+}
+
+}
