@@ -21,8 +21,8 @@
 
 namespace {
 
-using namespace benchaudio;
-using namespace wavtest;
+using namespace vorn::bench;
+using namespace vorn::test;
 
 constexpr int kRate = 44100;
 const WavFormat kS16 { "S16", SF_FORMAT_PCM_16 };
@@ -44,7 +44,7 @@ void MeasureGaps(const TempDir& dir)
     DiskCapture& capture = DiskCapture::Instance();
     QueueWindow window(paths);
     size_t mark = capture.FramesWritten();
-    if (!window.Start() || !vt::PumpUntil([&] { return window.Done(); }, 30000)) {
+    if (!window.Start() || !vorn::testing::PumpUntil([&] { return window.Done(); }, 30000)) {
         std::printf("gap between files: the queue did not play through (error %u)\n", window.m_lastError);
         return;
     }
@@ -85,13 +85,13 @@ void MeasureLatencies(const TempDir& dir)
 {
     WavFixture file = WriteNoiseWav(dir.Path("latency.wav"), kS16, 2, kRate, 3 * kRate, 99);
     DiskCapture& capture = DiskCapture::Instance();
-    vt::MessageRecorder window;
+    vorn::testing::MessageRecorder window;
     Spread play, close;
     for (int run = 0; run < 20; ++run) {
-        vt::PumpFor(100 + 7 * run);  // land at different points of the device period
+        vorn::testing::PumpFor(100 + 7 * run);  // land at different points of the device period
         MCIDEVICEID id = 0;
         double toSound = MsUntilWritten(capture.Path(), [&] { id = OpenAndPlay(file.path, window.GetSafeHwnd()); }, true);
-        vt::PumpFor(150 + 3 * run);
+        vorn::testing::PumpFor(150 + 3 * run);
         double toSilence = MsUntilWritten(capture.Path(), [&] { Close(id); }, false);
         if (id == 0 || toSound < 0 || toSilence < 0)
             continue;
@@ -109,11 +109,11 @@ void MeasureCpu(const TempDir& dir, const char* what, int rate, int channels)
     const int seconds = 5;
     std::string path = dir.Path(std::string("cpu-") + what + ".wav");
     WriteNoiseWav(path, kS16, channels, rate, size_t(rate) * seconds, 5);
-    vt::MessageRecorder window;
+    vorn::testing::MessageRecorder window;
     double cpuBefore = ProcessCpuSeconds();
     auto wallBefore = std::chrono::steady_clock::now();
     MCIDEVICEID id = OpenAndPlay(path, window.GetSafeHwnd());
-    vt::PumpFor(seconds * 1000 + 300);  // one loop, not a polling one; 300 ms for the queued tail
+    vorn::testing::PumpFor(seconds * 1000 + 300);  // one loop, not a polling one; 300 ms for the queued tail
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     double cpu = ProcessCpuSeconds() - cpuBefore;
     Close(id);
@@ -130,7 +130,7 @@ void MeasureIdleCpu()
 {
     const double seconds = 3;
     double cpuBefore = ProcessCpuSeconds();
-    vt::PumpFor(int(seconds * 1000));
+    vorn::testing::PumpFor(int(seconds * 1000));
     double cpu = ProcessCpuSeconds() - cpuBefore;
     std::printf("CPU per second with the device open and nothing playing: %.2f ms\n", cpu * 1000 / seconds);
 }
@@ -138,11 +138,11 @@ void MeasureIdleCpu()
 // Resident memory while a file plays, sampled over a few seconds of it.
 long PeakResidentWhilePlaying(const std::string& path)
 {
-    vt::MessageRecorder window;
+    vorn::testing::MessageRecorder window;
     MCIDEVICEID id = OpenAndPlay(path, window.GetSafeHwnd());
     long peak = ResidentKiB();
     for (int i = 0; i < 60; ++i) {
-        vt::PumpFor(50);
+        vorn::testing::PumpFor(50);
         peak = std::max(peak, ResidentKiB());
     }
     Close(id);
@@ -177,5 +177,5 @@ void RunAll()
 int main(int argc, char** argv)
 {
     DiskCapture::Instance();  // sets the disk driver up before anything opens the device
-    return benchbanner::RunAsApplication(argc, argv, RunAll);
+    return vorn::bench::RunAsApplication(argc, argv, RunAll);
 }

@@ -15,7 +15,7 @@
 
 #include "capture_frames.h"
 
-namespace benchaudio {
+namespace vorn::bench {
 
 double ProcessCpuSeconds()
 {
@@ -113,7 +113,7 @@ void WriteLongWav(const std::string& path, size_t frames)
 double MsUntilWritten(const std::string& capturePath, const std::function<void()>& command, bool wantSound,
     int timeoutMs)
 {
-    size_t checked = vtest::CaptureFrames(capturePath);
+    size_t checked = vorn::test::CaptureFrames(capturePath);
     auto start = std::chrono::steady_clock::now();
     command();
     double found = -1;
@@ -121,16 +121,16 @@ double MsUntilWritten(const std::string& capturePath, const std::function<void()
         double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (elapsed > timeoutMs)
             break;
-        size_t written = vtest::CaptureFrames(capturePath);
+        size_t written = vorn::test::CaptureFrames(capturePath);
         if (written <= checked) {
             std::this_thread::sleep_for(std::chrono::microseconds(100));
             continue;
         }
-        std::vector<float> frames = vtest::ReadCaptureFrames(capturePath, checked, std::min<size_t>(written - checked, 4096));
+        std::vector<float> frames = vorn::test::ReadCaptureFrames(capturePath, checked, std::min<size_t>(written - checked, 4096));
         bool sound = std::any_of(frames.begin(), frames.end(), [](float s) { return s != 0.0f; });
         if (sound == wantSound)
             found = elapsed;
-        checked += frames.size() / vtest::kCaptureChannels;
+        checked += frames.size() / vorn::test::kCaptureChannels;
     }
     return found;
 }

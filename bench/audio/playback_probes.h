@@ -9,7 +9,7 @@
 
 #include "mmsystem.h"
 
-namespace benchaudio {
+namespace vorn::bench {
 
 // User plus system CPU of this process, in seconds.
 double ProcessCpuSeconds();

@@ -31,15 +31,15 @@
 
 namespace {
 
-using namespace benchaudio;
-using namespace wavtest;
+using namespace vorn::bench;
+using namespace vorn::test;
 
 constexpr int kSinkRate = 48000;
 const WavFormat kS16 { "S16", SF_FORMAT_PCM_16 };
 
 struct Bench {
     TempDir dir;
-    faults::PulseServer server { dir.Path(""), kSinkRate };
+    vorn::test::faults::PulseServer server { dir.Path(""), kSinkRate };
     CaptureFile capture { dir.Path("monitor.raw") };
     int dropoutSeconds { 60 };
 };
@@ -58,17 +58,17 @@ void MeasureDropouts(Bench& b)
 {
     size_t frames = size_t(kSinkRate) * size_t(b.dropoutSeconds);
     WavFixture file = WriteNoiseWav(b.dir.Path("long.wav"), kS16, 2, kSinkRate, frames, 21);
-    std::vector<std::unique_ptr<vtest::ChildProcess>> load;
+    std::vector<std::unique_ptr<vorn::test::ChildProcess>> load;
     unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     for (unsigned i = 0; i < cores; ++i) {
-        load.push_back(std::make_unique<vtest::ChildProcess>());
+        load.push_back(std::make_unique<vorn::test::ChildProcess>());
         load.back()->Start({ "/bin/sh", "-c", "while :; do :; done" }, {});
     }
-    vt::MessageRecorder window;
+    vorn::testing::MessageRecorder window;
     size_t mark = b.capture.FramesWritten();
     MCIDEVICEID id = OpenAndPlay(file.path, window.GetSafeHwnd());
-    vt::PumpUntil([&] { return window.Count(MM_MCINOTIFY) > 0; }, (b.dropoutSeconds + 10) * 1000);
-    vt::PumpFor(500);
+    vorn::testing::PumpUntil([&] { return window.Count(MM_MCINOTIFY) > 0; }, (b.dropoutSeconds + 10) * 1000);
+    vorn::testing::PumpFor(500);
     Close(id);
     load.clear();
     std::vector<float> played = FromFirstSound(b.capture.Read(mark, frames + kSinkRate, 5000));
@@ -134,13 +134,13 @@ struct Spread {
 void MeasureLatencies(Bench& b)
 {
     WavFixture file = WriteNoiseWav(b.dir.Path("latency.wav"), kS16, 2, kSinkRate, 3 * kSinkRate, 99);
-    vt::MessageRecorder window;
+    vorn::testing::MessageRecorder window;
     Spread play, stop;
     for (int run = 0; run < 15; ++run) {
-        vt::PumpFor(300 + 7 * run);
+        vorn::testing::PumpFor(300 + 7 * run);
         MCIDEVICEID id = 0;
         double toSound = MsUntilWritten(b.capture.Path(), [&] { id = OpenAndPlay(file.path, window.GetSafeHwnd()); }, true);
-        vt::PumpFor(400 + 3 * run);
+        vorn::testing::PumpFor(400 + 3 * run);
         double toSilence = MsUntilWritten(b.capture.Path(), [&] { Close(id); }, false);
         if (id == 0 || toSound < 0 || toSilence < 0)
             continue;
@@ -159,15 +159,15 @@ void MeasureJoin(Bench& b)
     std::string a = b.dir.Path("join-a.wav");
     WriteNoiseWav(a, kS16, 2, 44100, first, 31);
     WavFixture c = WriteNoiseWav(b.dir.Path("join-b.wav"), kS16, 2, kSinkRate, second, 32);
-    vt::MessageRecorder window;
+    vorn::testing::MessageRecorder window;
     size_t mark = b.capture.FramesWritten();
     MCIDEVICEID id = OpenAndPlay(a, window.GetSafeHwnd());
-    vt::PumpUntil([&] { return window.Count(MM_MCINOTIFY) == 1; }, 5000);
+    vorn::testing::PumpUntil([&] { return window.Count(MM_MCINOTIFY) == 1; }, 5000);
     Close(id);
     id = OpenAndPlay(c.path, window.GetSafeHwnd());
-    vt::PumpUntil([&] { return window.Count(MM_MCINOTIFY) == 2; }, 5000);
+    vorn::testing::PumpUntil([&] { return window.Count(MM_MCINOTIFY) == 2; }, 5000);
     Close(id);
-    vt::PumpFor(300);
+    vorn::testing::PumpFor(300);
     std::vector<float> played = FromFirstSound(b.capture.Read(mark, 2 * kSinkRate, 3000));
     std::vector<long> starts = FindPieces(played, { c.deviceSamples });
     long converted = long(first * kSinkRate / 44100);
@@ -179,7 +179,7 @@ void MeasureJoin(Bench& b)
 
 double ServerCpu(Bench& b)
 {
-    return vornrun::ProcCpuSeconds(b.server.Pid());
+    return vorn::test::ProcCpuSeconds(b.server.Pid());
 }
 
 // CPU over seconds, of this process (the player) and of the server, per cent of one core.
@@ -190,24 +190,24 @@ void MeasureCpu(Bench& b)
     const int seconds = 10;
     std::string path = b.dir.Path("cpu.wav");
     WriteNoiseWav(path, kS16, 2, 44100, size_t(44100) * (seconds + 2), 5);
-    benchbanner::RunPlayerDlg("a title that swings.wav", [&](CPlayerDlg&, HWND) {
-        vt::MessageRecorder window;
+    vorn::bench::RunPlayerDlg("a title that swings.wav", [&](CPlayerDlg&, HWND) {
+        vorn::testing::MessageRecorder window;
         MCIDEVICEID id = OpenAndPlay(path, window.GetSafeHwnd());
-        vt::PumpFor(500);
+        vorn::testing::PumpFor(500);
         double player = ProcessCpuSeconds(), server = ServerCpu(b);
         std::vector<ThreadReading> threadsStart = ReadThreads(), serverStart = ReadThreads(b.server.Pid());
         auto wall = std::chrono::steady_clock::now();
-        vt::PumpFor(seconds * 1000);
+        vorn::testing::PumpFor(seconds * 1000);
         double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
         double playerPlaying = ProcessCpuSeconds() - player, serverPlaying = ServerCpu(b) - server;
         std::vector<ThreadReading> threadsPlaying = ReadThreads(), serverAfterPlaying = ReadThreads(b.server.Pid());
         Close(id);
-        vt::PumpFor(1000);
+        vorn::testing::PumpFor(1000);
         player = ProcessCpuSeconds();
         server = ServerCpu(b);
         std::vector<ThreadReading> threadsStopStart = ReadThreads(), serverStopStart = ReadThreads(b.server.Pid());
         wall = std::chrono::steady_clock::now();
-        vt::PumpFor(seconds * 1000);
+        vorn::testing::PumpFor(seconds * 1000);
         double elapsedStopped = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
         double playerStopped = ProcessCpuSeconds() - player, serverStopped = ServerCpu(b) - server;
         std::vector<ThreadReading> threadsStopped = ReadThreads(), serverAfterStopped = ReadThreads(b.server.Pid());
@@ -234,7 +234,7 @@ void RunAll()
     MeasureLatencies(b);
     MeasureJoin(b);
     // Before the dropout run, whose own copies of a minute of sound would count.
-    std::printf("peak resident memory of the player process: %ld KiB\n", vornrun::ProcStatusKb(getpid(), "VmHWM"));
+    std::printf("peak resident memory of the player process: %ld KiB\n", vorn::test::ProcStatusKb(getpid(), "VmHWM"));
     MeasureDropouts(b);
     MeasureCpu(b);
 }
@@ -247,7 +247,7 @@ int main(int argc, char** argv)
     Bench bench;
     if (argc > 2)
         bench.dropoutSeconds = std::max(1, std::atoi(argv[2]));
-    if (!faults::PulseServer::Installed() || !bench.server.Start()) {
+    if (!vorn::test::faults::PulseServer::Installed() || !bench.server.Start()) {
         std::printf("no private PulseAudio server could be started\n");
         return 1;
     }
@@ -260,5 +260,5 @@ int main(int argc, char** argv)
     std::printf("output: %s, into a private PulseAudio null sink at %d Hz\n", output, kSinkRate);
     g_bench = &bench;
     int argcQt = 1;
-    return benchbanner::RunAsApplication(argcQt, argv, RunAll);
+    return vorn::bench::RunAsApplication(argcQt, argv, RunAll);
 }

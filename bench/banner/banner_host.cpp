@@ -9,7 +9,7 @@
 #include "temp_folder.h"
 #include "platform/start/program_start.h"
 
-namespace benchbanner {
+namespace vorn::bench {
 
 namespace {
 
@@ -46,20 +46,20 @@ int RunAsApplication(int, char** argv, const std::function<void()>& body)
     CBenchApp app(body);
     // The bench's arguments are its own, not files for the program.
     int programArgc = 1;
-    return start::RunProgram(programArgc, argv);
+    return vorn::start::RunProgram(programArgc, argv);
 }
 
 void RunPlayerDlg(const char* pszTitle, const std::function<void(CPlayerDlg&, HWND)>& whileOpen)
 {
     // The window reads and writes its settings file in the current directory.
-    vtest::TempFolder dir("vorn-bench");
+    vorn::test::TempFolder dir("vorn-bench");
     std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path());
     {
         CPlayerDlg dlg;
         dlg.m_strBanner = pszTitle;
         AfxGetApp()->m_pMainWnd = &dlg;
-        vt::RunModal(dlg, [&](HWND hDlg) { whileOpen(dlg, hDlg); });
+        vorn::testing::RunModal(dlg, [&](HWND hDlg) { whileOpen(dlg, hDlg); });
         AfxGetApp()->m_pMainWnd = nullptr;
     }
     std::filesystem::current_path(previous);

@@ -7,7 +7,7 @@
 
 #include "mainwnd/PlayerDlg.h"
 
-namespace benchbanner {
+namespace vorn::bench {
 
 // Runs body as the application's InitInstance; returns the program's exit code.
 int RunAsApplication(int argc, char** argv, const std::function<void()>& body);

@@ -36,10 +36,10 @@ double WallSeconds()
 
 void Measure(const char* pszLabel, const char* pszTitle, int nSeconds)
 {
-    benchbanner::RunPlayerDlg(pszTitle, [&](CPlayerDlg& dlg, HWND) {
+    vorn::bench::RunPlayerDlg(pszTitle, [&](CPlayerDlg& dlg, HWND) {
         int nTick = dlg.m_nTick;
         double cpu = ProcessCpuSeconds(), wall = WallSeconds();
-        vt::PumpFor(nSeconds * 1000);
+        vorn::testing::PumpFor(nSeconds * 1000);
         cpu = ProcessCpuSeconds() - cpu;
         wall = WallSeconds() - wall;
         std::printf("%-32s %6.3f %% of one core  (%.1f ms CPU in %.1f s, %d ticks)\n", pszLabel,
@@ -59,11 +59,11 @@ double ThreadCpuMicroseconds()
 void MeasureColdStep(const char* pszLabel, const char* pszTitle, int nSeconds,
     const std::function<void(CPlayerDlg&, HWND)>& step)
 {
-    benchbanner::RunPlayerDlg(pszTitle, [&](CPlayerDlg& dlg, HWND hDlg) {
+    vorn::bench::RunPlayerDlg(pszTitle, [&](CPlayerDlg& dlg, HWND hDlg) {
         ::KillTimer(hDlg, 1);
         std::vector<double> costs;
         for (int i = 0; i < nSeconds * 10; ++i) {
-            vt::PumpFor(100);
+            vorn::testing::PumpFor(100);
             double before = ThreadCpuMicroseconds();
             step(dlg, hDlg);
             costs.push_back(ThreadCpuMicroseconds() - before);
@@ -79,7 +79,7 @@ void MeasureColdStep(const char* pszLabel, const char* pszTitle, int nSeconds,
 int main(int argc, char** argv)
 {
     int nSeconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-    return benchbanner::RunAsApplication(argc, argv, [nSeconds] {
+    return vorn::bench::RunAsApplication(argc, argv, [nSeconds] {
         Measure("idle, banner swinging \"a.wav\"", "a.wav", nSeconds);
         Measure("idle, banner plain", "", nSeconds);
         auto tick = [](CPlayerDlg&, HWND hDlg) { ::SendMessage(hDlg, WM_TIMER, 1, 0); };

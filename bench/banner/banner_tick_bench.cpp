@@ -46,8 +46,8 @@ BENCHMARK(BM_CenterBannerText);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    int nExit = benchbanner::RunAsApplication(argc, argv, [] {
-        benchbanner::RunPlayerDlg("", [](CPlayerDlg& dlg, HWND hDlg) {
+    int nExit = vorn::bench::RunAsApplication(argc, argv, [] {
+        vorn::bench::RunPlayerDlg("", [](CPlayerDlg& dlg, HWND hDlg) {
             // Only the benchmark's own ticks: the window's timer would add frames of its own.
             ::KillTimer(hDlg, 1);
             g_pDlg = &dlg;

@@ -42,21 +42,21 @@ struct RunResult {
 
 double FramesToMs(size_t frames)
 {
-    return double(frames) * 1000.0 / vtest::CaptureRate();
+    return double(frames) * 1000.0 / vorn::test::CaptureRate();
 }
 
 // The zero frames around each join of two tones, counted from the first sound on (the
 // tones themselves never touch zero).
 std::vector<double> GapsAtJoins(const std::vector<float>& samples)
 {
-    const size_t block = size_t(vtest::CaptureRate()) / 100;
-    std::vector<vtest::ToneRun> runs = vtest::Sounding(vtest::TrackTones(samples, kToneHz, block));
+    const size_t block = size_t(vorn::test::CaptureRate()) / 100;
+    std::vector<vorn::test::ToneRun> runs = vorn::test::Sounding(vorn::test::TrackTones(samples, kToneHz, block));
     size_t firstSound = std::find_if(samples.begin(), samples.end(), [](float s) { return s != 0.0f; }) - samples.begin();
     std::vector<double> gaps;
     for (size_t i = 1; i < runs.size(); ++i) {
         size_t join = runs[i].first;
         size_t zeros = 0;
-        for (const vtest::ZeroRun& z : vtest::ZeroRuns(samples, std::max(firstSound, join - std::min(join, 2 * block)), join + 2 * block))
+        for (const vorn::test::ZeroRun& z : vorn::test::ZeroRuns(samples, std::max(firstSound, join - std::min(join, 2 * block)), join + 2 * block))
             zeros += z.frames;
         gaps.push_back(FramesToMs(zeros));
     }
@@ -67,25 +67,25 @@ std::vector<double> GapsAtJoins(const std::vector<float>& samples)
 // from; -1 if none has been written yet.
 long SilenceAfter(const std::string& capture, size_t from)
 {
-    std::vector<float> samples = vtest::ReadCaptureChannel(capture, from);
-    for (const vtest::ZeroRun& z : vtest::ZeroRuns(samples, 0, samples.size()))
+    std::vector<float> samples = vorn::test::ReadCaptureChannel(capture, from);
+    for (const vorn::test::ZeroRun& z : vorn::test::ZeroRuns(samples, 0, samples.size()))
         if (z.frames >= kSilentFrames)
             return long(z.first);
     return -1;
 }
 
-bool Xdotool(const vtest::XSession& x, const std::vector<std::string>& args)
+bool Xdotool(const vorn::test::XSession& x, const std::vector<std::string>& args)
 {
-    std::vector<std::string> argv = { vtest::FindOnPath("xdotool") };
+    std::vector<std::string> argv = { vorn::test::FindOnPath("xdotool") };
     argv.insert(argv.end(), args.begin(), args.end());
-    vtest::ChildProcess xdotool;
-    vtest::ChildProcess::Options options;
+    vorn::test::ChildProcess xdotool;
+    vorn::test::ChildProcess::Options options;
     options.env["DISPLAY"] = x.Display();
     return xdotool.Start(argv, options) && xdotool.WaitForExit(kWaitMs) && xdotool.ExitCode() == 0;
 }
 
 // Presses the mouse button on STOP and holds it; the button acts on the release.
-bool PressOnStop(vtest::XSession& x, unsigned long window)
+bool PressOnStop(vorn::test::XSession& x, unsigned long window)
 {
     int width = 0, height = 0;
     if (!x.ClientSize(window, &width, &height))
@@ -94,22 +94,22 @@ bool PressOnStop(vtest::XSession& x, unsigned long window)
     return Xdotool(x, { "mousemove", "--window", std::to_string(window), std::to_string(px), std::to_string(py), "mousedown", "1" });
 }
 
-RunResult RunOnce(vtest::XSession& x, const std::string& dir)
+RunResult RunOnce(vorn::test::XSession& x, const std::string& dir)
 {
     RunResult result;
-    std::vector<vtest::SettingsEntry> entries;
+    std::vector<vorn::test::SettingsEntry> entries;
     for (size_t i = 0; i < kToneHz.size(); ++i) {
         std::string path = dir + "/" + char('a' + i) + ".wav";
-        vtest::WriteToneWav(path, kToneHz[i], kToneMs, vtest::CaptureRate());
+        vorn::test::WriteToneWav(path, kToneHz[i], kToneMs, vorn::test::CaptureRate());
         entries.push_back({ path, true });
     }
-    std::ofstream(dir + "/vrn.x", std::ios::binary) << vtest::SettingsText("1", "0", "0", entries);
+    std::ofstream(dir + "/vrn.x", std::ios::binary) << vorn::test::SettingsText("1", "0", "0", entries);
     std::filesystem::create_directory(dir + "/runtime");
     std::filesystem::permissions(dir + "/runtime", std::filesystem::perms::owner_all);
     const std::string capture = dir + "/out.raw";
 
-    vtest::ChildProcess vorn;
-    vtest::ChildProcess::Options options;
+    vorn::test::ChildProcess vorn;
+    vorn::test::ChildProcess::Options options;
     options.workDir = dir;
     // Unbuffered, so that each period is in the file once the driver has written it.
     options.env = { { "DISPLAY", x.Display() }, { "QT_QPA_PLATFORM", "xcb" }, { "SDL_AUDIODRIVER", "disk" },
@@ -122,24 +122,24 @@ RunResult RunOnce(vtest::XSession& x, const std::string& dir)
         return { {}, -1, -1, "no window titled Vorn" };
 
     // Four tones' worth and a little: three joins, the wrap-around among them.
-    const size_t toneFrames = size_t(vtest::CaptureRate()) * kToneMs / 1000;
-    if (!vtest::WaitFor([&] { return vtest::CaptureFrames(capture) >= 4 * toneFrames + toneFrames / 2; }, kWaitMs, 2))
+    const size_t toneFrames = size_t(vorn::test::CaptureRate()) * kToneMs / 1000;
+    if (!vorn::test::WaitFor([&] { return vorn::test::CaptureFrames(capture) >= 4 * toneFrames + toneFrames / 2; }, kWaitMs, 2))
         return { {}, -1, -1, "the output stayed short" };
 
     // xdotool sends the release as its last act before it exits: from then on, STOP.
     if (!PressOnStop(x, window) || !Xdotool(x, { "mouseup", "1" }))
         return { {}, -1, -1, "xdotool could not click STOP" };
     auto released = std::chrono::steady_clock::now();
-    size_t atClick = vtest::CaptureFrames(capture);
+    size_t atClick = vorn::test::CaptureFrames(capture);
     long silence = -1;
-    vtest::WaitFor([&] { return (silence = SilenceAfter(capture, atClick)) >= 0; }, kWaitMs, 2);
+    vorn::test::WaitFor([&] { return (silence = SilenceAfter(capture, atClick)) >= 0; }, kWaitMs, 2);
     if (silence < 0)
         return { {}, -1, -1, "no silence after STOP" };
     result.stopFramesMs = FramesToMs(size_t(silence));
     result.stopWallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - released).count();
 
     // The joins before the click, where the queue ran on by itself.
-    std::vector<float> samples = vtest::ReadCaptureChannel(capture);
+    std::vector<float> samples = vorn::test::ReadCaptureChannel(capture);
     samples.resize(atClick);
     result.gapsMs = GapsAtJoins(samples);
 
@@ -166,11 +166,11 @@ void PrintFigure(const char* what, std::vector<double> values, int runs)
 int main(int argc, char** argv)
 {
     int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    if (!vtest::XSession::Installed() || vtest::FindOnPath("xdotool").empty()) {
+    if (!vorn::test::XSession::Installed() || vorn::test::FindOnPath("xdotool").empty()) {
         std::fprintf(stderr, "bench_play: needs Xvfb, openbox and xdotool\n");
         return 2;
     }
-    vtest::XSession x;
+    vorn::test::XSession x;
     if (!x.Ok()) {
         std::fprintf(stderr, "bench_play: %s\n", x.Error().c_str());
         return 2;
@@ -179,7 +179,7 @@ int main(int argc, char** argv)
     for (int run = 0; run < runs; ++run) {
         RunResult result;
         {
-            vtest::TempFolder dir("vorn-bench-play");
+            vorn::test::TempFolder dir("vorn-bench-play");
             result = RunOnce(x, dir.Path());
         }
         if (!result.error.empty()) {

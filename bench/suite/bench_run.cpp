@@ -13,7 +13,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/settings_text.h"
 
-namespace suite {
+namespace vorn::bench {
 
 namespace {
 
@@ -31,11 +31,11 @@ void RunDir::Write(const std::string& name, const std::string& bytes) const
     std::ofstream(File(name), std::ios::binary) << bytes;
 }
 
-std::unique_ptr<vornrun::VornProcess> StartVorn(Bench& bench, const RunDir& dir, const std::string& settings,
+std::unique_ptr<vorn::test::VornProcess> StartVorn(Bench& bench, const RunDir& dir, const std::string& settings,
     const std::string& output, const std::vector<std::string>& env)
 {
     dir.Write("vrn.x", settings);
-    vornrun::RunOptions options;
+    vorn::test::RunOptions options;
     options.workDir = dir.Path();
     // A desktop session's own runtime folder, as Qt expects one.
     options.env = { "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + (output.empty() ? OutputOf(dir) : output), "XDG_RUNTIME_DIR=" + dir.File("runtime") };
@@ -43,15 +43,15 @@ std::unique_ptr<vornrun::VornProcess> StartVorn(Bench& bench, const RunDir& dir,
         options.env.push_back(std::string("LD_PRELOAD=") + VORN_UNBUFFERED_DISK_OUTPUT);
     options.env.insert(options.env.end(), env.begin(), env.end());
     options.outputFile = dir.File("program.log");
-    auto vorn = std::make_unique<vornrun::VornProcess>(bench.session, options);
+    auto vorn = std::make_unique<vorn::test::VornProcess>(bench.session, options);
     if (!vorn->Start() || !vorn->WaitForWindow(kWaitMs)) {
-        std::fprintf(stderr, "bench: %s did not show its window\n", vornrun::VornProcess::ProgramPath().c_str());
+        std::fprintf(stderr, "bench: %s did not show its window\n", vorn::test::VornProcess::ProgramPath().c_str());
         return nullptr;
     }
     return vorn;
 }
 
-bool CloseVorn(vornrun::VornProcess& vorn)
+bool CloseVorn(vorn::test::VornProcess& vorn)
 {
     return vorn.RequestClose() && vorn.WaitForExit(kWaitMs);
 }
@@ -59,8 +59,8 @@ bool CloseVorn(vornrun::VornProcess& vorn)
 bool RunToExit(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
     std::chrono::steady_clock::time_point* exited)
 {
-    vtest::ChildProcess child;
-    vtest::ChildProcess::Options options;
+    vorn::test::ChildProcess child;
+    vorn::test::ChildProcess::Options options;
     options.env = env;
     if (!child.Start(argv, options))
         return false;
@@ -77,10 +77,10 @@ bool RunToExit(const std::vector<std::string>& argv, const std::map<std::string,
 
 std::string SettingsFor(const std::vector<std::string>& paths, bool autoPlay)
 {
-    std::vector<vtest::SettingsEntry> entries;
+    std::vector<vorn::test::SettingsEntry> entries;
     for (const std::string& path : paths)
         entries.push_back({ path, true });
-    return vtest::SettingsText(autoPlay ? "1" : "0", "0", "0", entries);
+    return vorn::test::SettingsText(autoPlay ? "1" : "0", "0", "0", entries);
 }
 
 }

@@ -12,10 +12,10 @@
 #include "tests/support/x_session.h"
 #include "vorn_process.h"
 
-namespace suite {
+namespace vorn::bench {
 
 struct Bench {
-    vtest::XSession& session;
+    vorn::test::XSession& session;
     int runs;
 };
 
@@ -28,7 +28,7 @@ public:
     void Write(const std::string& name, const std::string& bytes) const;
 
 private:
-    vtest::TempFolder m_folder { "vorn-bench" };
+    vorn::test::TempFolder m_folder { "vorn-bench" };
 };
 
 // Where the disk driver writes a run's sound.
@@ -40,13 +40,13 @@ inline std::string OutputOf(const RunDir& dir)
 // Starts the built program in dir with "vrn.x" holding settings, its sound going to
 // output (OutputOf(dir), unbuffered, when empty), and waits for its window; null (and a
 // line on stderr) when it does not show one.
-std::unique_ptr<vornrun::VornProcess> StartVorn(Bench& bench, const RunDir& dir, const std::string& settings,
+std::unique_ptr<vorn::test::VornProcess> StartVorn(Bench& bench, const RunDir& dir, const std::string& settings,
     const std::string& output = "", const std::vector<std::string>& env = {});
 // Where the disk driver writes when only the program's own cost is measured: storing
 // the samples in a file is the measuring device's work, not the player's.
 constexpr const char* kDiscardOutput = "/dev/null";
 // Closes it as the window manager's close box does and waits for it to end.
-bool CloseVorn(vornrun::VornProcess& vorn);
+bool CloseVorn(vorn::test::VornProcess& vorn);
 
 // Runs a helper program (xdotool, dbus-send) with env on top of ours; true when it
 // succeeded. *exited, when given, is the moment it ended, taken as it happens: the child's

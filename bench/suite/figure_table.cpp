@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace suite {
+namespace vorn::bench {
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace suite {
+namespace vorn::bench {
 
 struct Figure {
     std::string what;

@@ -10,7 +10,7 @@
 #include "tests/support/child_process.h"
 #include "wav_fixture.h"
 
-namespace suite {
+namespace vorn::bench {
 
 namespace {
 
@@ -18,10 +18,10 @@ constexpr int kCycles = 3;
 
 // A player call with dbus-send on bus, as the desktop's controls send it; the moment
 // dbus-send ended, by which its message was on the bus.
-std::optional<Clock::time_point> CallPlayer(const vtest::SessionBus& bus, const std::string& method)
+std::optional<Clock::time_point> CallPlayer(const vorn::test::SessionBus& bus, const std::string& method)
 {
     Clock::time_point sent;
-    if (!RunToExit({ vtest::FindOnPath("dbus-send"), "--session", "--type=method_call", "--dest=org.mpris.MediaPlayer2.vorn",
+    if (!RunToExit({ vorn::test::FindOnPath("dbus-send"), "--session", "--type=method_call", "--dest=org.mpris.MediaPlayer2.vorn",
                        "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Player." + method },
             { { "DBUS_SESSION_BUS_ADDRESS", bus.Address() } }, &sent))
         return std::nullopt;
@@ -50,15 +50,15 @@ std::vector<Figure> MeasureNextOverBus(Bench& bench)
     Figure next = MakeFigure("Next over D-Bus to the next file's first sample",
         "dbus-send's Player.Next ended to the next file's first sample at the output", "ms",
         "within two 1024-frame buffers, 46 ms", [](double m) { return m <= 2 * 1024 * 1000.0 / 44100; });
-    if (!vtest::SessionBus::Installed()) {
+    if (!vorn::test::SessionBus::Installed()) {
         next.note = "dbus-daemon or dbus-send is not installed";
         return { next };
     }
-    vtest::SessionBus bus;
+    vorn::test::SessionBus bus;
     for (int run = 0; run < bench.runs && bus.Ok(); run++) {
         RunDir dir;
         WriteSilentWav(dir.File("a.wav"), 20);
-        wavtest::WriteNoiseWav(dir.File("b.wav"), { "S16", SF_FORMAT_PCM_16 }, 2, 44100, 44100 * 5, uint32_t(run + 1));
+        vorn::test::WriteNoiseWav(dir.File("b.wav"), { "S16", SF_FORMAT_PCM_16 }, 2, 44100, 44100 * 5, uint32_t(run + 1));
         auto vorn = StartVorn(bench, dir, SettingsFor({ dir.File("a.wav"), dir.File("b.wav") }, false), "",
             { "DBUS_SESSION_BUS_ADDRESS=" + bus.Address() });
         if (!vorn)
@@ -77,7 +77,7 @@ std::vector<Figure> MeasureNextOverBus(Bench& bench)
                 nexts.push_back(*sent);
         }
         CloseVorn(*vorn);
-        std::vector<float> frames = vtest::ReadCaptureFrames(OutputOf(dir));
+        std::vector<float> frames = vorn::test::ReadCaptureFrames(OutputOf(dir));
         for (Clock::time_point sent : nexts) {
             double ms = MsToSound(timeline, frames, sent);
             if (ms >= 0)

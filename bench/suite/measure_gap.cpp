@@ -7,7 +7,7 @@
 #include "output_check.h"
 #include "wav_fixture.h"
 
-namespace suite {
+namespace vorn::bench {
 
 namespace {
 
@@ -29,7 +29,7 @@ std::vector<Figure> MeasureGap(Bench& bench)
         std::vector<std::string> paths;
         for (int i = 0; i < 2; i++) {
             std::string path = dir.File(std::string(1, char('a' + i)) + ".wav");
-            files.push_back(wavtest::WriteNoiseWav(path, { "S16", SF_FORMAT_PCM_16 }, 2, 44100, kFileFrames, uint32_t(run * 2 + i + 1)).deviceSamples);
+            files.push_back(vorn::test::WriteNoiseWav(path, { "S16", SF_FORMAT_PCM_16 }, 2, 44100, kFileFrames, uint32_t(run * 2 + i + 1)).deviceSamples);
             paths.push_back(path);
         }
         auto vorn = StartVorn(bench, dir, SettingsFor(paths, true));
@@ -38,7 +38,7 @@ std::vector<Figure> MeasureGap(Bench& bench)
         // Both files and the wrap to the first: two joins.
         std::this_thread::sleep_for(std::chrono::milliseconds(2 * 1000 * kFileFrames / 44100 + 1000));
         CloseVorn(*vorn);
-        soak::OutputCheck check = soak::CheckOutput(OutputOf(dir), files);
+        vorn::test::OutputCheck check = vorn::test::CheckOutput(OutputOf(dir), files);
         if (check.filesPlayed < 2) {
             samples.note = "the queue did not reach its wrap-around";
             continue;

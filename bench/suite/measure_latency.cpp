@@ -10,7 +10,7 @@
 #include "tests/support/child_process.h"
 #include "wav_fixture.h"
 
-namespace suite {
+namespace vorn::bench {
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr int kCycles = 3;
 
 bool Xdotool(Bench& bench, const std::vector<std::string>& args, Clock::time_point* exited = nullptr)
 {
-    std::vector<std::string> argv = { vtest::FindOnPath("xdotool") };
+    std::vector<std::string> argv = { vorn::test::FindOnPath("xdotool") };
     argv.insert(argv.end(), args.begin(), args.end());
     return RunToExit(argv, { { "DISPLAY", bench.session.Display() } }, exited);
 }
@@ -56,7 +56,7 @@ std::vector<Figure> MeasureLatency(Bench& bench)
         "within one 1024-frame buffer, 23.2 ms", withinBuffer);
     Figure stop = MakeFigure("STOP to silence", "click (release) to the first silent sample at the output", "ms",
         "within one 1024-frame buffer, 23.2 ms", withinBuffer);
-    if (vtest::FindOnPath("xdotool").empty()) {
+    if (vorn::test::FindOnPath("xdotool").empty()) {
         play.note = firstPlay.note = stop.note = "xdotool is not installed";
         return { play, firstPlay, stop };
     }
@@ -64,7 +64,7 @@ std::vector<Figure> MeasureLatency(Bench& bench)
     for (int run = 0; run < bench.runs; run++) {
         RunDir dir;
         std::string path = dir.File("long.wav");
-        wavtest::WriteNoiseWav(path, { "S16", SF_FORMAT_PCM_16 }, 2, 44100, 44100 * 20, uint32_t(run + 1));
+        vorn::test::WriteNoiseWav(path, { "S16", SF_FORMAT_PCM_16 }, 2, 44100, 44100 * 20, uint32_t(run + 1));
         auto vorn = StartVorn(bench, dir, SettingsFor({ path }, false));
         if (!vorn)
             break;
@@ -82,7 +82,7 @@ std::vector<Figure> MeasureLatency(Bench& bench)
             clicks.push_back({ *stopAt, false });
         }
         CloseVorn(*vorn);
-        std::vector<float> frames = vtest::ReadCaptureFrames(OutputOf(dir));
+        std::vector<float> frames = vorn::test::ReadCaptureFrames(OutputOf(dir));
         for (size_t i = 0; i < clicks.size(); i++) {
             double ms = clicks[i].second ? MsToSound(timeline, frames, clicks[i].first)
                                           : MsToSilence(timeline, frames, clicks[i].first);

@@ -9,7 +9,7 @@
 #include "measures.h"
 #include "wav_fixture.h"
 
-namespace suite {
+namespace vorn::bench {
 
 namespace {
 
@@ -23,7 +23,7 @@ double Mb(long kb)
 }
 
 // Percent of one core that the program took over kCpuSeconds of wall clock.
-double CpuPercent(vornrun::VornProcess& vorn)
+double CpuPercent(vorn::test::VornProcess& vorn)
 {
     double before = vorn.CpuSeconds();
     auto start = std::chrono::steady_clock::now();
@@ -71,7 +71,7 @@ std::vector<Figure> MeasureIdleAndPlaying(Bench& bench)
         for (bool playing : { false, true }) {
             RunDir dir;
             std::string path = dir.File("long.wav");
-            wavtest::WriteNoiseWav(path, { "S16", SF_FORMAT_PCM_16 }, 2, 44100, 44100 * (kCpuSeconds + 10), uint32_t(run + 1));
+            vorn::test::WriteNoiseWav(path, { "S16", SF_FORMAT_PCM_16 }, 2, 44100, 44100 * (kCpuSeconds + 10), uint32_t(run + 1));
             auto vorn = StartVorn(bench, dir, SettingsFor({ path }, playing), kDiscardOutput);
             if (!vorn)
                 return { idleMemory, playingMemory, playingCpu, idleCpu };

@@ -10,7 +10,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-namespace suite {
+namespace vorn::bench {
 
 namespace {
 
@@ -83,11 +83,11 @@ void MeasureStarts(Bench& bench, Display* dpy, const std::string& settings, Figu
     for (int run = 0; run < 2 * bench.runs + 1; run++) {
         RunDir dir;
         dir.Write("vrn.x", settings);
-        vornrun::RunOptions options;
+        vorn::test::RunOptions options;
         options.workDir = dir.Path();
         options.env = { "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + OutputOf(dir), "XDG_RUNTIME_DIR=" + dir.File("runtime") };
         options.env.insert(options.env.end(), env.begin(), env.end());
-        vornrun::VornProcess vorn(bench.session, options);
+        vorn::test::VornProcess vorn(bench.session, options);
         Clock::time_point started = Clock::now();
         if (!vorn.Start())
             break;
@@ -149,7 +149,7 @@ std::vector<Figure> MeasureStartupWithBus(Bench& bench)
     Figure onMemory = MakeFigure("memory after start-up, player controls on a bus", "the same, on a private session bus", "MB",
         "within 1 MB of no bus", reference, 2);
     Display* dpy = XOpenDisplay(bench.session.Display().c_str());
-    if (!dpy || !vtest::SessionBus::Installed()) {
+    if (!dpy || !vorn::test::SessionBus::Installed()) {
         off.note = on.note = offMemory.note = onMemory.note = dpy ? "dbus-daemon is not installed" : "cannot open the display";
         if (dpy)
             XCloseDisplay(dpy);
@@ -157,7 +157,7 @@ std::vector<Figure> MeasureStartupWithBus(Bench& bench)
     }
     XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
     XSync(dpy, False);
-    vtest::SessionBus bus;
+    vorn::test::SessionBus bus;
     RunDir nowhere;
     MeasureStarts(bench, dpy, SettingsFor({}, false), off, { "DBUS_SESSION_BUS_ADDRESS=unix:path=" + nowhere.File("no-bus") }, &offMemory);
     MeasureStarts(bench, dpy, SettingsFor({}, false), on, { "DBUS_SESSION_BUS_ADDRESS=" + bus.Address() }, &onMemory);

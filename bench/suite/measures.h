@@ -6,7 +6,7 @@
 #include "bench_run.h"
 #include "figure_table.h"
 
-namespace suite {
+namespace vorn::bench {
 
 // Two files of the queue one after the other at the output: the silence between them,
 // and whether what came out is the files' own samples.

@@ -2,7 +2,7 @@
 
 #include "capture_frames.h"
 
-namespace suite {
+namespace vorn::bench {
 
 namespace {
 
@@ -25,7 +25,7 @@ OutputTimeline::~OutputTimeline()
 void OutputTimeline::Watch()
 {
     while (!m_stop) {
-        size_t frames = vtest::CaptureFrames(m_path);
+        size_t frames = vorn::test::CaptureFrames(m_path);
         {
             std::lock_guard guard(m_lock);
             if (frames > m_frames) {

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace suite {
+namespace vorn::bench {
 
 using Clock = std::chrono::steady_clock;
 

@@ -35,33 +35,33 @@ int main(int argc, char** argv)
 {
     int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     setenv("VORN_BUILD_DIR", VORN_BUILD_DIR_DEFAULT, 0);
-    if (!vtest::XSession::Installed()) {
+    if (!vorn::test::XSession::Installed()) {
         std::fprintf(stderr, "bench_suite: needs Xvfb and openbox\n");
         return 2;
     }
-    vtest::XSession session;
+    vorn::test::XSession session;
     if (!session.Ok()) {
         std::fprintf(stderr, "bench_suite: %s\n", session.Error().c_str());
         return 2;
     }
-    suite::Bench bench { session, runs };
-    const std::vector<std::pair<std::string, std::vector<suite::Figure> (*)(suite::Bench&)>> measures = {
-        { "gap", suite::MeasureGap }, { "latency", suite::MeasureLatency }, { "startup", suite::MeasureStartup },
-        { "resources", suite::MeasureIdleAndPlaying }, { "length", suite::MeasureFileLength },
-        { "desktop", suite::MeasureNextOverBus }, { "bus", suite::MeasureStartupWithBus } };
+    vorn::bench::Bench bench { session, runs };
+    const std::vector<std::pair<std::string, std::vector<vorn::bench::Figure> (*)(vorn::bench::Bench&)>> measures = {
+        { "gap", vorn::bench::MeasureGap }, { "latency", vorn::bench::MeasureLatency }, { "startup", vorn::bench::MeasureStartup },
+        { "resources", vorn::bench::MeasureIdleAndPlaying }, { "length", vorn::bench::MeasureFileLength },
+        { "desktop", vorn::bench::MeasureNextOverBus }, { "bus", vorn::bench::MeasureStartupWithBus } };
     std::set<std::string> chosen(argv + std::min(argc, 2), argv + argc);
-    std::vector<suite::Figure> table;
+    std::vector<vorn::bench::Figure> table;
     for (const auto& [name, measure] : measures) {
         if (!chosen.empty() && !chosen.count(name))
             continue;
-        std::vector<suite::Figure> rows = measure(bench);
+        std::vector<vorn::bench::Figure> rows = measure(bench);
         table.insert(table.end(), rows.begin(), rows.end());
     }
 
     utsname machine {};
     uname(&machine);
-    std::printf("Vorn %s on %s, %ld cores, Linux %s; %d runs a figure\n\n", vornrun::VornProcess::ProgramPath().c_str(),
+    std::printf("Vorn %s on %s, %ld cores, Linux %s; %d runs a figure\n\n", vorn::test::VornProcess::ProgramPath().c_str(),
         CpuModel().c_str(), sysconf(_SC_NPROCESSORS_ONLN), machine.release, runs);
-    suite::PrintTable(table);
+    vorn::bench::PrintTable(table);
     return 0;
 }

@@ -53,7 +53,7 @@ int g_argc = 0;
 char** g_argv = nullptr;
 std::string g_element;
 int g_fuzzResult = 0;
-vt::MessageRecorder* g_window = nullptr;
+vorn::testing::MessageRecorder* g_window = nullptr;
 
 // A play that takes longer (seconds of sound, or a freak rate) is closed while it plays.
 constexpr auto kPlayBudget = std::chrono::milliseconds(100);
@@ -101,14 +101,14 @@ void PumpUntilNotified(std::chrono::milliseconds budget)
 {
     auto until = std::chrono::steady_clock::now() + budget;
     while (Notifications() == 0 && std::chrono::steady_clock::now() < until)
-        vt::PumpFor(0);
+        vorn::testing::PumpFor(0);
 }
 
 // Lets everything already posted arrive.
 void PumpPosted()
 {
     for (int i = 0; i < 3; i++)
-        vt::PumpFor(0);
+        vorn::testing::PumpFor(0);
 }
 
 // A valid 16-bit mono file of a few frames, to start the device before the fuzzing.
@@ -128,7 +128,7 @@ std::string TinyWav()
 void CheckOneEnd(MCIDEVICEID id)
 {
     Check(Notifications() == 1, "not exactly one MM_MCINOTIFY for the play");
-    const vt::MessageRecorder::Message* notify = nullptr;
+    const vorn::testing::MessageRecorder::Message* notify = nullptr;
     for (const auto& message : g_window->m_messages) {
         if (message.message == MM_MCINOTIFY)
             notify = &message;
@@ -185,7 +185,7 @@ class CFuzzApp : public CWinApp {
 public:
     BOOL InitInstance() override
     {
-        vt::MessageRecorder window;
+        vorn::testing::MessageRecorder window;
         g_window = &window;
         // The first open starts the output device and its thread: part of the process,
         // not of an input.
@@ -236,6 +236,6 @@ int main(int argc, char** argv)
     g_argv = argv;
     // libFuzzer's flags are its own, not the program's command line.
     int programArgc = 1;
-    int result = start::RunProgram(programArgc, argv);
+    int result = vorn::start::RunProgram(programArgc, argv);
     return result != 0 ? result : g_fuzzResult;
 }

@@ -146,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dlg.m_listQueue.ResetContent();
     dlg.m_listPath.ResetContent();
     dlg.m_listName.ResetContent();
-    vt::PumpFor(0);
+    vorn::testing::PumpFor(0);
     Check(chdir(g_startDir.c_str()) == 0, "cannot go back to the start folder");
     return 0;
 }
@@ -163,7 +163,7 @@ void FuzzOnOneWindow()
 {
     static const uint8_t kWarmUp[] = "0\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n* /a.wav\r\n  /b.wav\r\n";
     CPlayerDlg dlg;
-    vt::RunModal(dlg, [&](HWND) {
+    vorn::testing::RunModal(dlg, [&](HWND) {
         g_dlg = &dlg;
         dlg.KillTimer(1);
         // The first restore fills the list boxes' and fonts' caches, which belong to the
@@ -178,7 +178,7 @@ class CFuzzApp : public CWinApp {
 public:
     BOOL InitInstance() override
     {
-        vt::InstallMessageBoxWatch();
+        vorn::testing::InstallMessageBoxWatch();
         Check(chdir(g_workDir.c_str()) == 0, "cannot enter the work folder");
         WriteSettings(nullptr, 0);
         FuzzOnOneWindow();
@@ -220,6 +220,6 @@ int main(int argc, char** argv)
     g_argv = argv;
     // libFuzzer's flags are its own, not the program's command line.
     int programArgc = 1;
-    int result = start::RunProgram(programArgc, argv);
+    int result = vorn::start::RunProgram(programArgc, argv);
     return result != 0 ? result : g_fuzzResult;
 }

@@ -82,7 +82,7 @@ OpenAttempt OpenLocked(LPCTSTR lpszFileName, UINT nOpenFlags)
     int fd = OpenDescriptor(lpszFileName, nOpenFlags, bReadable);
     if (fd < 0) {
         attempt.err = errno;
-        attempt.cause = crt::FileCauseFromErrno(attempt.err);
+        attempt.cause = vorn::crt::FileCauseFromErrno(attempt.err);
         return attempt;
     }
     if (int err = NotARegularFile(fd)) {
@@ -90,8 +90,8 @@ OpenAttempt OpenLocked(LPCTSTR lpszFileName, UINT nOpenFlags)
         attempt.err = err;
     } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         attempt.err = errno;
-        attempt.cause = crt::FileCauseFromErrno(attempt.err);
-    } else if (!crt::TakeShareLocks(fd, bReadable, nOpenFlags)) {
+        attempt.cause = vorn::crt::FileCauseFromErrno(attempt.err);
+    } else if (!vorn::crt::TakeShareLocks(fd, bReadable, nOpenFlags)) {
         attempt.cause = CFileException::sharingViolation;
         attempt.err = EAGAIN;
     } else if (!StillNamed(fd, lpszFileName)) {
@@ -100,7 +100,7 @@ OpenAttempt OpenLocked(LPCTSTR lpszFileName, UINT nOpenFlags)
         attempt.err = EAGAIN;
     } else if ((nOpenFlags & CFile::modeCreate) && !(nOpenFlags & CFile::modeNoTruncate) && ftruncate(fd, 0) != 0) {
         attempt.err = errno;
-        attempt.cause = crt::FileCauseFromErrno(attempt.err);
+        attempt.cause = vorn::crt::FileCauseFromErrno(attempt.err);
     }
     if (attempt.cause != CFileException::none)
         close(fd);
@@ -126,7 +126,7 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
     for (int i = 1; attempt.bNameLost && i < kOpenAttempts; i++)
         attempt = OpenLocked(lpszFileName, nOpenFlags);
     if (attempt.fd < 0) {
-        crt::FillFileException(pError, attempt.cause, attempt.err, lpszFileName);
+        vorn::crt::FillFileException(pError, attempt.cause, attempt.err, lpszFileName);
         return FALSE;
     }
     m_fd = attempt.fd;
@@ -146,7 +146,7 @@ ULONGLONG CFile::GetLength() const
 UINT CFile::Read(void* lpBuf, UINT nCount)
 {
     if ((m_nOpenFlags & kAccessMask) == modeWrite)
-        crt::ThrowFileException(EBADF, m_strFileName);
+        vorn::crt::ThrowFileException(EBADF, m_strFileName);
     auto* p = static_cast<char*>(lpBuf);
     UINT done = 0;
     while (done < nCount) {
@@ -154,7 +154,7 @@ UINT CFile::Read(void* lpBuf, UINT nCount)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            crt::ThrowFileException(errno, m_strFileName);
+            vorn::crt::ThrowFileException(errno, m_strFileName);
         if (n == 0)
             break;
         done += UINT(n);
@@ -171,7 +171,7 @@ void CFile::Write(const void* lpBuf, UINT nCount)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            crt::ThrowFileException(errno, m_strFileName);
+            vorn::crt::ThrowFileException(errno, m_strFileName);
         done += UINT(n);
     }
 }
@@ -179,7 +179,7 @@ void CFile::Write(const void* lpBuf, UINT nCount)
 void CFile::Flush()
 {
     if (m_fd >= 0 && fsync(m_fd) != 0 && errno != EINVAL)
-        crt::ThrowFileException(errno, m_strFileName);
+        vorn::crt::ThrowFileException(errno, m_strFileName);
 }
 
 void CFile::Close()

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace crt {
+namespace vorn::crt {
 
 int FileCauseFromErrno(int err)
 {

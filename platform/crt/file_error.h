@@ -3,7 +3,7 @@
 
 #include "afxfile.h"
 
-namespace crt {
+namespace vorn::crt {
 
 int FileCauseFromErrno(int err);
 [[noreturn]] void ThrowFileException(int err, LPCTSTR lpszFileName);

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <vector>
 
-namespace crt {
+namespace vorn::crt {
 
 namespace {
 

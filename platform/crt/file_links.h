@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace crt {
+namespace vorn::crt {
 
 struct LinkTarget {
     std::string path;  // the name itself when it is no link

@@ -40,7 +40,7 @@ void CFile::SetStatus(LPCTSTR lpszFileName, const CFileStatus& status)
 {
     struct stat st;
     if (stat(lpszFileName, &st) != 0)
-        crt::ThrowFileException(errno, lpszFileName);
+        vorn::crt::ThrowFileException(errno, lpszFileName);
     mode_t mode = st.st_mode & 07777;
     bool bWantReadOnly = (status.m_attribute & readOnly) != 0;
     bool bIsReadOnly = (mode & kWriteBits) == 0;
@@ -48,17 +48,17 @@ void CFile::SetStatus(LPCTSTR lpszFileName, const CFileStatus& status)
         return;
     mode_t newMode = bWantReadOnly ? (mode & ~kWriteBits) : (mode | WriteBitsToRestore(mode));
     if (chmod(lpszFileName, newMode) != 0)
-        crt::ThrowFileException(errno, lpszFileName);
+        vorn::crt::ThrowFileException(errno, lpszFileName);
 }
 
 void CFile::Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName)
 {
     if (rename(lpszOldName, lpszNewName) != 0)
-        crt::ThrowFileException(errno, lpszOldName);
+        vorn::crt::ThrowFileException(errno, lpszOldName);
 }
 
 void CFile::Remove(LPCTSTR lpszFileName)
 {
     if (unlink(lpszFileName) != 0)
-        crt::ThrowFileException(errno, lpszFileName);
+        vorn::crt::ThrowFileException(errno, lpszFileName);
 }

@@ -1,6 +1,6 @@
 #include "mbchar.h"
 
-namespace crt {
+namespace vorn::crt {
 
 namespace {
 

@@ -2,7 +2,7 @@
 // string functions.
 #pragma once
 
-namespace crt {
+namespace vorn::crt {
 
 // The number of bytes of the character that starts at s: 1 to 4 for a well-formed UTF-8
 // sequence, 1 for a byte that starts none (such a byte is a unit of its own). Never looks

@@ -7,8 +7,8 @@ namespace {
 // terminator orders as 0, before everything.
 unsigned NextFoldedUnit(const unsigned char*& s)
 {
-    int len = crt::MbCharLength(s);
-    unsigned value = crt::MbCharOrder(s, len);
+    int len = vorn::crt::MbCharLength(s);
+    unsigned value = vorn::crt::MbCharOrder(s, len);
     if (value != 0)
         s += len;
     if (value >= 'A' && value <= 'Z')

@@ -65,8 +65,8 @@ bool IsRunning(pid_t pid)
 // that has ended and open in no CFile, is removed before the next save makes its own.
 void RemoveLeftMirrors(const std::string& target)
 {
-    std::string folder = crt::FolderOf(target);
-    std::string base = crt::BaseNameOf(target);
+    std::string folder = vorn::crt::FolderOf(target);
+    std::string base = vorn::crt::BaseNameOf(target);
     DIR* dir = opendir(folder.c_str());
     if (!dir)
         return;
@@ -79,7 +79,7 @@ void RemoveLeftMirrors(const std::string& target)
         if (fd < 0)
             continue;
         struct stat st;
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && !crt::IsOpenElsewhere(fd))
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && !vorn::crt::IsOpenElsewhere(fd))
             unlink(path.c_str());
         close(fd);
     }
@@ -119,10 +119,10 @@ BOOL CMirrorFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pE
     if (!(nOpenFlags & modeCreate) || (nOpenFlags & modeNoTruncate))
         return CFile::Open(lpszFileName, nOpenFlags, pError);
 
-    crt::LinkTarget target = crt::FollowLinks(lpszFileName);
+    vorn::crt::LinkTarget target = vorn::crt::FollowLinks(lpszFileName);
     if (target.err != 0 || (target.exists && !target.isRegular)) {
         int err = target.err != 0 ? target.err : EACCES;
-        crt::FillFileException(pError, crt::FileCauseFromErrno(err), err, lpszFileName);
+        vorn::crt::FillFileException(pError, vorn::crt::FileCauseFromErrno(err), err, lpszFileName);
         return FALSE;
     }
     struct stat st {};
@@ -134,14 +134,14 @@ BOOL CMirrorFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pE
     std::string mirror;
     int fd = CreateMirror(target.path, mirror);
     if (fd >= 0) {
-        crt::TakeShareLocks(fd, true, nOpenFlags);
+        vorn::crt::TakeShareLocks(fd, true, nOpenFlags);
         m_fd = fd;
         m_strMirrorName = mirror.c_str();
         return TRUE;
     }
     int err = errno;
     if (!m_bTargetExists) {
-        crt::FillFileException(pError, crt::FileCauseFromErrno(err), err, lpszFileName);
+        vorn::crt::FillFileException(pError, vorn::crt::FileCauseFromErrno(err), err, lpszFileName);
         return FALSE;
     }
     return OpenInPlace(nOpenFlags, pError);
@@ -188,12 +188,12 @@ void CMirrorFile::Close()
             || rename(m_strMirrorName, m_strTarget) != 0)
             err = errno;
         else
-            crt::SyncFolder(crt::FolderOf(m_strTarget.Str()));
+            vorn::crt::SyncFolder(vorn::crt::FolderOf(m_strTarget.Str()));
     }
     CString strTarget = m_strTarget;
     if (err != 0) {
         Abort();
-        crt::ThrowFileException(err, strTarget);
+        vorn::crt::ThrowFileException(err, strTarget);
     }
     CFile::Close();
     Forget();

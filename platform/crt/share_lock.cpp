@@ -7,7 +7,7 @@
 
 #include "afxfile.h"
 
-namespace crt {
+namespace vorn::crt {
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "windows.h"
 
-namespace crt {
+namespace vorn::crt {
 
 // Records what this open reads or writes and what it denies to others, and checks that
 // no other open of the file conflicts. false on a conflict; closing fd drops the locks.

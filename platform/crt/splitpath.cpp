@@ -14,7 +14,7 @@ void CopyPart(char* dst, size_t cap, const char* src, size_t n)
     const auto* s = reinterpret_cast<const unsigned char*>(src);
     size_t used = 0;
     while (used < n) {
-        size_t len = size_t(crt::MbCharLength(s + used));
+        size_t len = size_t(vorn::crt::MbCharLength(s + used));
         if (used + len > n || used + len > cap - 1)
             break;
         used += len;
@@ -31,7 +31,7 @@ void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext
     size_t length = std::strlen(path);
     size_t nameStart = 0;
     size_t dot = length;
-    for (size_t i = 0; i < length; i += size_t(crt::MbCharLength(p + i))) {
+    for (size_t i = 0; i < length; i += size_t(vorn::crt::MbCharLength(p + i))) {
         if (p[i] == '/') {
             nameStart = i + 1;
             dot = length;

@@ -7,10 +7,10 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC*, int nWidth, int nHeight)
 {
     if (m_hObject != nullptr)
         return FALSE;
-    HBITMAP hBitmap = gdi::CreateBitmap(nWidth, nHeight);
+    HBITMAP hBitmap = vorn::gdi::CreateBitmap(nWidth, nHeight);
     if (hBitmap == nullptr)
         return FALSE;
-    gdi::AdoptHandle(this, hBitmap);
+    vorn::gdi::AdoptHandle(this, hBitmap);
     return TRUE;
 }
 
@@ -21,5 +21,5 @@ int CBitmap::GetBitmap(BITMAP* pBitMap) const
 
 CBitmap* CBitmap::FromHandle(HBITMAP hBitmap)
 {
-    return gdi::WrapperFor<CBitmap>(hBitmap, gdi::ObjectKind::Bitmap);
+    return vorn::gdi::WrapperFor<CBitmap>(hBitmap, vorn::gdi::ObjectKind::Bitmap);
 }

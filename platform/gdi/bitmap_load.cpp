@@ -11,9 +11,9 @@ BOOL CBitmap::LoadBitmap(LPCTSTR lpszResourceName)
 {
     if (m_hObject != nullptr || lpszResourceName == nullptr)
         return FALSE;
-    HBITMAP hBitmap = gdi::LoadBitmap(lpszResourceName);
+    HBITMAP hBitmap = vorn::gdi::LoadBitmap(lpszResourceName);
     if (hBitmap == nullptr)
         return FALSE;
-    gdi::AdoptHandle(this, hBitmap);
+    vorn::gdi::AdoptHandle(this, hBitmap);
     return TRUE;
 }

@@ -6,14 +6,14 @@ BOOL CBrush::CreateSolidBrush(COLORREF crColor)
 {
     if (m_hObject != nullptr)
         return FALSE;
-    HBRUSH hBrush = gdi::CreateSolidBrush(crColor);
+    HBRUSH hBrush = vorn::gdi::CreateSolidBrush(crColor);
     if (hBrush == nullptr)
         return FALSE;
-    gdi::AdoptHandle(this, hBrush);
+    vorn::gdi::AdoptHandle(this, hBrush);
     return TRUE;
 }
 
 CBrush* CBrush::FromHandle(HBRUSH hBrush)
 {
-    return gdi::WrapperFor<CBrush>(hBrush, gdi::ObjectKind::Brush);
+    return vorn::gdi::WrapperFor<CBrush>(hBrush, vorn::gdi::ObjectKind::Brush);
 }

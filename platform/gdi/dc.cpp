@@ -2,7 +2,7 @@
 
 #include "wrappers.h"
 
-namespace gdi {
+namespace vorn::gdi {
 
 void AdoptDC(CDC* pDC, HDC hDC)
 {
@@ -28,11 +28,11 @@ CDC* CDC::FromHandle(HDC hDC)
 {
     if (hDC == nullptr)
         return nullptr;
-    if (CDC* pWrapper = gdi::DCWrapperOf(hDC))
+    if (CDC* pWrapper = vorn::gdi::DCWrapperOf(hDC))
         return pWrapper;
     auto* pTemporary = new CDC;
     pTemporary->m_hDC = hDC;
-    gdi::SetDCWrapper(hDC, gdi::WrapperRole::Temporary, pTemporary);
+    vorn::gdi::SetDCWrapper(hDC, vorn::gdi::WrapperRole::Temporary, pTemporary);
     return pTemporary;
 }
 
@@ -40,14 +40,14 @@ BOOL CDC::Attach(HDC hDC)
 {
     if (m_hDC != nullptr || hDC == nullptr)
         return FALSE;
-    gdi::AdoptDC(this, hDC);
+    vorn::gdi::AdoptDC(this, hDC);
     return TRUE;
 }
 
 HDC CDC::Detach()
 {
     HDC hDC = m_hDC;
-    gdi::DisownDC(this);
+    vorn::gdi::DisownDC(this);
     return hDC;
 }
 
@@ -56,14 +56,14 @@ BOOL CDC::CreateDC(LPCTSTR, LPCTSTR, LPCTSTR, const void*)
 {
     if (m_hDC != nullptr)
         return FALSE;
-    return Attach(gdi::CreateDisplayDC());
+    return Attach(vorn::gdi::CreateDisplayDC());
 }
 
 BOOL CDC::CreateCompatibleDC(CDC* pDC)
 {
     if (m_hDC != nullptr)
         return FALSE;
-    return Attach(gdi::CreateMemoryDC(pDC ? pDC->m_hDC : nullptr));
+    return Attach(vorn::gdi::CreateMemoryDC(pDC ? pDC->m_hDC : nullptr));
 }
 
 BOOL CDC::DeleteDC()
@@ -73,47 +73,47 @@ BOOL CDC::DeleteDC()
     // Cleared first: deleting the DC may delete this object, if it is a temporary.
     HDC hDC = m_hDC;
     m_hDC = nullptr;
-    return gdi::DeleteDC(hDC);
+    return vorn::gdi::DeleteDC(hDC);
 }
 
 CBitmap* CDC::SelectObject(CBitmap* pBitmap)
 {
-    HGDIOBJ hOld = gdi::SelectObject(m_hDC, pBitmap ? pBitmap->m_hObject : nullptr);
+    HGDIOBJ hOld = vorn::gdi::SelectObject(m_hDC, pBitmap ? pBitmap->m_hObject : nullptr);
     return CBitmap::FromHandle(static_cast<HBITMAP>(hOld));
 }
 
 CFont* CDC::SelectObject(CFont* pFont)
 {
-    HGDIOBJ hOld = gdi::SelectObject(m_hDC, pFont ? pFont->m_hObject : nullptr);
+    HGDIOBJ hOld = vorn::gdi::SelectObject(m_hDC, pFont ? pFont->m_hObject : nullptr);
     return CFont::FromHandle(static_cast<HFONT>(hOld));
 }
 
 CBrush* CDC::SelectObject(CBrush* pBrush)
 {
-    HGDIOBJ hOld = gdi::SelectObject(m_hDC, pBrush ? pBrush->m_hObject : nullptr);
+    HGDIOBJ hOld = vorn::gdi::SelectObject(m_hDC, pBrush ? pBrush->m_hObject : nullptr);
     return CBrush::FromHandle(static_cast<HBRUSH>(hOld));
 }
 
 CGdiObject* CDC::SelectObject(CGdiObject* pObject)
 {
-    HGDIOBJ hOld = gdi::SelectObject(m_hDC, pObject ? pObject->m_hObject : nullptr);
-    switch (gdi::KindOf(hOld)) {
-    case gdi::ObjectKind::Bitmap:
+    HGDIOBJ hOld = vorn::gdi::SelectObject(m_hDC, pObject ? pObject->m_hObject : nullptr);
+    switch (vorn::gdi::KindOf(hOld)) {
+    case vorn::gdi::ObjectKind::Bitmap:
         return CBitmap::FromHandle(static_cast<HBITMAP>(hOld));
-    case gdi::ObjectKind::Brush:
+    case vorn::gdi::ObjectKind::Brush:
         return CBrush::FromHandle(static_cast<HBRUSH>(hOld));
-    case gdi::ObjectKind::Font:
+    case vorn::gdi::ObjectKind::Font:
         return CFont::FromHandle(static_cast<HFONT>(hOld));
-    case gdi::ObjectKind::None:
+    case vorn::gdi::ObjectKind::None:
         break;
     }
     return nullptr;
 }
 
-COLORREF CDC::SetBkColor(COLORREF crColor) { return gdi::SetBkColor(m_hDC, crColor); }
-COLORREF CDC::GetBkColor() const { return gdi::GetBkColor(m_hDC); }
-COLORREF CDC::SetTextColor(COLORREF crColor) { return gdi::SetTextColor(m_hDC, crColor); }
-COLORREF CDC::GetTextColor() const { return gdi::GetTextColor(m_hDC); }
-int CDC::SetBkMode(int nBkMode) { return gdi::SetBkMode(m_hDC, nBkMode); }
-int CDC::GetBkMode() const { return gdi::GetBkMode(m_hDC); }
-int CDC::GetDeviceCaps(int nIndex) const { return gdi::GetDeviceCaps(m_hDC, nIndex); }
+COLORREF CDC::SetBkColor(COLORREF crColor) { return vorn::gdi::SetBkColor(m_hDC, crColor); }
+COLORREF CDC::GetBkColor() const { return vorn::gdi::GetBkColor(m_hDC); }
+COLORREF CDC::SetTextColor(COLORREF crColor) { return vorn::gdi::SetTextColor(m_hDC, crColor); }
+COLORREF CDC::GetTextColor() const { return vorn::gdi::GetTextColor(m_hDC); }
+int CDC::SetBkMode(int nBkMode) { return vorn::gdi::SetBkMode(m_hDC, nBkMode); }
+int CDC::GetBkMode() const { return vorn::gdi::GetBkMode(m_hDC); }
+int CDC::GetDeviceCaps(int nIndex) const { return vorn::gdi::GetDeviceCaps(m_hDC, nIndex); }

@@ -4,14 +4,14 @@
 
 BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop)
 {
-    return gdi::BitBlt(m_hDC, x, y, nWidth, nHeight, pSrcDC ? pSrcDC->m_hDC : nullptr, xSrc, ySrc, dwRop);
+    return vorn::gdi::BitBlt(m_hDC, x, y, nWidth, nHeight, pSrcDC ? pSrcDC->m_hDC : nullptr, xSrc, ySrc, dwRop);
 }
 
 // As the class library does it: through the background colour, which it leaves set.
 void CDC::FillSolidRect(LPCRECT lpRect, COLORREF clr)
 {
     SetBkColor(clr);
-    gdi::FillRect(m_hDC, lpRect, clr);
+    vorn::gdi::FillRect(m_hDC, lpRect, clr);
 }
 
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF clr)
@@ -23,31 +23,31 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF clr)
 void CDC::FillRect(LPCRECT lpRect, CBrush* pBrush)
 {
     COLORREF crBrush;
-    if (pBrush && gdi::BrushColor(*pBrush, &crBrush))
-        gdi::FillRect(m_hDC, lpRect, crBrush);
+    if (pBrush && vorn::gdi::BrushColor(*pBrush, &crBrush))
+        vorn::gdi::FillRect(m_hDC, lpRect, crBrush);
 }
 
 BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount)
 {
-    return gdi::TextOut(m_hDC, x, y, lpszString, nCount);
+    return vorn::gdi::TextOut(m_hDC, x, y, lpszString, nCount);
 }
 
 BOOL CDC::TextOut(int x, int y, const CString& str)
 {
-    return gdi::TextOut(m_hDC, x, y, str, str.GetLength());
+    return vorn::gdi::TextOut(m_hDC, x, y, str, str.GetLength());
 }
 
 CSize CDC::GetTextExtent(LPCTSTR lpszString, int nCount) const
 {
-    return gdi::GetTextExtent(m_hDC, lpszString, nCount);
+    return vorn::gdi::GetTextExtent(m_hDC, lpszString, nCount);
 }
 
 CSize CDC::GetTextExtent(const CString& str) const
 {
-    return gdi::GetTextExtent(m_hDC, str, str.GetLength());
+    return vorn::gdi::GetTextExtent(m_hDC, str, str.GetLength());
 }
 
 BOOL CDC::DrawIcon(int x, int y, HICON hIcon)
 {
-    return gdi::DrawIcon(m_hDC, x, y, hIcon);
+    return vorn::gdi::DrawIcon(m_hDC, x, y, hIcon);
 }

@@ -2,7 +2,7 @@
 
 #include "gdi_objects.h"
 
-namespace gdi {
+namespace vorn::gdi {
 
 HDC CreateDisplayDC()
 {

@@ -7,14 +7,14 @@ BOOL CFont::CreatePointFont(int nPointSize, LPCTSTR lpszFaceName, CDC* pDC)
     if (m_hObject != nullptr)
         return FALSE;
     HDC hDC = pDC ? pDC->GetSafeHdc() : nullptr;
-    HFONT hFont = gdi::CreatePointFont(nPointSize, gdi::GetDeviceCaps(hDC, LOGPIXELSY), lpszFaceName);
+    HFONT hFont = vorn::gdi::CreatePointFont(nPointSize, vorn::gdi::GetDeviceCaps(hDC, LOGPIXELSY), lpszFaceName);
     if (hFont == nullptr)
         return FALSE;
-    gdi::AdoptHandle(this, hFont);
+    vorn::gdi::AdoptHandle(this, hFont);
     return TRUE;
 }
 
 CFont* CFont::FromHandle(HFONT hFont)
 {
-    return gdi::WrapperFor<CFont>(hFont, gdi::ObjectKind::Font);
+    return vorn::gdi::WrapperFor<CFont>(hFont, vorn::gdi::ObjectKind::Font);
 }

@@ -7,7 +7,7 @@
 #include "surface.h"
 #include "windows.h"
 
-namespace gdi {
+namespace vorn::gdi {
 
 // The surface behind a bitmap or an icon handle; null for a handle that names none.
 const Surface* SurfaceOf(HBITMAP hBitmap);

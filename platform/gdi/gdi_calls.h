@@ -10,7 +10,7 @@
 #include "afxgdi.h"
 #include "windows.h"
 
-namespace gdi {
+namespace vorn::gdi {
 
 enum class ObjectKind { None, Bitmap, Brush, Font };
 
@@ -31,7 +31,7 @@ bool GetBitmapInfo(HBITMAP hBitmap, BITMAP* pBitmap);
 // An icon from images of the compiled resources (as LoadIcon makes them): image is the
 // one drawn, sizes what the desktop is given (image itself when empty). Icons live to the
 // end of the run.
-HICON CreateIcon(const rc::Image& image, const std::vector<rc::Image>& sizes = {});
+HICON CreateIcon(const vorn::rc::Image& image, const std::vector<vorn::rc::Image>& sizes = {});
 
 // Device contexts. A new memory DC holds the stock bitmap, font and brush, black text,
 // a white opaque background.

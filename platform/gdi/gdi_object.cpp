@@ -5,7 +5,7 @@
 
 #include "wrappers.h"
 
-namespace gdi {
+namespace vorn::gdi {
 
 void AdoptHandle(CGdiObject* pObject, HGDIOBJ hObject)
 {
@@ -27,13 +27,13 @@ BOOL CGdiObject::DeleteObject()
     // Cleared first: deleting the handle may delete this object, if it is a temporary.
     HGDIOBJ hObject = m_hObject;
     m_hObject = nullptr;
-    return gdi::DeleteObject(hObject);
+    return vorn::gdi::DeleteObject(hObject);
 }
 
 int CGdiObject::GetObject(int nCount, LPVOID lpObject) const
 {
     BITMAP bm;
-    if (lpObject == nullptr || nCount <= 0 || !gdi::GetBitmapInfo(static_cast<HBITMAP>(m_hObject), &bm))
+    if (lpObject == nullptr || nCount <= 0 || !vorn::gdi::GetBitmapInfo(static_cast<HBITMAP>(m_hObject), &bm))
         return 0;
     size_t nCopied = std::min(size_t(nCount), sizeof bm);
     std::memcpy(lpObject, &bm, nCopied);

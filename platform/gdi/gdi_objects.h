@@ -13,7 +13,7 @@
 #include "gdi_calls.h"
 #include "surface.h"
 
-namespace gdi {
+namespace vorn::gdi {
 
 inline void ClearHandle(CGdiObject* pObject) { pObject->m_hObject = nullptr; }
 inline void ClearHandle(CDC* pDC) { pDC->m_hDC = nullptr; }
@@ -62,40 +62,40 @@ Graphics* InstalledGraphics();
 
 }
 
-struct HBITMAP__ : gdi::GdiObject {
-    explicit HBITMAP__(std::unique_ptr<gdi::Surface> s) : GdiObject(gdi::ObjectKind::Bitmap), surface(std::move(s)) { }
-    std::unique_ptr<gdi::Surface> surface;
+struct HBITMAP__ : vorn::gdi::GdiObject {
+    explicit HBITMAP__(std::unique_ptr<vorn::gdi::Surface> s) : GdiObject(vorn::gdi::ObjectKind::Bitmap), surface(std::move(s)) { }
+    std::unique_ptr<vorn::gdi::Surface> surface;
     HDC selectedInto { nullptr };  // stock bitmaps are shared and never marked
-    gdi::CopyMemo lastCopy;
+    vorn::gdi::CopyMemo lastCopy;
 };
 
-struct HBRUSH__ : gdi::GdiObject {
-    explicit HBRUSH__(COLORREF c) : GdiObject(gdi::ObjectKind::Brush), color(c) { }
+struct HBRUSH__ : vorn::gdi::GdiObject {
+    explicit HBRUSH__(COLORREF c) : GdiObject(vorn::gdi::ObjectKind::Brush), color(c) { }
     COLORREF color;
 };
 
-struct HFONT__ : gdi::GdiObject {
-    explicit HFONT__(std::unique_ptr<gdi::FontFace> f) : GdiObject(gdi::ObjectKind::Font), face(std::move(f)) { }
-    std::unique_ptr<gdi::FontFace> face;
+struct HFONT__ : vorn::gdi::GdiObject {
+    explicit HFONT__(std::unique_ptr<vorn::gdi::FontFace> f) : GdiObject(vorn::gdi::ObjectKind::Font), face(std::move(f)) { }
+    std::unique_ptr<vorn::gdi::FontFace> face;
 };
 
 struct HICON__ {
-    std::unique_ptr<gdi::Surface> image;
+    std::unique_ptr<vorn::gdi::Surface> image;
 };
 
 struct HDC__ {
-    gdi::DCKind kind { gdi::DCKind::Display };
+    vorn::gdi::DCKind kind { vorn::gdi::DCKind::Display };
     HBITMAP bitmap { nullptr };  // memory DCs only
     HFONT font { nullptr };
     HBRUSH brush { nullptr };
     COLORREF textColor { 0x000000 };
     COLORREF bkColor { 0xFFFFFF };
     int bkMode { OPAQUE };
-    gdi::Surface* paintSurface { nullptr };  // paint DCs: the window's, lent by the backend
-    gdi::WrapperLink<CDC> link;
+    vorn::gdi::Surface* paintSurface { nullptr };  // paint DCs: the window's, lent by the backend
+    vorn::gdi::WrapperLink<CDC> link;
 };
 
-namespace gdi {
+namespace vorn::gdi {
 
 // Live handles by value; null for a handle that is not alive or not of the kind.
 GdiObject* ObjectOf(HGDIOBJ hObject);

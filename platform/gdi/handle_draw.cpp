@@ -4,7 +4,7 @@
 
 #include "gdi_objects.h"
 
-namespace gdi {
+namespace vorn::gdi {
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "gdi_objects.h"
 
-namespace gdi {
+namespace vorn::gdi {
 
 HBRUSH CreateSolidBrush(COLORREF crColor)
 {

@@ -7,7 +7,7 @@
 #include "gdi_objects.h"
 #include "wrappers.h"
 
-namespace gdi {
+namespace vorn::gdi {
 
 namespace {
 

@@ -7,26 +7,26 @@
 #include "../rc/resources.h"
 #include "gdi_objects.h"
 
-namespace gdi {
+namespace vorn::gdi {
 
 namespace {
 
-const rc::BitmapResource* FindBitmapResource(LPCTSTR lpszName)
+const vorn::rc::BitmapResource* FindBitmapResource(LPCTSTR lpszName)
 {
     if (IS_INTRESOURCE(lpszName))
-        return rc::FindBitmap(int(reinterpret_cast<UINT_PTR>(lpszName)));
+        return vorn::rc::FindBitmap(int(reinterpret_cast<UINT_PTR>(lpszName)));
     // "#130" names resource 130, as the resource loader reads it.
     if (lpszName[0] == '#')
-        return rc::FindBitmap(std::atoi(lpszName + 1));
-    return rc::FindBitmap(std::string(lpszName));
+        return vorn::rc::FindBitmap(std::atoi(lpszName + 1));
+    return vorn::rc::FindBitmap(std::string(lpszName));
 }
 
 // A named picture may come drawn again at twice the size, as NAME@2X.
-const rc::Image* DenseImageOf(LPCTSTR lpszName)
+const vorn::rc::Image* DenseImageOf(LPCTSTR lpszName)
 {
     if (IS_INTRESOURCE(lpszName) || lpszName[0] == '#')
         return nullptr;
-    const rc::BitmapResource* dense = rc::FindBitmap(std::string(lpszName) + "@2X");
+    const vorn::rc::BitmapResource* dense = vorn::rc::FindBitmap(std::string(lpszName) + "@2X");
     return dense ? &dense->image : nullptr;
 }
 
@@ -37,7 +37,7 @@ HBITMAP LoadBitmap(LPCTSTR lpszResourceName)
     Graphics* graphics = InstalledGraphics();
     if (graphics == nullptr || lpszResourceName == nullptr)
         return nullptr;
-    const rc::BitmapResource* resource = FindBitmapResource(lpszResourceName);
+    const vorn::rc::BitmapResource* resource = FindBitmapResource(lpszResourceName);
     if (resource == nullptr)
         return nullptr;
     std::unique_ptr<Surface> surface = graphics->BitmapFromImage(resource->image, DenseImageOf(lpszResourceName));
@@ -46,7 +46,7 @@ HBITMAP LoadBitmap(LPCTSTR lpszResourceName)
     return static_cast<HBITMAP>(RegisterObject(std::make_unique<HBITMAP__>(std::move(surface))));
 }
 
-HICON CreateIcon(const rc::Image& image, const std::vector<rc::Image>& sizes)
+HICON CreateIcon(const vorn::rc::Image& image, const std::vector<vorn::rc::Image>& sizes)
 {
     Graphics* graphics = InstalledGraphics();
     std::unique_ptr<Surface> surface = graphics ? graphics->CreateIcon(image, sizes) : nullptr;
@@ -65,8 +65,8 @@ HICON LoadIconA(HINSTANCE, LPCSTR lpIconName)
     auto found = loaded.find(id);
     if (found != loaded.end())
         return found->second;
-    const std::optional<rc::Image> image = rc::FindIcon(id);
-    HICON hIcon = image ? gdi::CreateIcon(*image, rc::FindIconImages(id)) : nullptr;
+    const std::optional<vorn::rc::Image> image = vorn::rc::FindIcon(id);
+    HICON hIcon = image ? vorn::gdi::CreateIcon(*image, vorn::rc::FindIconImages(id)) : nullptr;
     if (hIcon)
         loaded.emplace(id, hIcon);
     return hIcon;

@@ -29,11 +29,11 @@
 
 #include "windows.h"
 
-namespace rc {
+namespace vorn::rc {
 struct Image;
 }
 
-namespace gdi {
+namespace vorn::gdi {
 
 class FontFace {
 public:
@@ -97,7 +97,7 @@ public:
     virtual std::unique_ptr<Surface> CreateBitmap(int nWidth, int nHeight) = 0;
     // A bitmap from the compiled resources; dense, when not null, is the same picture at
     // twice the size, for a screen of twice the density.
-    virtual std::unique_ptr<Surface> BitmapFromImage(const rc::Image& image, const rc::Image* dense) = 0;
+    virtual std::unique_ptr<Surface> BitmapFromImage(const vorn::rc::Image& image, const vorn::rc::Image* dense) = 0;
     // A font for a face name as the resources write it (UTF-8), at a size in tenths of a
     // point on a device of nDpi dots per inch.
     virtual std::unique_ptr<FontFace> CreateFont(int nTenthsOfPoint, int nDpi, std::string_view face) = 0;
@@ -105,7 +105,7 @@ public:
     virtual std::unique_ptr<FontFace> SystemFont() = 0;
     // An icon: image is the one drawn; sizes, every size the resource holds, are what a
     // desktop shows for a window (image itself when empty).
-    virtual std::unique_ptr<Surface> CreateIcon(const rc::Image& image, const std::vector<rc::Image>& sizes) = 0;
+    virtual std::unique_ptr<Surface> CreateIcon(const vorn::rc::Image& image, const std::vector<vorn::rc::Image>& sizes) = 0;
 
     // The display: its resolution in dots per inch, and its size in pixels.
     virtual int Dpi() const = 0;

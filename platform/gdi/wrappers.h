@@ -5,7 +5,7 @@
 
 #include "gdi_calls.h"
 
-namespace gdi {
+namespace vorn::gdi {
 
 enum class WrapperRole { Permanent, Temporary };
 void SetWrapper(HGDIOBJ hObject, WrapperRole role, CGdiObject* pWrapper);

@@ -6,7 +6,7 @@
 #include "afxwin.h"
 #include "null_loop.h"
 
-namespace nulldesk {
+namespace vorn::null {
 namespace {
 
 void OnSignal(int)
@@ -22,7 +22,7 @@ void EndSession()
     if (s_bEnded)
         return;
     s_bEnded = true;
-    user::events::SessionEnded();
+    vorn::user::events::SessionEnded();
     QuitAllLoops();
 }
 

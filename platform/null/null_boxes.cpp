@@ -3,7 +3,7 @@
 
 #include "null_desktop.h"
 
-namespace nulldesk {
+namespace vorn::null {
 namespace {
 
 MessageBoxHook g_messageBoxHook;
@@ -36,7 +36,7 @@ int NullDesktop::ShowMessageBox(HWND, const std::string& text, const std::string
 }
 
 // As if the chooser were cancelled.
-std::vector<std::string> NullDesktop::ChooseFilesToOpen(HWND, const std::string&, const std::vector<user::FileFilter>&,
+std::vector<std::string> NullDesktop::ChooseFilesToOpen(HWND, const std::string&, const std::vector<vorn::user::FileFilter>&,
     int, bool)
 {
     return {};

@@ -3,7 +3,7 @@
 #include "null_loop.h"
 #include "null_timers.h"
 
-namespace nulldesk {
+namespace vorn::null {
 
 NullDesktop& TheNullDesktop()
 {
@@ -23,16 +23,16 @@ void NullDesktop::Destroy(HWND hWnd)
     m_focusOf.erase(hWnd);
 }
 
-void NullDesktop::RunModalLoop(HWND hWnd) { nulldesk::RunModalLoop(hWnd); }
-void NullDesktop::ExitModalLoop(HWND hWnd) { nulldesk::ExitModalLoop(hWnd); }
+void NullDesktop::RunModalLoop(HWND hWnd) { vorn::null::RunModalLoop(hWnd); }
+void NullDesktop::ExitModalLoop(HWND hWnd) { vorn::null::ExitModalLoop(hWnd); }
 
 void NullDesktop::Post(HWND hWnd, uint64_t serial, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    nulldesk::Post(hWnd, serial, message, wParam, lParam);
+    vorn::null::Post(hWnd, serial, message, wParam, lParam);
 }
 
-void NullDesktop::StartTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse) { nulldesk::StartTimer(hWnd, nIDEvent, uElapse); }
-void NullDesktop::StopTimer(HWND hWnd, UINT_PTR nIDEvent) { nulldesk::StopTimer(hWnd, nIDEvent); }
-void NullDesktop::StopAllTimers(HWND hWnd) { nulldesk::StopAllTimers(hWnd); }
+void NullDesktop::StartTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse) { vorn::null::StartTimer(hWnd, nIDEvent, uElapse); }
+void NullDesktop::StopTimer(HWND hWnd, UINT_PTR nIDEvent) { vorn::null::StopTimer(hWnd, nIDEvent); }
+void NullDesktop::StopAllTimers(HWND hWnd) { vorn::null::StopAllTimers(hWnd); }
 
 }

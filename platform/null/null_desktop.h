@@ -12,13 +12,13 @@
 
 #include "../user/desktop.h"
 
-namespace nulldesk {
+namespace vorn::null {
 
 // Called in place of a box, with what it would have said.
 using MessageBoxHook = std::function<void(const std::string& text, const std::string& caption, UINT uType)>;
 void SetMessageBoxHook(MessageBoxHook hook);
 
-class NullDesktop final : public user::Desktop {
+class NullDesktop final : public vorn::user::Desktop {
 public:
     void CreateTopLevel(HWND hWnd) override;
     void CreateControl(HWND hWnd) override;
@@ -57,7 +57,7 @@ public:
     void ExitModalLoop(HWND hWnd) override;
     int ShowMessageBox(HWND hOwner, const std::string& text, const std::string& caption, UINT uType) override;
     std::vector<std::string> ChooseFilesToOpen(HWND hOwner, const std::string& title,
-        const std::vector<user::FileFilter>& filters, int nFilter, bool bMultiple) override;
+        const std::vector<vorn::user::FileFilter>& filters, int nFilter, bool bMultiple) override;
 
     void Post(HWND hWnd, uint64_t serial, UINT message, WPARAM wParam, LPARAM lParam) override;
     void StartTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse) override;

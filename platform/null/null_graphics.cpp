@@ -5,7 +5,7 @@
 
 #include "../rc/resources.h"
 
-namespace nulldesk {
+namespace vorn::null {
 
 namespace {
 
@@ -83,7 +83,7 @@ std::unique_ptr<MemorySurface> MemorySurface::Make(int nWidth, int nHeight, uint
     return std::unique_ptr<MemorySurface>(new MemorySurface(nWidth, nHeight, argb));
 }
 
-std::unique_ptr<MemorySurface> MemorySurface::FromImage(const rc::Image& image, bool bAlpha)
+std::unique_ptr<MemorySurface> MemorySurface::FromImage(const vorn::rc::Image& image, bool bAlpha)
 {
     const size_t count = size_t(std::max(image.width, 0)) * size_t(std::max(image.height, 0));
     if (count == 0 || image.pixels.size() < count)
@@ -122,7 +122,7 @@ void MemorySurface::DoFillRect(const RECT& rect, COLORREF crColor)
 // from the row below the cell's top to the baseline and one column short of its advance:
 // a test then sees where text went, in which colour, and how far it runs, and a
 // scrolling banner visibly moves, at the cost of a fill.
-void MemorySurface::DoDrawText(POINT at, std::string_view text, const gdi::FontFace& font, const gdi::TextColors& colors)
+void MemorySurface::DoDrawText(POINT at, std::string_view text, const vorn::gdi::FontFace& font, const vorn::gdi::TextColors& colors)
 {
     auto* fixed = dynamic_cast<const FixedFont*>(&font);
     if (fixed == nullptr)
@@ -143,7 +143,7 @@ void MemorySurface::DoDrawText(POINT at, std::string_view text, const gdi::FontF
 
 // Pixels the source rectangle takes from outside its surface come out black, as a
 // toolkit's copy of an image gives them. Read before written, for a copy within one surface.
-void MemorySurface::DoCopyFrom(POINT at, SIZE size, const gdi::Surface& source, POINT from)
+void MemorySurface::DoCopyFrom(POINT at, SIZE size, const vorn::gdi::Surface& source, POINT from)
 {
     auto* memory = dynamic_cast<const MemorySurface*>(&source);
     if (memory == nullptr)
@@ -164,7 +164,7 @@ void MemorySurface::DoCopyFrom(POINT at, SIZE size, const gdi::Surface& source, 
             At(x, y) = region[i++];
 }
 
-void MemorySurface::DoDrawIcon(POINT at, const gdi::Surface& icon)
+void MemorySurface::DoDrawIcon(POINT at, const vorn::gdi::Surface& icon)
 {
     auto* memory = dynamic_cast<const MemorySurface*>(&icon);
     if (memory == nullptr || memory == this)
@@ -206,34 +206,34 @@ SIZE FixedFont::TextExtent(std::string_view text) const
     return SIZE { width, m_height };
 }
 
-std::unique_ptr<gdi::Surface> NullGraphics::CreateBitmap(int nWidth, int nHeight)
+std::unique_ptr<vorn::gdi::Surface> NullGraphics::CreateBitmap(int nWidth, int nHeight)
 {
     return MemorySurface::Make(nWidth, nHeight, kOpaque);
 }
 
 // One pixel a logical pixel: the dense picture is for screens this desktop has none of.
-std::unique_ptr<gdi::Surface> NullGraphics::BitmapFromImage(const rc::Image& image, const rc::Image*)
+std::unique_ptr<vorn::gdi::Surface> NullGraphics::BitmapFromImage(const vorn::rc::Image& image, const vorn::rc::Image*)
 {
     return MemorySurface::FromImage(image, false);
 }
 
-std::unique_ptr<gdi::FontFace> NullGraphics::CreateFont(int nTenthsOfPoint, int nDpi, std::string_view face)
+std::unique_ptr<vorn::gdi::FontFace> NullGraphics::CreateFont(int nTenthsOfPoint, int nDpi, std::string_view face)
 {
     if (nTenthsOfPoint <= 0 || nDpi <= 0)
         return nullptr;
-    const int nPixelHeight = std::max(1, gdi::PixelHeight(nTenthsOfPoint, nDpi));
+    const int nPixelHeight = std::max(1, vorn::gdi::PixelHeight(nTenthsOfPoint, nDpi));
     const bool bProportional = face.find("\xEF\xBC\xB0") != std::string_view::npos  // "Ｐ", U+FF30
         || face.substr(0, 4) == "MS P";
     return std::make_unique<FixedFont>(nPixelHeight, bProportional);
 }
 
-std::unique_ptr<gdi::FontFace> NullGraphics::SystemFont()
+std::unique_ptr<vorn::gdi::FontFace> NullGraphics::SystemFont()
 {
     return std::make_unique<FixedFont>(16, false);
 }
 
 // The drawn image alone: the sizes are for a window manager's choice, and there is none.
-std::unique_ptr<gdi::Surface> NullGraphics::CreateIcon(const rc::Image& image, const std::vector<rc::Image>&)
+std::unique_ptr<vorn::gdi::Surface> NullGraphics::CreateIcon(const vorn::rc::Image& image, const std::vector<vorn::rc::Image>&)
 {
     return MemorySurface::FromImage(image, true);
 }
@@ -241,7 +241,7 @@ std::unique_ptr<gdi::Surface> NullGraphics::CreateIcon(const rc::Image& image, c
 void UseNullGraphics()
 {
     static NullGraphics graphics;
-    gdi::UseGraphics(graphics);
+    vorn::gdi::UseGraphics(graphics);
 }
 
 }

@@ -10,16 +10,16 @@
 
 #include "../gdi/surface.h"
 
-namespace nulldesk {
+namespace vorn::null {
 
 // Pixels top row first, each 0xAARRGGBB: opaque (0xFF) everywhere but in icons, which
 // keep their resource's opacity.
-class MemorySurface : public gdi::Surface {
+class MemorySurface : public vorn::gdi::Surface {
 public:
     // Null for a size that is empty or too large to hold.
     static std::unique_ptr<MemorySurface> Make(int nWidth, int nHeight, uint32_t argb);
     // Null for an image whose pixels do not fill its size; bAlpha keeps an icon's opacity.
-    static std::unique_ptr<MemorySurface> FromImage(const rc::Image& image, bool bAlpha);
+    static std::unique_ptr<MemorySurface> FromImage(const vorn::rc::Image& image, bool bAlpha);
 
     SIZE Size() const override { return SIZE { m_width, m_height }; }
     LONG RowBytes() const override { return LONG(m_width) * 4; }
@@ -31,9 +31,9 @@ private:
     MemorySurface(int nWidth, int nHeight, uint32_t argb);
 
     void DoFillRect(const RECT& rect, COLORREF crColor) override;
-    void DoDrawText(POINT at, std::string_view text, const gdi::FontFace& font, const gdi::TextColors& colors) override;
-    void DoCopyFrom(POINT at, SIZE size, const gdi::Surface& source, POINT from) override;
-    void DoDrawIcon(POINT at, const gdi::Surface& icon) override;
+    void DoDrawText(POINT at, std::string_view text, const vorn::gdi::FontFace& font, const vorn::gdi::TextColors& colors) override;
+    void DoCopyFrom(POINT at, SIZE size, const vorn::gdi::Surface& source, POINT from) override;
+    void DoDrawIcon(POINT at, const vorn::gdi::Surface& icon) override;
 
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
     uint32_t& At(int x, int y) { return m_pixels[size_t(y) * size_t(m_width) + size_t(x)]; }
@@ -46,7 +46,7 @@ private:
 };
 
 // Every character a cell of a fixed advance: see null_graphics.cpp for the figures.
-class FixedFont : public gdi::FontFace {
+class FixedFont : public vorn::gdi::FontFace {
 public:
     FixedFont(int nPixelHeight, bool bProportionalFace);
 
@@ -64,19 +64,19 @@ private:
     int m_fullAdvance;
 };
 
-class NullGraphics : public gdi::Graphics {
+class NullGraphics : public vorn::gdi::Graphics {
 public:
-    std::unique_ptr<gdi::Surface> CreateBitmap(int nWidth, int nHeight) override;
-    std::unique_ptr<gdi::Surface> BitmapFromImage(const rc::Image& image, const rc::Image* dense) override;
-    std::unique_ptr<gdi::FontFace> CreateFont(int nTenthsOfPoint, int nDpi, std::string_view face) override;
-    std::unique_ptr<gdi::FontFace> SystemFont() override;
-    std::unique_ptr<gdi::Surface> CreateIcon(const rc::Image& image, const std::vector<rc::Image>& sizes) override;
+    std::unique_ptr<vorn::gdi::Surface> CreateBitmap(int nWidth, int nHeight) override;
+    std::unique_ptr<vorn::gdi::Surface> BitmapFromImage(const vorn::rc::Image& image, const vorn::rc::Image* dense) override;
+    std::unique_ptr<vorn::gdi::FontFace> CreateFont(int nTenthsOfPoint, int nDpi, std::string_view face) override;
+    std::unique_ptr<vorn::gdi::FontFace> SystemFont() override;
+    std::unique_ptr<vorn::gdi::Surface> CreateIcon(const vorn::rc::Image& image, const std::vector<vorn::rc::Image>& sizes) override;
     // The figures of Qt's offscreen screen, so that a test sees the same on both desktops.
     int Dpi() const override { return 96; }
     SIZE ScreenSize() const override { return SIZE { 800, 800 }; }
 };
 
-// Installs the null graphics (gdi::UseGraphics) for the rest of the run.
+// Installs the null graphics (vorn::gdi::UseGraphics) for the rest of the run.
 void UseNullGraphics();
 
 }

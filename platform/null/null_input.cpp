@@ -10,10 +10,10 @@
 #include "appcommand.h"
 #include "null_desktop.h"
 
-namespace nulldesk {
+namespace vorn::null {
 namespace {
 
-namespace peer = user::peer;
+namespace peer = vorn::user::peer;
 
 // Each list box's current item (where the keyboard moves from) and the anchor of a
 // Shift-extended range, as a list view keeps them.
@@ -34,7 +34,7 @@ ListCursor& CursorOf(HWND hList)
 
 bool Usable(HWND hWnd)
 {
-    if (!user::IsLive(hWnd))
+    if (!vorn::user::IsLive(hWnd))
         return false;
     for (HWND w = hWnd; w; w = peer::Parent(w))
         if (!peer::Enabled(w) || !peer::Visible(w))
@@ -44,12 +44,12 @@ bool Usable(HWND hWnd)
 
 bool IsClickable(HWND hWnd)
 {
-    return user::IsClass(hWnd, "BUTTON") && user::ButtonType(hWnd) != BS_GROUPBOX;
+    return vorn::user::IsClass(hWnd, "BUTTON") && vorn::user::ButtonType(hWnd) != BS_GROUPBOX;
 }
 
 bool TakesFocus(HWND hWnd)
 {
-    return IsClickable(hWnd) || user::IsClass(hWnd, "LISTBOX");
+    return IsClickable(hWnd) || vorn::user::IsClass(hWnd, "LISTBOX");
 }
 
 void FocusNextTabStop(HWND hTop, HWND hFrom)
@@ -83,7 +83,7 @@ void MoveInList(HWND hList, int nStep, bool bShift)
         cursor.anchor = cursor.current;
         marks[size_t(cursor.current)] = 1;
     }
-    user::events::ListSelectionChanged(hList, marks);
+    vorn::user::events::ListSelectionChanged(hList, marks);
 }
 
 void PressKeyInList(HWND hList, Key key, Modifiers modifiers)
@@ -147,12 +147,12 @@ void ClickControl(HWND hCtl)
     if (TakesFocus(hCtl))
         TheNullDesktop().SetFocusTo(hCtl);
     if (IsClickable(hCtl))
-        user::events::ButtonClicked(hCtl);
+        vorn::user::events::ButtonClicked(hCtl);
 }
 
 void PressKey(HWND hWnd, Key key, Modifiers modifiers)
 {
-    if (!user::IsLive(hWnd) || SendAppCommand(hWnd, key))
+    if (!vorn::user::IsLive(hWnd) || SendAppCommand(hWnd, key))
         return;
     HWND hFocus = TheNullDesktop().FocusedWindow();
     if (hFocus && peer::Parent(hFocus) != hWnd)
@@ -160,24 +160,24 @@ void PressKey(HWND hWnd, Key key, Modifiers modifiers)
     switch (key) {
     case Key::Return:
     case Key::Enter:
-        user::events::KeyPressed(hWnd, user::events::Key::Enter);
+        vorn::user::events::KeyPressed(hWnd, vorn::user::events::Key::Enter);
         return;
     case Key::Escape:
-        user::events::KeyPressed(hWnd, user::events::Key::Escape);
+        vorn::user::events::KeyPressed(hWnd, vorn::user::events::Key::Escape);
         return;
     case Key::F4:
         if (modifiers.alt)
-            user::events::KeyPressed(hWnd, user::events::Key::AltF4);
+            vorn::user::events::KeyPressed(hWnd, vorn::user::events::Key::AltF4);
         return;
     case Key::Tab:
         FocusNextTabStop(hWnd, hFocus);
         return;
     case Key::Space:
         if (hFocus && IsClickable(hFocus) && !modifiers.alt)
-            user::events::ButtonClicked(hFocus);
+            vorn::user::events::ButtonClicked(hFocus);
         return;
     default:
-        if (hFocus && user::IsClass(hFocus, "LISTBOX"))
+        if (hFocus && vorn::user::IsClass(hFocus, "LISTBOX"))
             PressKeyInList(hFocus, key, modifiers);
         return;
     }
@@ -207,15 +207,15 @@ void ClickListItems(HWND hList, const std::vector<int>& indexes)
         }
         ListCursor& cursor = CursorOf(hList);
         cursor.current = cursor.anchor = index;
-        user::events::ListSelectionChanged(hList, marks);
+        vorn::user::events::ListSelectionChanged(hList, marks);
         first = false;
     }
 }
 
 void RequestClose(HWND hWnd)
 {
-    if (user::IsLive(hWnd) && !peer::Parent(hWnd))
-        user::events::CloseRequested(hWnd);
+    if (vorn::user::IsLive(hWnd) && !peer::Parent(hWnd))
+        vorn::user::events::CloseRequested(hWnd);
 }
 
 void DropFiles(HWND hWnd, const std::vector<std::string>& paths)
@@ -223,7 +223,7 @@ void DropFiles(HWND hWnd, const std::vector<std::string>& paths)
     std::vector<std::string> uris;
     for (const std::string& path : paths)
         uris.push_back(FileUrl(path));
-    user::events::FilesDropped(hWnd, uris);
+    vorn::user::events::FilesDropped(hWnd, uris);
 }
 
 bool IsSystemMenuKey(Key key, Modifiers modifiers)
@@ -236,11 +236,11 @@ bool IsSystemMenuKey(Key key, Modifiers modifiers)
 std::vector<std::string> OpenSystemMenu(HWND hWnd, const std::string& choose)
 {
     std::vector<std::string> texts;
-    if (!user::IsLive(hWnd))
+    if (!vorn::user::IsLive(hWnd))
         return texts;
     UINT_PTR nChosen = 0;
     bool bChosen = false;
-    for (const user::MenuItem& item : peer::SystemMenuItems(hWnd)) {
+    for (const vorn::user::MenuItem& item : peer::SystemMenuItems(hWnd)) {
         // What the menu shows of an item: its name, without the shortcut after the tab.
         std::string text = (item.flags & MF_SEPARATOR) ? std::string() : item.text.substr(0, item.text.find('\t'));
         if (!(item.flags & MF_SEPARATOR) && !choose.empty() && text == choose && !bChosen) {
@@ -250,7 +250,7 @@ std::vector<std::string> OpenSystemMenu(HWND hWnd, const std::string& choose)
         texts.push_back(text);
     }
     if (bChosen)
-        user::events::SystemCommand(hWnd, nChosen);
+        vorn::user::events::SystemCommand(hWnd, nChosen);
     return texts;
 }
 

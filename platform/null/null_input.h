@@ -8,7 +8,7 @@
 
 #include "windows.h"
 
-namespace nulldesk {
+namespace vorn::null {
 
 enum class Key {
     Other, Return, Enter, Escape, Space, Tab, Up, Down, Home, End, F4, F10, Menu,

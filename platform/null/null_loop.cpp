@@ -13,7 +13,7 @@
 #include "../user/desktop_events.h"
 #include "null_timers.h"
 
-namespace nulldesk {
+namespace vorn::null {
 namespace {
 
 struct Posted {
@@ -88,7 +88,7 @@ bool DeliverOnePosted()
     if (posted.task)
         posted.task();
     else
-        user::events::MessagePosted(posted.hWnd, posted.serial, posted.message, posted.wParam, posted.lParam);
+        vorn::user::events::MessagePosted(posted.hWnd, posted.serial, posted.message, posted.wParam, posted.lParam);
     return true;
 }
 

@@ -6,7 +6,7 @@
 
 #include "windows.h"
 
-namespace nulldesk {
+namespace vorn::null {
 
 // Any thread: queues the message for delivery in order; dropped if the window is gone by
 // then (its serial no longer live).

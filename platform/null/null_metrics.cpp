@@ -5,7 +5,7 @@
 #include "../user/desktop_events.h"
 #include "null_desktop.h"
 
-namespace nulldesk {
+namespace vorn::null {
 namespace {
 
 constexpr int kDpi = 96;
@@ -69,10 +69,10 @@ int NullDesktop::ScreenMetric(int nIndex)
 
 void NullDesktop::CenterOnScreen(HWND hWnd)
 {
-    const RECT& r = user::peer::Rect(hWnd);
+    const RECT& r = vorn::user::peer::Rect(hWnd);
     int w = r.right - r.left, h = r.bottom - r.top;
     int x = (kScreenWidth - w) / 2, y = (kScreenHeight - h) / 2;
-    user::events::Placed(hWnd, { x, y, x + w, y + h });
+    vorn::user::events::Placed(hWnd, { x, y, x + w, y + h });
 }
 
 }

@@ -4,13 +4,13 @@
 
 #include "null_desktop.h"
 
-namespace nulldesk {
+namespace vorn::null {
 
-namespace peer = user::peer;
+namespace peer = vorn::user::peer;
 
 bool NullDesktop::Held::IsLive() const
 {
-    return user::IsLive(hWnd, serial);
+    return vorn::user::IsLive(hWnd, serial);
 }
 
 std::vector<HWND> NullDesktop::LiveStack()
@@ -109,7 +109,7 @@ bool CanTakeFocus(HWND hWnd)
     for (HWND w = hWnd; w; w = peer::Parent(w))
         if (!peer::Enabled(w) || !peer::Visible(w))
             return false;
-    return user::IsClass(hWnd, "LISTBOX") || (user::IsClass(hWnd, "BUTTON") && user::ButtonType(hWnd) != BS_GROUPBOX);
+    return vorn::user::IsClass(hWnd, "LISTBOX") || (vorn::user::IsClass(hWnd, "BUTTON") && vorn::user::ButtonType(hWnd) != BS_GROUPBOX);
 }
 
 }

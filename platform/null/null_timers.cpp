@@ -6,7 +6,7 @@
 #include "../user/desktop.h"
 #include "../user/desktop_events.h"
 
-namespace nulldesk {
+namespace vorn::null {
 namespace {
 
 struct Timer {
@@ -23,7 +23,7 @@ std::map<TimerKey, Timer> g_timers;
 void StartTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse)
 {
     Clock::duration interval = std::chrono::milliseconds(uElapse);
-    g_timers[{ hWnd, nIDEvent }] = { user::peer::Serial(hWnd), interval, Clock::now() + interval };
+    g_timers[{ hWnd, nIDEvent }] = { vorn::user::peer::Serial(hWnd), interval, Clock::now() + interval };
 }
 
 void StopTimer(HWND hWnd, UINT_PTR nIDEvent)
@@ -54,14 +54,14 @@ bool TickDueTimer(Clock::time_point now)
     if (earliest == g_timers.end())
         return false;
     auto [hWnd, nIDEvent] = earliest->first;
-    if (!user::IsLive(hWnd, earliest->second.serial)) {
+    if (!vorn::user::IsLive(hWnd, earliest->second.serial)) {
         g_timers.erase(earliest);
         return true;
     }
     // Set for the next tick before this one runs: a loop its handler opens ticks on, and
     // a SetTimer or KillTimer inside it has the last word.
     earliest->second.due = Clock::now() + earliest->second.interval;
-    user::events::TimerTicked(hWnd, nIDEvent);
+    vorn::user::events::TimerTicked(hWnd, nIDEvent);
     return true;
 }
 

@@ -7,7 +7,7 @@
 
 #include "windows.h"
 
-namespace nulldesk {
+namespace vorn::null {
 
 using Clock = std::chrono::steady_clock;
 

@@ -13,16 +13,16 @@
 #include "qt_translations.h"
 #include "qt_wm_state.h"
 
-namespace qtui {
+namespace vorn::qt {
 
 void InitApplication()
 {
     // Never destroyed: windows of static objects may still go away after main returns.
     static QtDesktop& desktop = *new QtDesktop;
-    user::UseDesktop(desktop);
+    vorn::user::UseDesktop(desktop);
     QApplication::setQuitOnLastWindowClosed(false);
-    qtgdi::UseQtGraphics();
-    qtfonts::InstallSubstitutions();
+    vorn::qt::UseQtGraphics();
+    vorn::qt::InstallSubstitutions();
     InstallQtTranslations();
     InitDispatcher();
     WatchWindowManagerState();

@@ -1,7 +1,7 @@
 // The application's start on the desktop.
 #pragma once
 
-namespace qtui {
+namespace vorn::qt {
 
 // Runs the program once its command line is taken: a clear line and exit code 1 when there
 // is no display to open.

@@ -15,26 +15,26 @@
 #include "qt_gdi.h"
 #include "qt_toplevel.h"
 
-using qtui::WidgetOf;
-namespace peer = user::peer;
+using vorn::qt::WidgetOf;
+namespace peer = vorn::user::peer;
 
-namespace qtui {
+namespace vorn::qt {
 namespace {
 
 QWidget* MakeControlWidget(HWND hWnd, QWidget* parent)
 {
-    if (user::IsClass(hWnd, "LISTBOX"))
-        return new qtui::ListBoxWidget(hWnd, parent);
-    if (user::IsClass(hWnd, "BUTTON")) {
-        switch (user::ButtonType(hWnd)) {
-        case BS_OWNERDRAW: return new qtui::OwnerDrawButton(hWnd, parent);
+    if (vorn::user::IsClass(hWnd, "LISTBOX"))
+        return new vorn::qt::ListBoxWidget(hWnd, parent);
+    if (vorn::user::IsClass(hWnd, "BUTTON")) {
+        switch (vorn::user::ButtonType(hWnd)) {
+        case BS_OWNERDRAW: return new vorn::qt::OwnerDrawButton(hWnd, parent);
         case BS_CHECKBOX:
-        case BS_AUTOCHECKBOX: return new qtui::CheckBoxWidget(hWnd, parent);
-        case BS_GROUPBOX: return new qtui::GroupBoxWidget(hWnd, parent);
-        default: return new qtui::PushButtonWidget(hWnd, parent);
+        case BS_AUTOCHECKBOX: return new vorn::qt::CheckBoxWidget(hWnd, parent);
+        case BS_GROUPBOX: return new vorn::qt::GroupBoxWidget(hWnd, parent);
+        default: return new vorn::qt::PushButtonWidget(hWnd, parent);
         }
     }
-    return new qtui::StaticWidget(hWnd, parent);
+    return new vorn::qt::StaticWidget(hWnd, parent);
 }
 
 QRect ToQRect(const RECT& r)
@@ -47,21 +47,21 @@ QRect ToQRect(const RECT& r)
 void QtDesktop::CreateTopLevel(HWND hWnd)
 {
     QWidget* owner = WidgetOf(peer::Owner(hWnd));
-    auto* widget = new qtui::TopLevelWidget(hWnd, owner);
-    widget->setWindowTitle(qtui::FromLocal(peer::Text(hWnd)));
+    auto* widget = new vorn::qt::TopLevelWidget(hWnd, owner);
+    widget->setWindowTitle(vorn::qt::FromLocal(peer::Text(hWnd)));
     widget->setFixedSize(ToQRect(peer::Rect(hWnd)).size());
-    peer::SetPeer(hWnd, std::make_unique<backend::Peer>(widget));
+    peer::SetPeer(hWnd, std::make_unique<vorn::qt::Peer>(widget));
 }
 
 void QtDesktop::CreateControl(HWND hWnd)
 {
     QWidget* parent = WidgetOf(peer::Parent(hWnd));
     QWidget* widget = MakeControlWidget(hWnd, parent);
-    peer::SetPeer(hWnd, std::make_unique<backend::Peer>(widget));
+    peer::SetPeer(hWnd, std::make_unique<vorn::qt::Peer>(widget));
     widget->setGeometry(ToQRect(peer::Rect(hWnd)));
     widget->setEnabled(peer::Enabled(hWnd));
     widget->setVisible(peer::Visible(hWnd));
-    if (user::ButtonType(hWnd) == BS_GROUPBOX)
+    if (vorn::user::ButtonType(hWnd) == BS_GROUPBOX)
         widget->lower();
 }
 
@@ -89,7 +89,7 @@ void QtDesktop::SyncText(HWND hWnd)
     QWidget* widget = WidgetOf(hWnd);
     if (!widget)
         return;
-    QString text = qtui::FromLocal(peer::Text(hWnd));
+    QString text = vorn::qt::FromLocal(peer::Text(hWnd));
     if (!peer::Parent(hWnd))
         widget->setWindowTitle(text);
     else if (auto* button = qobject_cast<QAbstractButton*>(widget))
@@ -125,7 +125,7 @@ void QtDesktop::SyncGeometry(HWND hWnd)
 
 void QtDesktop::SyncImage(HWND hWnd)
 {
-    if (auto* widget = qobject_cast<qtui::StaticWidget*>(WidgetOf(hWnd))) {
+    if (auto* widget = qobject_cast<vorn::qt::StaticWidget*>(WidgetOf(hWnd))) {
         widget->FitToImage();
         // A new frame is shown at once, as a static repaints on STM_SETIMAGE; the same
         // pixels again (a banner with no title swinging in it) are not painted twice.
@@ -150,7 +150,7 @@ void QtDesktop::SyncIcons(HWND hWnd)
     // Every size of both icons, once each: the window manager picks what it shows.
     std::map<std::pair<int, int>, QImage> sizes;
     for (HICON hIcon : { peer::BigIcon(hWnd), peer::SmallIcon(hWnd) })
-        for (const QImage& image : qtgdi::IconSizesOf(gdi::SurfaceOfIcon(hIcon)))
+        for (const QImage& image : vorn::qt::IconSizesOf(vorn::gdi::SurfaceOfIcon(hIcon)))
             sizes.emplace(std::make_pair(image.width(), image.height()), image);
     QIcon icon;
     for (const auto& [size, image] : sizes)
@@ -160,15 +160,15 @@ void QtDesktop::SyncIcons(HWND hWnd)
 
 void QtDesktop::SyncListInserted(HWND hWnd, int nIndex)
 {
-    if (auto* list = qobject_cast<qtui::ListBoxWidget*>(WidgetOf(hWnd))) {
+    if (auto* list = qobject_cast<vorn::qt::ListBoxWidget*>(WidgetOf(hWnd))) {
         QSignalBlocker blocker(list);
-        list->insertItem(nIndex, qtui::FromLocal(peer::ListItems(hWnd)[size_t(nIndex)]));
+        list->insertItem(nIndex, vorn::qt::FromLocal(peer::ListItems(hWnd)[size_t(nIndex)]));
     }
 }
 
 void QtDesktop::SyncListDeleted(HWND hWnd, int nIndex)
 {
-    if (auto* list = qobject_cast<qtui::ListBoxWidget*>(WidgetOf(hWnd))) {
+    if (auto* list = qobject_cast<vorn::qt::ListBoxWidget*>(WidgetOf(hWnd))) {
         QSignalBlocker blocker(list);
         delete list->takeItem(nIndex);
     }
@@ -176,7 +176,7 @@ void QtDesktop::SyncListDeleted(HWND hWnd, int nIndex)
 
 void QtDesktop::SyncListReset(HWND hWnd)
 {
-    if (auto* list = qobject_cast<qtui::ListBoxWidget*>(WidgetOf(hWnd))) {
+    if (auto* list = qobject_cast<vorn::qt::ListBoxWidget*>(WidgetOf(hWnd))) {
         QSignalBlocker blocker(list);
         list->clear();
     }
@@ -184,7 +184,7 @@ void QtDesktop::SyncListReset(HWND hWnd)
 
 void QtDesktop::SyncListSelection(HWND hWnd, int nIndex)
 {
-    if (auto* list = qobject_cast<qtui::ListBoxWidget*>(WidgetOf(hWnd)))
+    if (auto* list = qobject_cast<vorn::qt::ListBoxWidget*>(WidgetOf(hWnd)))
         list->SyncSelection(nIndex);
 }
 
@@ -202,20 +202,20 @@ void QtDesktop::SetFocusTo(HWND hWnd)
 
 HWND QtDesktop::FocusedWindow()
 {
-    return qtui::WindowOfWidget(QApplication::focusWidget());
+    return vorn::qt::WindowOfWidget(QApplication::focusWidget());
 }
 
 void QtDesktop::DialogBaseUnits(const std::string& face, int nPointSize, int* pcx, int* pcy, int* pPixelHeight)
 {
-    int pixels = qtfonts::PixelHeight(nPointSize * 10, qtfonts::ScreenDpi());
-    QFontMetrics metrics(qtfonts::FontForFace(face, pixels));
+    int pixels = vorn::qt::PixelHeight(nPointSize * 10, vorn::qt::ScreenDpi());
+    QFontMetrics metrics(vorn::qt::FontForFace(face, pixels));
     // The average width of the Latin letters, rounded, as dialogs measure it.
     int width = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     *pcx = (width / 26 + 1) / 2;
     *pcy = metrics.height();
     *pPixelHeight = pixels;
     // Another Japanese face in the IPA face's place keeps the window's size and layout.
-    qtfonts::IpaBaseUnits(face, pixels, pcx, pcy);
+    vorn::qt::IpaBaseUnits(face, pixels, pcx, pcy);
 }
 
 int QtDesktop::ScreenMetric(int nIndex)
@@ -241,7 +241,7 @@ void QtDesktop::CenterOnScreen(HWND hWnd)
     const RECT& r = peer::Rect(hWnd);
     int w = r.right - r.left, h = r.bottom - r.top;
     int x = area.x() + (area.width() - w) / 2, y = area.y() + (area.height() - h) / 2;
-    user::events::Placed(hWnd, { x, y, x + w, y + h });
+    vorn::user::events::Placed(hWnd, { x, y, x + w, y + h });
     if (QWidget* widget = WidgetOf(hWnd))
         widget->move(x, y);
 }

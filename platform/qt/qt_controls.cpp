@@ -13,10 +13,10 @@
 #include "afxwin.h"
 #include "qt_gdi.h"
 
-namespace qtui {
+namespace vorn::qt {
 namespace {
 
-namespace peer = user::peer;
+namespace peer = vorn::user::peer;
 
 void Bind(QWidget* widget, HWND hWnd)
 {
@@ -80,7 +80,7 @@ void ListBoxWidget::OnUserSelectionChanged()
     std::vector<char> selected(size_t(count()), 0);
     for (int i = 0; i < count(); ++i)
         selected[size_t(i)] = item(i)->isSelected() ? 1 : 0;
-    user::events::ListSelectionChanged(m_hWnd, selected);
+    vorn::user::events::ListSelectionChanged(m_hWnd, selected);
 }
 
 // Each change of Qt's selection costs in proportion to the selection, so only the items
@@ -125,8 +125,8 @@ PushButtonWidget::PushButtonWidget(HWND hWnd, QWidget* parent)
 {
     Bind(this, hWnd);
     setAutoDefault(false);
-    setDefault(user::ButtonType(hWnd) == BS_DEFPUSHBUTTON);
-    connect(this, &QPushButton::clicked, this, [hWnd] { user::events::ButtonClicked(hWnd); });
+    setDefault(vorn::user::ButtonType(hWnd) == BS_DEFPUSHBUTTON);
+    connect(this, &QPushButton::clicked, this, [hWnd] { vorn::user::events::ButtonClicked(hWnd); });
 }
 
 void PushButtonWidget::ShowDefault(QWidget* topLevel)
@@ -136,7 +136,7 @@ void PushButtonWidget::ShowDefault(QWidget* topLevel)
     if (focused && !buttons.contains(focused))
         focused = nullptr;
     for (PushButtonWidget* button : buttons) {
-        const bool isDefault = focused ? button == focused : user::IsLive(button->m_hWnd) && user::ButtonType(button->m_hWnd) == BS_DEFPUSHBUTTON;
+        const bool isDefault = focused ? button == focused : vorn::user::IsLive(button->m_hWnd) && vorn::user::ButtonType(button->m_hWnd) == BS_DEFPUSHBUTTON;
         button->setDefault(isDefault);
     }
 }
@@ -148,7 +148,7 @@ bool PushButtonWidget::event(QEvent* event)
 
 void PushButtonWidget::paintEvent(QPaintEvent* event)
 {
-    if (!user::IsLive(m_hWnd))
+    if (!vorn::user::IsLive(m_hWnd))
         return;
     // A push button's face and text keep the system's colours; the brush shows only
     // around the face.
@@ -165,16 +165,16 @@ OwnerDrawButton::OwnerDrawButton(HWND hWnd, QWidget* parent)
     , m_hWnd(hWnd)
 {
     Bind(this, hWnd);
-    connect(this, &QAbstractButton::clicked, this, [hWnd] { user::events::ButtonClicked(hWnd); });
+    connect(this, &QAbstractButton::clicked, this, [hWnd] { vorn::user::events::ButtonClicked(hWnd); });
 }
 
 void OwnerDrawButton::paintEvent(QPaintEvent*)
 {
-    if (!user::IsLive(m_hWnd))
+    if (!vorn::user::IsLive(m_hWnd))
         return;
     QPainter painter(this);
-    qtgdi::PainterSurface surface(&painter, size());
-    HDC hDC = gdi::BeginPaintDC(surface);
+    vorn::qt::PainterSurface surface(&painter, size());
+    HDC hDC = vorn::gdi::BeginPaintDC(surface);
     UINT state = 0;
     if (isDown())
         state |= ODS_SELECTED;
@@ -182,8 +182,8 @@ void OwnerDrawButton::paintEvent(QPaintEvent*)
         state |= ODS_FOCUS;
     if (!peer::Enabled(m_hWnd))
         state |= ODS_DISABLED;
-    user::events::DrawItem(m_hWnd, hDC, state, { 0, 0, width(), height() });
-    gdi::EndPaintDC(hDC);
+    vorn::user::events::DrawItem(m_hWnd, hDC, state, { 0, 0, width(), height() });
+    vorn::gdi::EndPaintDC(hDC);
 }
 
 void OwnerDrawButton::focusInEvent(QFocusEvent* event)
@@ -215,9 +215,9 @@ CheckBoxWidget::CheckBoxWidget(HWND hWnd, QWidget* parent)
     Bind(this, hWnd);
     // The window owns the check state; a click goes through it and comes back here.
     connect(this, &QCheckBox::clicked, this, [this] {
-        user::events::ButtonClicked(m_hWnd);
-        if (user::IsLive(m_hWnd))
-            user::TheDesktop().SyncCheck(m_hWnd);
+        vorn::user::events::ButtonClicked(m_hWnd);
+        if (vorn::user::IsLive(m_hWnd))
+            vorn::user::TheDesktop().SyncCheck(m_hWnd);
     });
 }
 
@@ -228,7 +228,7 @@ bool CheckBoxWidget::event(QEvent* event)
 
 void CheckBoxWidget::paintEvent(QPaintEvent*)
 {
-    if (!user::IsLive(m_hWnd))
+    if (!vorn::user::IsLive(m_hWnd))
         return;
     CtlColors colors = AskCtlColors(m_hWnd, CTLCOLOR_STATIC);
     QPainter painter(this);
@@ -276,7 +276,7 @@ GroupBoxWidget::GroupBoxWidget(HWND hWnd, QWidget* parent)
 
 void GroupBoxWidget::paintEvent(QPaintEvent*)
 {
-    if (!user::IsLive(m_hWnd))
+    if (!vorn::user::IsLive(m_hWnd))
         return;
     // Drawn as the classic etched frame with its label cell on the frame's top line.
     CtlColors colors = AskCtlColors(m_hWnd, CTLCOLOR_STATIC);
@@ -311,8 +311,8 @@ void StaticWidget::FitToImage()
 {
     // An image static takes its image's size, and a sunken edge around it.
     DWORD type = peer::Style(m_hWnd) & SS_TYPEMASK;
-    const QImage* image = type == SS_BITMAP ? qtgdi::ImageOf(gdi::SurfaceOf(peer::Image(m_hWnd)))
-        : type == SS_ICON                   ? qtgdi::ImageOf(gdi::SurfaceOfIcon(peer::Icon(m_hWnd)))
+    const QImage* image = type == SS_BITMAP ? vorn::qt::ImageOf(vorn::gdi::SurfaceOf(peer::Image(m_hWnd)))
+        : type == SS_ICON                   ? vorn::qt::ImageOf(vorn::gdi::SurfaceOfIcon(peer::Icon(m_hWnd)))
                                             : nullptr;
     if (!image)
         return;
@@ -320,7 +320,7 @@ void StaticWidget::FitToImage()
     RECT r = peer::Rect(m_hWnd);
     r.right = r.left + int(image->deviceIndependentSize().width()) + 2 * edge;
     r.bottom = r.top + int(image->deviceIndependentSize().height()) + 2 * edge;
-    user::events::Placed(m_hWnd, r);
+    vorn::user::events::Placed(m_hWnd, r);
     QRect fitted(r.left, r.top, r.right - r.left, r.bottom - r.top);
     // The banner hands over a frame ten times a second, always of the same size.
     if (geometry() != fitted || !testAttribute(Qt::WA_Resized))
@@ -331,7 +331,7 @@ bool StaticWidget::HasNewPixels() const
 {
     if ((peer::Style(m_hWnd) & SS_TYPEMASK) != SS_BITMAP)
         return true;
-    uint64_t stamp = gdi::PixelStampOf(peer::Image(m_hWnd));
+    uint64_t stamp = vorn::gdi::PixelStampOf(peer::Image(m_hWnd));
     return stamp == 0 || stamp != m_paintedStamp;
 }
 
@@ -348,15 +348,15 @@ void StaticWidget::PaintSunkenEdge(QPainter& painter)
 
 void StaticWidget::paintEvent(QPaintEvent*)
 {
-    if (!user::IsLive(m_hWnd))
+    if (!vorn::user::IsLive(m_hWnd))
         return;
     QPainter painter(this);
     DWORD type = peer::Style(m_hWnd) & SS_TYPEMASK;
     int edge = (peer::Style(m_hWnd) & SS_SUNKEN) ? 1 : 0;
     if (type == SS_BITMAP) {
-        if (const QImage* image = qtgdi::ImageOf(gdi::SurfaceOf(peer::Image(m_hWnd)))) {
+        if (const QImage* image = vorn::qt::ImageOf(vorn::gdi::SurfaceOf(peer::Image(m_hWnd)))) {
             painter.drawImage(edge, edge, *image);
-            m_paintedStamp = gdi::PixelStampOf(peer::Image(m_hWnd));
+            m_paintedStamp = vorn::gdi::PixelStampOf(peer::Image(m_hWnd));
         }
         if (edge)
             PaintSunkenEdge(painter);
@@ -366,7 +366,7 @@ void StaticWidget::paintEvent(QPaintEvent*)
         CtlColors colors = AskCtlColors(m_hWnd, CTLCOLOR_STATIC);
         if (colors.bAnswered)
             painter.fillRect(rect(), colors.brush);
-        if (const QImage* image = qtgdi::ImageOf(gdi::SurfaceOfIcon(peer::Icon(m_hWnd))))
+        if (const QImage* image = vorn::qt::ImageOf(vorn::gdi::SurfaceOfIcon(peer::Icon(m_hWnd))))
             painter.drawImage(0, 0, *image);
         if (edge)
             PaintSunkenEdge(painter);

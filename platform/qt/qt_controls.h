@@ -11,7 +11,7 @@
 
 #include "qt_peers.h"
 
-namespace qtui {
+namespace vorn::qt {
 
 class ListBoxWidget : public QListWidget {
     Q_OBJECT

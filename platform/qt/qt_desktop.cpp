@@ -25,7 +25,7 @@ namespace {
 struct OwnWindow {
     HWND hWnd { nullptr };
     uint64_t serial { 0 };
-    bool IsLive() const { return user::IsLive(hWnd, serial); }
+    bool IsLive() const { return vorn::user::IsLive(hWnd, serial); }
 };
 std::vector<OwnWindow> g_ownStack;  // bottom to top
 OwnWindow g_ownActive;
@@ -39,7 +39,7 @@ Display* X11Display()
 void MoveInOwnStack(HWND hWnd, bool toTop)
 {
     g_ownStack.erase(std::remove_if(g_ownStack.begin(), g_ownStack.end(), [hWnd](const OwnWindow& w) { return w.hWnd == hWnd; }), g_ownStack.end());
-    OwnWindow entry { hWnd, user::peer::Serial(hWnd) };
+    OwnWindow entry { hWnd, vorn::user::peer::Serial(hWnd) };
     if (toTop)
         g_ownStack.push_back(entry);
     else
@@ -99,19 +99,19 @@ std::vector<Window> X11Stacking(Display* dpy)
 
 Window XidOf(HWND hWnd)
 {
-    if (unsigned long foreignId = user::peer::ForeignId(hWnd))
+    if (unsigned long foreignId = vorn::user::peer::ForeignId(hWnd))
         return Window(foreignId);
-    QWidget* widget = qtui::WidgetOf(hWnd);
+    QWidget* widget = vorn::qt::WidgetOf(hWnd);
     return widget ? Window(widget->winId()) : 0;
 }
 
 HWND WindowOfXid(Window xid)
 {
-    for (HWND hWnd : user::TopLevelWindows())
-        if (QWidget* widget = qtui::WidgetOf(hWnd))
+    for (HWND hWnd : vorn::user::TopLevelWindows())
+        if (QWidget* widget = vorn::qt::WidgetOf(hWnd))
             if (widget->internalWinId() && Window(widget->internalWinId()) == xid)
                 return hWnd;
-    return user::ForeignWindow(xid);
+    return vorn::user::ForeignWindow(xid);
 }
 
 bool IsOnScreen(Display* dpy, Window xid)
@@ -135,11 +135,11 @@ void SendActiveWindowMessage(Display* dpy, Window xid)
 
 }
 
-namespace qtui {
+namespace vorn::qt {
 
 void QtDesktop::Show(HWND hWnd, int nCmdShow)
 {
-    QWidget* widget = qtui::WidgetOf(hWnd);
+    QWidget* widget = vorn::qt::WidgetOf(hWnd);
     if (!widget)
         return;
     switch (nCmdShow) {
@@ -158,17 +158,17 @@ void QtDesktop::Show(HWND hWnd, int nCmdShow)
         widget->show();
         break;
     }
-    if (!user::peer::Parent(hWnd)) {
+    if (!vorn::user::peer::Parent(hWnd)) {
         MoveInOwnStack(hWnd, nCmdShow != SW_SHOWMINIMIZED && nCmdShow != SW_MINIMIZE);
         if (nCmdShow == SW_SHOWNORMAL || nCmdShow == SW_SHOW || nCmdShow == SW_RESTORE)
-            g_ownActive = { hWnd, user::peer::Serial(hWnd) };
+            g_ownActive = { hWnd, vorn::user::peer::Serial(hWnd) };
     }
 }
 
 void QtDesktop::LowerToBottom(HWND hWnd)
 {
     MoveInOwnStack(hWnd, false);
-    if (QWidget* widget = qtui::WidgetOf(hWnd))
+    if (QWidget* widget = vorn::qt::WidgetOf(hWnd))
         widget->lower();
     if (g_ownActive.hWnd == hWnd)
         g_ownActive = {};
@@ -180,20 +180,20 @@ void QtDesktop::LowerToBottom(HWND hWnd)
 
 bool QtDesktop::Activate(HWND hWnd)
 {
-    if (user::peer::ForeignId(hWnd)) {
+    if (vorn::user::peer::ForeignId(hWnd)) {
         Display* dpy = X11Display();
         if (!dpy)
             return false;
         SendActiveWindowMessage(dpy, XidOf(hWnd));
         return true;
     }
-    QWidget* widget = qtui::WidgetOf(hWnd);
+    QWidget* widget = vorn::qt::WidgetOf(hWnd);
     if (!widget)
         return false;
-    g_ownActive = { hWnd, user::peer::Serial(hWnd) };
+    g_ownActive = { hWnd, vorn::user::peer::Serial(hWnd) };
     // A minimised window takes the foreground and stays where it is: raising or
     // activating it would make the window manager restore it.
-    if (user::peer::Minimized(hWnd) || widget->isMinimized())
+    if (vorn::user::peer::Minimized(hWnd) || widget->isMinimized())
         return true;
     MoveInOwnStack(hWnd, true);
     widget->raise();
@@ -211,7 +211,7 @@ HWND QtDesktop::ActiveWindow()
             return WindowOfXid(active.front());
     }
     if (QWidget* active = QApplication::activeWindow())
-        if (HWND hWnd = qtui::WindowOfWidget(active))
+        if (HWND hWnd = vorn::qt::WindowOfWidget(active))
             return hWnd;
     return g_ownActive.IsLive() ? g_ownActive.hWnd : nullptr;
 }

@@ -6,9 +6,9 @@
 
 #include "../user/desktop.h"
 
-namespace qtui {
+namespace vorn::qt {
 
-class QtDesktop final : public user::Desktop {
+class QtDesktop final : public vorn::user::Desktop {
 public:
     void CreateTopLevel(HWND hWnd) override;
     void CreateControl(HWND hWnd) override;
@@ -42,7 +42,7 @@ public:
     void ExitModalLoop(HWND hWnd) override;
     int ShowMessageBox(HWND hOwner, const std::string& text, const std::string& caption, UINT uType) override;
     std::vector<std::string> ChooseFilesToOpen(HWND hOwner, const std::string& title,
-        const std::vector<user::FileFilter>& filters, int nFilter, bool bMultiple) override;
+        const std::vector<vorn::user::FileFilter>& filters, int nFilter, bool bMultiple) override;
     void Post(HWND hWnd, uint64_t serial, UINT message, WPARAM wParam, LPARAM lParam) override;
     void StartTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse) override;
     void StopTimer(HWND hWnd, UINT_PTR nIDEvent) override;

@@ -6,7 +6,7 @@
 #include "qt_mpris.h"
 #include "qt_single_instance.h"
 
-namespace qtui {
+namespace vorn::qt {
 
 bool StartDesktopServices()
 {

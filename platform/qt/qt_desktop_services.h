@@ -2,7 +2,7 @@
 // settings folder, and the player controls on the session bus.
 #pragma once
 
-namespace qtui {
+namespace vorn::qt {
 
 // False when another copy in this folder took over (this one then ends with 0).
 bool StartDesktopServices();

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace qtui {
+namespace vorn::qt {
 
 namespace {
 

@@ -3,7 +3,7 @@
 // something else.
 #pragma once
 
-namespace qtui {
+namespace vorn::qt {
 
 // False, after a clear line on stderr, when there is no display to open.
 bool ChooseDisplay(const char* argv0);

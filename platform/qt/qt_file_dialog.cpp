@@ -6,18 +6,18 @@
 #include "qt_desktop.h"
 #include "qt_peers.h"
 
-namespace qtui {
+namespace vorn::qt {
 
 namespace {
 
-QString NameFilter(const user::FileFilter& filter)
+QString NameFilter(const vorn::user::FileFilter& filter)
 {
     QStringList patterns;
     for (const std::string& pattern : filter.patterns)
         patterns << QString::fromStdString(pattern);
     // Qt takes the patterns from the parentheses at the end, where descriptions show theirs
     // in the platform's form ("(*.*)"): those are put in the desktop's form.
-    QString description = qtui::FromLocal(filter.description).trimmed();
+    QString description = vorn::qt::FromLocal(filter.description).trimmed();
     qsizetype open = description.lastIndexOf('(');
     if (description.endsWith(')') && open > 0)
         description = description.left(open).trimmed();
@@ -26,14 +26,14 @@ QString NameFilter(const user::FileFilter& filter)
 
 }
 
-std::vector<std::string> QtDesktop::ChooseFilesToOpen(HWND hOwner, const std::string& title, const std::vector<user::FileFilter>& filters,
+std::vector<std::string> QtDesktop::ChooseFilesToOpen(HWND hOwner, const std::string& title, const std::vector<vorn::user::FileFilter>& filters,
     int nFilter, bool bMultiple)
 {
-    QFileDialog dialog(qtui::WidgetOf(hOwner), qtui::FromLocal(title));
+    QFileDialog dialog(vorn::qt::WidgetOf(hOwner), vorn::qt::FromLocal(title));
     dialog.setFileMode(bMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     QStringList nameFilters;
-    for (const user::FileFilter& filter : filters)
+    for (const vorn::user::FileFilter& filter : filters)
         nameFilters << NameFilter(filter);
     if (!nameFilters.isEmpty()) {
         dialog.setNameFilters(nameFilters);

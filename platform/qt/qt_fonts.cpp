@@ -8,7 +8,7 @@
 
 #include "../gdi/surface.h"
 
-namespace qtfonts {
+namespace vorn::qt {
 
 namespace {
 
@@ -111,7 +111,7 @@ bool IpaBaseUnits(const std::string& utf8Face, int nPixelHeight, int* pcx, int* 
 
 int PixelHeight(int nTenthsOfPoint, int nDpi)
 {
-    return gdi::PixelHeight(nTenthsOfPoint, nDpi);
+    return vorn::gdi::PixelHeight(nTenthsOfPoint, nDpi);
 }
 
 QFont FontForFace(const std::string& utf8Face, int nPixelHeight)

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace qtfonts {
+namespace vorn::qt {
 
 // "ＭＳ ゴシック" to IPAGothic, "ＭＳ Ｐゴシック" to IPAPGothic, the Mincho names likewise;
 // where an IPA face is missing, to another installed Japanese face (VL Gothic, Noto Sans

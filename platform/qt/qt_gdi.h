@@ -11,18 +11,18 @@
 #include "../gdi/surface.h"
 #include "windows.h"
 
-namespace qtgdi {
+namespace vorn::qt {
 
 // Installs the Qt graphics as the application starts.
 void UseQtGraphics();
 
 // The pixels of a Qt surface (a bitmap's or an icon's); null for one that holds none.
-const QImage* ImageOf(const gdi::Surface* surface);
+const QImage* ImageOf(const vorn::gdi::Surface* surface);
 // Every size an icon's surface holds, what the window manager is given; none for another.
-std::vector<QImage> IconSizesOf(const gdi::Surface* surface);
+std::vector<QImage> IconSizesOf(const vorn::gdi::Surface* surface);
 
 // What every surface of the Qt graphics is: something a painter draws on.
-class QtSurface : public gdi::Surface {
+class QtSurface : public vorn::gdi::Surface {
 public:
     virtual const QImage* Image() const { return nullptr; }
 
@@ -31,9 +31,9 @@ protected:
     virtual void Paint(const std::function<void(QPainter&)>& draw) = 0;
 
     void DoFillRect(const RECT& rect, COLORREF crColor) override;
-    void DoDrawText(POINT at, std::string_view text, const gdi::FontFace& font, const gdi::TextColors& colors) override;
-    void DoCopyFrom(POINT at, SIZE size, const gdi::Surface& source, POINT from) override;
-    void DoDrawIcon(POINT at, const gdi::Surface& icon) override;
+    void DoDrawText(POINT at, std::string_view text, const vorn::gdi::FontFace& font, const vorn::gdi::TextColors& colors) override;
+    void DoCopyFrom(POINT at, SIZE size, const vorn::gdi::Surface& source, POINT from) override;
+    void DoDrawIcon(POINT at, const vorn::gdi::Surface& icon) override;
 };
 
 // A widget while it is painted, through its painter (which clips to the widget).
@@ -45,7 +45,7 @@ public:
 
 protected:
     void Paint(const std::function<void(QPainter&)>& draw) override;
-    void DoCopyFrom(POINT at, SIZE size, const gdi::Surface& source, POINT from) override;
+    void DoCopyFrom(POINT at, SIZE size, const vorn::gdi::Surface& source, POINT from) override;
 
 private:
     QPainter* m_painter;

@@ -7,7 +7,7 @@
 
 #include "qt_gdi_surfaces.h"
 
-namespace qtgdi {
+namespace vorn::qt {
 
 int ScreenPixelRatio()
 {

@@ -9,13 +9,13 @@
 #include "qt_gdi.h"
 #include "qt_gdi_surfaces.h"
 
-namespace qtgdi {
+namespace vorn::qt {
 
 namespace {
 
-class QtGraphics : public gdi::Graphics {
+class QtGraphics : public vorn::gdi::Graphics {
 public:
-    std::unique_ptr<gdi::Surface> CreateBitmap(int nWidth, int nHeight) override
+    std::unique_ptr<vorn::gdi::Surface> CreateBitmap(int nWidth, int nHeight) override
     {
         if (nWidth <= 0 || nHeight <= 0)
             return nullptr;
@@ -28,7 +28,7 @@ public:
         return std::make_unique<ImageSurface>(std::move(image));
     }
 
-    std::unique_ptr<gdi::Surface> BitmapFromImage(const rc::Image& image, const rc::Image* dense) override
+    std::unique_ptr<vorn::gdi::Surface> BitmapFromImage(const vorn::rc::Image& image, const vorn::rc::Image* dense) override
     {
         QImage qimage = ImageFromResource(image);
         if (qimage.isNull())
@@ -38,23 +38,23 @@ public:
         return std::make_unique<ImageSurface>(AtScreenDensity(std::move(qimage)));
     }
 
-    std::unique_ptr<gdi::FontFace> CreateFont(int nTenthsOfPoint, int nDpi, std::string_view face) override
+    std::unique_ptr<vorn::gdi::FontFace> CreateFont(int nTenthsOfPoint, int nDpi, std::string_view face) override
     {
         if (nTenthsOfPoint <= 0 || nDpi <= 0)
             return nullptr;
-        QFont font = qtfonts::FontForFace(std::string(face), qtfonts::PixelHeight(nTenthsOfPoint, nDpi));
+        QFont font = vorn::qt::FontForFace(std::string(face), vorn::qt::PixelHeight(nTenthsOfPoint, nDpi));
         // Full hinting snaps IPAGothic's underscore at 12 px to a line of no height
         // ("a_440.wav" drawn as "a 440.wav"); hinting the vertical alone keeps it one row thick.
         font.setHintingPreference(QFont::PreferVerticalHinting);
         return std::make_unique<QtFontFace>(std::move(font));
     }
 
-    std::unique_ptr<gdi::FontFace> SystemFont() override
+    std::unique_ptr<vorn::gdi::FontFace> SystemFont() override
     {
-        return std::make_unique<QtFontFace>(qtfonts::FontForFace("ＭＳ ゴシック", 16));
+        return std::make_unique<QtFontFace>(vorn::qt::FontForFace("ＭＳ ゴシック", 16));
     }
 
-    std::unique_ptr<gdi::Surface> CreateIcon(const rc::Image& image, const std::vector<rc::Image>& sizes) override
+    std::unique_ptr<vorn::gdi::Surface> CreateIcon(const vorn::rc::Image& image, const std::vector<vorn::rc::Image>& sizes) override
     {
         QImage qimage = ImageFromResource(image);
         if (qimage.isNull())
@@ -62,7 +62,7 @@ public:
         std::vector<QImage> qsizes;
         // Premultiplied, as a pixmap keeps them: the window icon's pixmaps then share these
         // pixels instead of holding a converted copy of every size.
-        for (const rc::Image& size : sizes) {
+        for (const vorn::rc::Image& size : sizes) {
             QImage converted = ImageFromResource(size).convertToFormat(QImage::Format_ARGB32_Premultiplied);
             if (!converted.isNull())
                 qsizes.push_back(std::move(converted));
@@ -72,7 +72,7 @@ public:
         return std::make_unique<IconSurface>(std::move(qimage), std::move(qsizes));
     }
 
-    int Dpi() const override { return qtfonts::ScreenDpi(); }
+    int Dpi() const override { return vorn::qt::ScreenDpi(); }
 
     SIZE ScreenSize() const override
     {
@@ -86,7 +86,7 @@ public:
 void UseQtGraphics()
 {
     static QtGraphics graphics;
-    gdi::UseGraphics(graphics);
+    vorn::gdi::UseGraphics(graphics);
 }
 
 int QtFontFace::Height() const { return QFontMetrics(m_font).height(); }
@@ -105,7 +105,7 @@ QString FromAnsi(std::string_view text)
     return text.empty() ? QString() : QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
 }
 
-QImage ImageFromResource(const rc::Image& image)
+QImage ImageFromResource(const vorn::rc::Image& image)
 {
     if (image.width <= 0 || image.height <= 0 || image.pixels.size() < size_t(image.width) * size_t(image.height))
         return QImage();

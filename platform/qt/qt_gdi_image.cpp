@@ -2,7 +2,7 @@
 
 #include "qt_gdi_surfaces.h"
 
-namespace qtgdi {
+namespace vorn::qt {
 
 SIZE ImageSurface::Size() const
 {
@@ -19,7 +19,7 @@ void ImageSurface::Paint(const std::function<void(QPainter&)>& draw)
     m_dense = QImage();
 }
 
-void ImageSurface::DoCopyFrom(POINT at, SIZE size, const gdi::Surface& source, POINT from)
+void ImageSurface::DoCopyFrom(POINT at, SIZE size, const vorn::gdi::Surface& source, POINT from)
 {
     auto* bitmap = dynamic_cast<const ImageSurface*>(&source);
     if (bitmap && CopyPixels(QPoint(at.x, at.y), *bitmap, QRect(from.x, from.y, size.cx, size.cy)))

@@ -3,15 +3,15 @@
 #include "qt_gdi.h"
 #include "qt_gdi_surfaces.h"
 
-namespace qtgdi {
+namespace vorn::qt {
 
-const QImage* ImageOf(const gdi::Surface* surface)
+const QImage* ImageOf(const vorn::gdi::Surface* surface)
 {
     auto* qtSurface = dynamic_cast<const QtSurface*>(surface);
     return qtSurface ? qtSurface->Image() : nullptr;
 }
 
-std::vector<QImage> IconSizesOf(const gdi::Surface* surface)
+std::vector<QImage> IconSizesOf(const vorn::gdi::Surface* surface)
 {
     auto* icon = dynamic_cast<const IconSurface*>(surface);
     return icon ? icon->Sizes() : std::vector<QImage>();
@@ -26,7 +26,7 @@ void QtSurface::DoFillRect(const RECT& r, COLORREF crColor)
     });
 }
 
-void QtSurface::DoDrawText(POINT at, std::string_view text, const gdi::FontFace& font, const gdi::TextColors& colors)
+void QtSurface::DoDrawText(POINT at, std::string_view text, const vorn::gdi::FontFace& font, const vorn::gdi::TextColors& colors)
 {
     auto* face = dynamic_cast<const QtFontFace*>(&font);
     if (face == nullptr)
@@ -44,7 +44,7 @@ void QtSurface::DoDrawText(POINT at, std::string_view text, const gdi::FontFace&
 }
 
 // A copy within one bitmap reads the source before it is overwritten.
-void QtSurface::DoCopyFrom(POINT at, SIZE size, const gdi::Surface& source, POINT from)
+void QtSurface::DoCopyFrom(POINT at, SIZE size, const vorn::gdi::Surface& source, POINT from)
 {
     const QImage* image = ImageOf(&source);
     if (image == nullptr)
@@ -58,7 +58,7 @@ void QtSurface::DoCopyFrom(POINT at, SIZE size, const gdi::Surface& source, POIN
     });
 }
 
-void QtSurface::DoDrawIcon(POINT at, const gdi::Surface& icon)
+void QtSurface::DoDrawIcon(POINT at, const vorn::gdi::Surface& icon)
 {
     const QImage* image = ImageOf(&icon);
     if (image == nullptr)
@@ -74,7 +74,7 @@ void PainterSurface::Paint(const std::function<void(QPainter&)>& draw)
 }
 
 // On a screen of twice the density, a picture drawn for it is shown at its own pixels.
-void PainterSurface::DoCopyFrom(POINT at, SIZE size, const gdi::Surface& source, POINT from)
+void PainterSurface::DoCopyFrom(POINT at, SIZE size, const vorn::gdi::Surface& source, POINT from)
 {
     auto* bitmap = dynamic_cast<const ImageSurface*>(&source);
     if (bitmap == nullptr || bitmap->DenseImage().isNull() || m_painter->device()->devicePixelRatioF() < 1.5) {

@@ -11,7 +11,7 @@
 #include "../rc/resources.h"
 #include "qt_gdi.h"
 
-namespace qtgdi {
+namespace vorn::qt {
 
 // A bitmap: an image at the screen's density, and, for a picture from the resources, the
 // same picture at twice the density for screens of a device pixel ratio of 2, dropped
@@ -26,7 +26,7 @@ public:
 
 protected:
     void Paint(const std::function<void(QPainter&)>& draw) override;
-    void DoCopyFrom(POINT at, SIZE size, const gdi::Surface& source, POINT from) override;
+    void DoCopyFrom(POINT at, SIZE size, const vorn::gdi::Surface& source, POINT from) override;
 
 private:
     bool CopyPixels(QPoint at, const ImageSurface& source, QRect from);
@@ -45,7 +45,7 @@ private:
     std::vector<QImage> m_sizes;
 };
 
-class QtFontFace : public gdi::FontFace {
+class QtFontFace : public vorn::gdi::FontFace {
 public:
     explicit QtFontFace(QFont font) : m_font(std::move(font)) { }
     const QFont& Font() const { return m_font; }
@@ -68,6 +68,6 @@ QImage AtScreenDensity(QImage image);
 // The program's text, in the locale's code page.
 QString FromAnsi(std::string_view text);
 // Null for an image whose pixels do not fill its size.
-QImage ImageFromResource(const rc::Image& image);
+QImage ImageFromResource(const vorn::rc::Image& image);
 
 }

@@ -7,7 +7,7 @@
 #include "qt_gdi.h"
 #include "qt_peers.h"
 
-namespace qtui {
+namespace vorn::qt {
 
 HWND WindowOfWidget(const QWidget* widget)
 {
@@ -27,42 +27,42 @@ QString FromLocal(const std::string& text)
 QFont DialogFont(HWND hWnd)
 {
     HWND hDlg = hWnd;
-    while (hDlg && user::peer::Parent(hDlg))
-        hDlg = user::peer::Parent(hDlg);
-    if (!hDlg || user::peer::FontFace(hDlg).empty())
+    while (hDlg && vorn::user::peer::Parent(hDlg))
+        hDlg = vorn::user::peer::Parent(hDlg);
+    if (!hDlg || vorn::user::peer::FontFace(hDlg).empty())
         return QFont();
-    return qtfonts::FontForFace(user::peer::FontFace(hDlg), user::peer::FontPixelHeight(hDlg));
+    return vorn::qt::FontForFace(vorn::user::peer::FontFace(hDlg), vorn::user::peer::FontPixelHeight(hDlg));
 }
 
 CtlColors AskCtlColors(HWND hWnd, UINT nCtlType)
 {
     CtlColors colors;
-    if (!user::IsLive(hWnd))
+    if (!vorn::user::IsLive(hWnd))
         return colors;
     // A scratch context: the handler only sets colours on it.
     QImage scratch(1, 1, QImage::Format_RGB32);
     QPainter painter(&scratch);
-    qtgdi::PainterSurface surface(&painter, QSize(1, 1));
-    HDC hDC = gdi::BeginPaintDC(surface);
-    HBRUSH hBrush = user::events::ControlColors(hWnd, hDC, nCtlType);
+    vorn::qt::PainterSurface surface(&painter, QSize(1, 1));
+    HDC hDC = vorn::gdi::BeginPaintDC(surface);
+    HBRUSH hBrush = vorn::user::events::ControlColors(hWnd, hDC, nCtlType);
     COLORREF brush = 0;
-    if (hBrush && gdi::BrushColorOf(hBrush, &brush)) {
+    if (hBrush && vorn::gdi::BrushColorOf(hBrush, &brush)) {
         colors.bAnswered = true;
-        colors.brush = qtgdi::ToQColor(brush);
-        colors.text = qtgdi::ToQColor(gdi::TextColorOf(hDC));
-        colors.textBack = qtgdi::ToQColor(gdi::BkColorOf(hDC));
+        colors.brush = vorn::qt::ToQColor(brush);
+        colors.text = vorn::qt::ToQColor(vorn::gdi::TextColorOf(hDC));
+        colors.textBack = vorn::qt::ToQColor(vorn::gdi::BkColorOf(hDC));
     }
-    gdi::EndPaintDC(hDC);
+    vorn::gdi::EndPaintDC(hDC);
     return colors;
 }
 
 void PopupSystemMenu(HWND hWnd, const QPoint& globalPos)
 {
-    const std::vector<user::MenuItem>& items = user::peer::SystemMenuItems(hWnd);
+    const std::vector<vorn::user::MenuItem>& items = vorn::user::peer::SystemMenuItems(hWnd);
     if (items.empty())
         return;
     QMenu menu;
-    for (const user::MenuItem& item : items) {
+    for (const vorn::user::MenuItem& item : items) {
         if (item.flags & MF_SEPARATOR) {
             menu.addSeparator();
             continue;
@@ -76,7 +76,7 @@ void PopupSystemMenu(HWND hWnd, const QPoint& globalPos)
     }
     QAction* chosen = menu.exec(globalPos);
     if (chosen)
-        user::events::SystemCommand(hWnd, UINT_PTR(chosen->data().value<quintptr>()));
+        vorn::user::events::SystemCommand(hWnd, UINT_PTR(chosen->data().value<quintptr>()));
 }
 
 }

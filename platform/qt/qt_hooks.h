@@ -8,7 +8,7 @@
 
 class QMessageBox;
 
-namespace qtui {
+namespace vorn::qt {
 
 // Called inside the box's own modal loop, once it is shown.
 using MessageBoxHook = std::function<void(QMessageBox* box, const std::string& text, const std::string& caption, UINT uType)>;
@@ -16,7 +16,7 @@ void SetMessageBoxHook(MessageBoxHook hook);
 
 }
 
-namespace qtui {
+namespace vorn::qt {
 
 // True while hWnd's modal loop runs.
 bool IsInModalLoop(HWND hWnd);

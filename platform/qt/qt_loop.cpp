@@ -13,7 +13,7 @@
 #include "qt_hooks.h"
 #include "qt_peers.h"
 
-namespace qtui {
+namespace vorn::qt {
 namespace {
 
 const QEvent::Type PostedMessageType = QEvent::Type(QEvent::User + 1);
@@ -36,7 +36,7 @@ public:
         if (event->type() != PostedMessageType)
             return;
         auto* posted = static_cast<PostedMessageEvent*>(event);
-        user::events::MessagePosted(posted->hWnd, posted->serial, posted->message, posted->wParam, posted->lParam);
+        vorn::user::events::MessagePosted(posted->hWnd, posted->serial, posted->message, posted->wParam, posted->lParam);
     }
 };
 
@@ -71,45 +71,45 @@ void InitDispatcher()
 
 }
 
-namespace qtui {
+namespace vorn::qt {
 
 void QtDesktop::Post(HWND hWnd, uint64_t serial, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    qtui::Dispatcher* dispatcher = qtui::g_dispatcher.load();
+    vorn::qt::Dispatcher* dispatcher = vorn::qt::g_dispatcher.load();
     if (!dispatcher)
         return;
-    QCoreApplication::postEvent(dispatcher, new qtui::PostedMessageEvent(hWnd, serial, message, wParam, lParam));
+    QCoreApplication::postEvent(dispatcher, new vorn::qt::PostedMessageEvent(hWnd, serial, message, wParam, lParam));
 }
 
 void QtDesktop::RunModalLoop(HWND hWnd)
 {
     QEventLoop loop;
-    qtui::g_modalLoops[hWnd] = &loop;
+    vorn::qt::g_modalLoops[hWnd] = &loop;
     loop.exec();
-    qtui::g_modalLoops.erase(hWnd);
+    vorn::qt::g_modalLoops.erase(hWnd);
 }
 
 void QtDesktop::ExitModalLoop(HWND hWnd)
 {
-    auto found = qtui::g_modalLoops.find(hWnd);
-    if (found == qtui::g_modalLoops.end())
+    auto found = vorn::qt::g_modalLoops.find(hWnd);
+    if (found == vorn::qt::g_modalLoops.end())
         return;
     // The loop returns only when control gets back to it; from now on it counts as ended.
     found->second->exit(0);
-    qtui::g_modalLoops.erase(found);
+    vorn::qt::g_modalLoops.erase(found);
 }
 
 int QtDesktop::ShowMessageBox(HWND hOwner, const std::string& text, const std::string& caption, UINT uType)
 {
-    QMessageBox box(QMessageBox::NoIcon, qtui::FromLocal(caption), qtui::FromLocal(text), QMessageBox::NoButton, qtui::WidgetOf(hOwner));
+    QMessageBox box(QMessageBox::NoIcon, vorn::qt::FromLocal(caption), vorn::qt::FromLocal(text), QMessageBox::NoButton, vorn::qt::WidgetOf(hOwner));
     box.addButton(QString::fromUtf8("OK"), QMessageBox::AcceptRole);
     if ((uType & 0xF0) == MB_ICONEXCLAMATION)
         box.setIcon(QMessageBox::Warning);
     box.setWindowModality(Qt::ApplicationModal);
-    if (qtui::g_messageBoxHook) {
+    if (vorn::qt::g_messageBoxHook) {
         QTimer::singleShot(0, &box, [&box, text, caption, uType] {
-            if (qtui::g_messageBoxHook)
-                qtui::g_messageBoxHook(&box, text, caption, uType);
+            if (vorn::qt::g_messageBoxHook)
+                vorn::qt::g_messageBoxHook(&box, text, caption, uType);
         });
     }
     box.exec();
@@ -119,7 +119,7 @@ int QtDesktop::ShowMessageBox(HWND hOwner, const std::string& text, const std::s
 
 }
 
-namespace qtui {
+namespace vorn::qt {
 
 bool IsInModalLoop(HWND hWnd)
 {

@@ -7,7 +7,7 @@
 #include "qt_mpris.h"
 #include "qt_peers.h"
 
-namespace qtui {
+namespace vorn::qt {
 
 namespace {
 

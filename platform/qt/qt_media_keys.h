@@ -3,7 +3,7 @@
 
 #include <QObject>
 
-namespace qtui {
+namespace vorn::qt {
 
 class MediaKeys : public QObject {
 public:

@@ -49,7 +49,7 @@ bool SendMoveResize(QWidget* widget, long direction)
 
 bool StartMoveOrSize(HWND hWnd, bool move)
 {
-    QWidget* widget = qtui::WidgetOf(hWnd);
+    QWidget* widget = vorn::qt::WidgetOf(hWnd);
     if (!widget || !widget->isVisible() || widget->isMinimized())
         return false;
     if (SendMoveResize(widget, move ? kMoveKeyboard : kSizeKeyboard))
@@ -60,7 +60,7 @@ bool StartMoveOrSize(HWND hWnd, bool move)
 
 }
 
-namespace qtui {
+namespace vorn::qt {
 
 bool QtDesktop::StartWindowManagerMove(HWND hWnd)
 {

@@ -15,7 +15,7 @@
 #include "qt_mpris_adaptors.h"
 #include "qt_peers.h"
 
-namespace qtui {
+namespace vorn::qt {
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "qt_player_state.h"
 
-namespace qtui {
+namespace vorn::qt {
 
 class MprisService : public QObject {
     Q_OBJECT

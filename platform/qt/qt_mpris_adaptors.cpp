@@ -7,7 +7,7 @@
 #include "qt_mpris.h"
 #include "qt_raise.h"
 
-namespace qtui {
+namespace vorn::qt {
 
 MprisRoot::MprisRoot(MprisService* service)
     : QDBusAbstractAdaptor(service)
@@ -70,7 +70,7 @@ void MprisPlayer::SetPosition(const QDBusObjectPath&, qlonglong) { }
 void MprisPlayer::OpenUri(const QString& uri)
 {
     if (HWND hMain = MainWindow())
-        user::events::FilesDropped(hMain, { QUrl(uri).toEncoded().toStdString() });
+        vorn::user::events::FilesDropped(hMain, { QUrl(uri).toEncoded().toStdString() });
 }
 
 }

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
-namespace qtui {
+namespace vorn::qt {
 
 class MprisService;
 

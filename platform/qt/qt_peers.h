@@ -5,9 +5,9 @@
 
 #include "../user/desktop.h"
 
-namespace backend {
+namespace vorn::qt {
 
-struct Peer : user::Peer {
+struct Peer : vorn::user::Peer {
     explicit Peer(QWidget* w)
         : widget(w)
     {
@@ -17,12 +17,12 @@ struct Peer : user::Peer {
 
 }
 
-namespace qtui {
+namespace vorn::qt {
 
 inline QWidget* WidgetOf(HWND hWnd)
 {
     // Every peer of a window is this backend's.
-    auto* peer = static_cast<backend::Peer*>(user::peer::PeerOf(hWnd));
+    auto* peer = static_cast<vorn::qt::Peer*>(vorn::user::peer::PeerOf(hWnd));
     return peer ? peer->widget : nullptr;
 }
 

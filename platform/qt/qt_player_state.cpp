@@ -4,15 +4,15 @@
 #include "../user/desktop.h"
 #include "afxwin.h"
 
-namespace qtui {
+namespace vorn::qt {
 
 namespace {
 
 bool ButtonEnabled(HWND hMain, const char* caption)
 {
-    for (HWND child : user::peer::Children(hMain))
-        if (user::IsClass(child, "BUTTON") && user::peer::Text(child) == caption)
-            return user::peer::Enabled(child);
+    for (HWND child : vorn::user::peer::Children(hMain))
+        if (vorn::user::IsClass(child, "BUTTON") && vorn::user::peer::Text(child) == caption)
+            return vorn::user::peer::Enabled(child);
     return false;
 }
 
@@ -22,7 +22,7 @@ HWND MainWindow()
 {
     CWinApp* app = AfxGetApp();
     HWND hMain = app && app->m_pMainWnd ? app->m_pMainWnd->GetSafeHwnd() : nullptr;
-    return user::IsLive(hMain) ? hMain : nullptr;
+    return vorn::user::IsLive(hMain) ? hMain : nullptr;
 }
 
 PlayerState ReadPlayerState()

@@ -8,7 +8,7 @@
 
 #include "windows.h"
 
-namespace qtui {
+namespace vorn::qt {
 
 struct PlayerState {
     bool bPlay { false };  // whether each transport button is enabled

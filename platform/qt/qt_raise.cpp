@@ -2,7 +2,7 @@
 
 #include "qt_player_state.h"
 
-namespace qtui {
+namespace vorn::qt {
 
 void RaiseMainWindow()
 {

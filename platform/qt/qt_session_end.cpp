@@ -13,7 +13,7 @@
 
 #include "../user/desktop_events.h"
 
-namespace qtui {
+namespace vorn::qt {
 namespace {
 
 // The signal handler only writes a byte here; the notifier reads it on the UI thread.
@@ -43,7 +43,7 @@ void EndSession()
     if (s_bEnded)
         return;
     s_bEnded = true;
-    user::events::SessionEnded();
+    vorn::user::events::SessionEnded();
     QCoreApplication::exit(0);
 }
 
@@ -60,7 +60,7 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     static bool s_bClosing = false;
     if (type == QtWarningMsg && message.startsWith(QLatin1String(kDisplayLost)) && !s_bClosing) {
         s_bClosing = true;
-        user::events::SessionEnded();
+        vorn::user::events::SessionEnded();
     }
 }
 

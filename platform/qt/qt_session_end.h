@@ -3,7 +3,7 @@
 // user-interface thread; a display connection that breaks saves what it still can.
 #pragma once
 
-namespace qtui {
+namespace vorn::qt {
 
 void InstallSessionEndHandlers();
 

@@ -22,7 +22,7 @@
 #include "qt_player_state.h"
 #include "qt_raise.h"
 
-namespace qtui {
+namespace vorn::qt {
 
 namespace {
 
@@ -286,7 +286,7 @@ void FolderClaim::HandRequest(int fd)
     for (size_t at = 0, end; (end = request.find('\n', at)) != std::string::npos; at = end + 1)
         if (end > at)
             uris.push_back(request.substr(at, end - at));
-    user::events::FilesDropped(hMain, uris);
+    vorn::user::events::FilesDropped(hMain, uris);
     RaiseMainWindow();
     // The answer is three bytes on a socket that has room: it goes at once or not at all.
     (void)!send(fd, "ok\n", 3, MSG_NOSIGNAL);

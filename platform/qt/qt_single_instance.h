@@ -10,7 +10,7 @@
 #include <QObject>
 #include <QSocketNotifier>
 
-namespace qtui {
+namespace vorn::qt {
 
 class FolderClaim : public QObject {
     Q_OBJECT

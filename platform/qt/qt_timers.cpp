@@ -17,7 +17,7 @@
 #include "../user/desktop_events.h"
 #include "qt_desktop.h"
 
-namespace qtui {
+namespace vorn::qt {
 namespace {
 
 int g_ticksOnStack = 0;
@@ -28,7 +28,7 @@ public:
         : QObject(parent)
         , m_hWnd(hWnd)
         , m_nIDEvent(nIDEvent)
-        , m_serial(user::peer::Serial(hWnd))
+        , m_serial(vorn::user::peer::Serial(hWnd))
     {
     }
 
@@ -61,12 +61,12 @@ protected:
             QObject::timerEvent(event);
             return;
         }
-        if (!user::IsLive(m_hWnd, m_serial))
+        if (!vorn::user::IsLive(m_hWnd, m_serial))
             return;
         bool outerHeldBack = std::exchange(m_heldBack, true);
         ++m_depth;
         ++g_ticksOnStack;
-        user::events::TimerTicked(m_hWnd, m_nIDEvent);
+        vorn::user::events::TimerTicked(m_hWnd, m_nIDEvent);
         --g_ticksOnStack;
         --m_depth;
         m_heldBack = outerHeldBack && !m_stopped;
@@ -128,41 +128,41 @@ TimerTable* TheTable()
 }
 }
 
-namespace qtui {
+namespace vorn::qt {
 
 void QtDesktop::StartTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse)
 {
-    qtui::TimerTable* table = qtui::TheTable();
+    vorn::qt::TimerTable* table = vorn::qt::TheTable();
     if (!table)
         return;
     table->WatchNestedLoops();
-    qtui::WindowTimer*& timer = table->timers[{ hWnd, nIDEvent }];
+    vorn::qt::WindowTimer*& timer = table->timers[{ hWnd, nIDEvent }];
     if (!timer)
-        timer = new qtui::WindowTimer(hWnd, nIDEvent, table);
+        timer = new vorn::qt::WindowTimer(hWnd, nIDEvent, table);
     timer->Start(int(uElapse));
 }
 
 void QtDesktop::StopTimer(HWND hWnd, UINT_PTR nIDEvent)
 {
-    qtui::TimerTable* table = qtui::g_table;
+    vorn::qt::TimerTable* table = vorn::qt::g_table;
     if (!table)
         return;
     auto found = table->timers.find({ hWnd, nIDEvent });
     if (found == table->timers.end())
         return;
-    qtui::WindowTimer* timer = found->second;
+    vorn::qt::WindowTimer* timer = found->second;
     table->timers.erase(found);
     timer->Stop();
 }
 
 void QtDesktop::StopAllTimers(HWND hWnd)
 {
-    qtui::TimerTable* table = qtui::g_table;
+    vorn::qt::TimerTable* table = vorn::qt::g_table;
     if (!table)
         return;
     for (auto it = table->timers.begin(); it != table->timers.end();) {
         if (it->first.first == hWnd) {
-            qtui::WindowTimer* timer = it->second;
+            vorn::qt::WindowTimer* timer = it->second;
             it = table->timers.erase(it);
             timer->Stop();
         } else {

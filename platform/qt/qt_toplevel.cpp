@@ -12,7 +12,7 @@
 #include "qt_controls.h"
 #include "qt_gdi.h"
 
-namespace qtui {
+namespace vorn::qt {
 
 TopLevelWidget::TopLevelWidget(HWND hWnd, QWidget* owner)
     : QWidget(owner, owner ? Qt::Dialog : Qt::Window)
@@ -71,24 +71,24 @@ bool TopLevelWidget::eventFilter(QObject* watched, QEvent* event)
 
 void TopLevelWidget::paintEvent(QPaintEvent*)
 {
-    if (!user::IsLive(m_hWnd))
+    if (!vorn::user::IsLive(m_hWnd))
         return;
     QPainter painter(this);
-    qtgdi::PainterSurface surface(&painter, size());
-    HDC hDC = gdi::BeginPaintDC(surface);
-    if (!user::events::EraseBackground(m_hWnd, hDC)) {
+    vorn::qt::PainterSurface surface(&painter, size());
+    HDC hDC = vorn::gdi::BeginPaintDC(surface);
+    if (!vorn::user::events::EraseBackground(m_hWnd, hDC)) {
         CtlColors colors = AskCtlColors(m_hWnd, CTLCOLOR_DLG);
         painter.fillRect(rect(), colors.bAnswered ? colors.brush : palette().window().color());
     }
-    user::events::Paint(m_hWnd, hDC);
-    gdi::EndPaintDC(hDC);
+    vorn::user::events::Paint(m_hWnd, hDC);
+    vorn::gdi::EndPaintDC(hDC);
 }
 
 void TopLevelWidget::closeEvent(QCloseEvent* event)
 {
     // The window manager's close box and Alt+F4 ask; the program decides.
     event->ignore();
-    user::events::CloseRequested(m_hWnd);
+    vorn::user::events::CloseRequested(m_hWnd);
 }
 
 void TopLevelWidget::keyPressEvent(QKeyEvent* event)
@@ -96,14 +96,14 @@ void TopLevelWidget::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        user::events::KeyPressed(m_hWnd, user::events::Key::Enter);
+        vorn::user::events::KeyPressed(m_hWnd, vorn::user::events::Key::Enter);
         return;
     case Qt::Key_Escape:
-        user::events::KeyPressed(m_hWnd, user::events::Key::Escape);
+        vorn::user::events::KeyPressed(m_hWnd, vorn::user::events::Key::Escape);
         return;
     case Qt::Key_F4:
         if (event->modifiers() & Qt::AltModifier) {
-            user::events::KeyPressed(m_hWnd, user::events::Key::AltF4);
+            vorn::user::events::KeyPressed(m_hWnd, vorn::user::events::Key::AltF4);
             return;
         }
         break;
@@ -128,13 +128,13 @@ void TopLevelWidget::contextMenuEvent(QContextMenuEvent* event)
 void TopLevelWidget::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::WindowStateChange)
-        user::events::Minimized(m_hWnd, isMinimized());
+        vorn::user::events::Minimized(m_hWnd, isMinimized());
     QWidget::changeEvent(event);
 }
 
 bool TopLevelWidget::AcceptsFiles() const
 {
-    return user::IsLive(m_hWnd) && (user::peer::ExStyle(m_hWnd) & WS_EX_ACCEPTFILES);
+    return vorn::user::IsLive(m_hWnd) && (vorn::user::peer::ExStyle(m_hWnd) & WS_EX_ACCEPTFILES);
 }
 
 void TopLevelWidget::dragEnterEvent(QDragEnterEvent* event)
@@ -157,7 +157,7 @@ void TopLevelWidget::dropEvent(QDropEvent* event)
     for (const QUrl& url : event->mimeData()->urls())
         uris.push_back(url.toEncoded().toStdString());
     event->acceptProposedAction();
-    user::events::FilesDropped(m_hWnd, uris);
+    vorn::user::events::FilesDropped(m_hWnd, uris);
 }
 
 }

@@ -6,7 +6,7 @@
 
 #include "qt_peers.h"
 
-namespace qtui {
+namespace vorn::qt {
 
 class TopLevelWidget : public QWidget {
     Q_OBJECT

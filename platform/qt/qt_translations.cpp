@@ -4,7 +4,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-namespace qtui {
+namespace vorn::qt {
 
 void InstallQtTranslations()
 {

@@ -18,7 +18,7 @@
 #undef Status
 #undef Bool
 
-namespace qtui {
+namespace vorn::qt {
 namespace {
 
 constexpr uint8_t kEventTypeMask = 0x7f;  // the top bit marks a sent event

@@ -1,7 +1,7 @@
 // Keeps Qt's idea of a top-level's minimised state in step with the X11 window manager's.
 #pragma once
 
-namespace qtui {
+namespace vorn::qt {
 
 // Once per application, on the xcb platform; does nothing elsewhere.
 void WatchWindowManagerState();

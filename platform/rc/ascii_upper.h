@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string>
 
-namespace rc {
+namespace vorn::rc {
 
 inline std::string AsciiUpper(const std::string& s)
 {

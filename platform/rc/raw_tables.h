@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace rc::raw {
+namespace vorn::rc::raw {
 
 struct Item {
     int id;

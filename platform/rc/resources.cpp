@@ -7,7 +7,7 @@
 #include "ascii_upper.h"
 #include "raw_tables.h"
 
-namespace rc {
+namespace vorn::rc {
 
 namespace {
 

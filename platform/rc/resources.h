@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace rc {
+namespace vorn::rc {
 
 struct DialogItem {
     int id;                  // control id; -1 for IDC_STATIC

@@ -5,7 +5,7 @@
 #include "file_uri.h"
 #include "shellapi.h"
 
-namespace shell {
+namespace vorn::shell {
 
 namespace {
 
@@ -56,7 +56,7 @@ void DragDeliverFiles(HWND hWnd, LPCSTR lpszFiles)
     std::vector<std::string> paths;
     for (LPCSTR p = lpszFiles; p && *p; p += paths.back().size() + 1)
         paths.emplace_back(p);
-    shell::DeliverDroppedPaths(hWnd, paths);
+    vorn::shell::DeliverDroppedPaths(hWnd, paths);
 }
 
 void DragAcceptFiles(HWND hWnd, BOOL fAccept)

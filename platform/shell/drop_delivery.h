@@ -7,7 +7,7 @@
 
 #include "windows.h"
 
-namespace shell {
+namespace vorn::shell {
 
 // On the user-interface thread: sends hWnd WM_DROPFILES with the paths, in order, and
 // frees the drop handle afterwards if the window did not. A path too long for MAX_PATH

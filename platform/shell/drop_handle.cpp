@@ -5,7 +5,7 @@
 
 #include "shellapi.h"
 
-namespace shell {
+namespace vorn::shell {
 
 namespace {
 
@@ -48,7 +48,7 @@ bool IsLiveDropHandle(HDROP hDrop)
 
 UINT DragQueryFileA(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cch)
 {
-    const shell::DropList* list = shell::FindDrop(hDrop);
+    const vorn::shell::DropList* list = vorn::shell::FindDrop(hDrop);
     if (list == nullptr)
         return 0;
     if (iFile == 0xFFFFFFFF)
@@ -71,5 +71,5 @@ UINT DragQueryFileA(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cch)
 
 void DragFinish(HDROP hDrop)
 {
-    shell::LiveDrops().erase(hDrop);
+    vorn::shell::LiveDrops().erase(hDrop);
 }

@@ -6,7 +6,7 @@
 
 #include "windows.h"
 
-namespace shell {
+namespace vorn::shell {
 
 HDROP NewDropHandle(std::vector<std::string> paths);
 // False once DragFinish has freed the handle.

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-namespace shell {
+namespace vorn::shell {
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace shell {
+namespace vorn::shell {
 
 // The path of a file: URL on this machine (no host, "localhost" or this machine's own
 // name), percent escapes decoded to the raw bytes that the file system uses, whatever its

@@ -7,7 +7,7 @@
 #include "../null/null_graphics.h"
 #include "../user/desktop.h"
 
-namespace start {
+namespace vorn::start {
 
 DesktopKind ChosenDesktop()
 {
@@ -23,8 +23,8 @@ void UseChosenDesktop()
 
 void UseNullDesktop()
 {
-    user::UseDesktop(nulldesk::TheNullDesktop());
-    nulldesk::UseNullGraphics();
+    vorn::user::UseDesktop(vorn::null::TheNullDesktop());
+    vorn::null::UseNullGraphics();
 }
 
 }

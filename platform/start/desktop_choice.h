@@ -2,7 +2,7 @@
 // the null desktop and its graphics (no toolkit, no display), anything else Qt's.
 #pragma once
 
-namespace start {
+namespace vorn::start {
 
 enum class DesktopKind { Qt, Null };
 

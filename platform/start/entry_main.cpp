@@ -2,5 +2,5 @@
 
 int main(int argc, char** argv)
 {
-    return start::RunProgram(argc, argv);
+    return vorn::start::RunProgram(argc, argv);
 }

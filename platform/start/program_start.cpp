@@ -7,19 +7,19 @@
 #include "../user/command_line.h"
 #include "desktop_choice.h"
 
-namespace start {
+namespace vorn::start {
 
 int RunProgram(int argc, char** argv)
 {
     // A write past the file size limit then fails with EFBIG, which CFile reports to its
     // caller, instead of ending the program in the middle of its save.
     std::signal(SIGXFSZ, SIG_IGN);
-    if (std::optional<int> exitCode = user::TakeCommandLine(argc, argv))
+    if (std::optional<int> exitCode = vorn::user::TakeCommandLine(argc, argv))
         return *exitCode;
     UseChosenDesktop();
     if (ChosenDesktop() == DesktopKind::Null)
-        return nulldesk::RunApplication();
-    return qtui::RunApplication(argc, argv);
+        return vorn::null::RunApplication();
+    return vorn::qt::RunApplication(argc, argv);
 }
 
 }

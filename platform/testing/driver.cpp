@@ -4,7 +4,7 @@
 #include "../user/desktop.h"
 #include "driver_desktop.h"
 
-namespace vt {
+namespace vorn::testing {
 namespace {
 
 std::vector<MessageBoxRecord> g_boxes;
@@ -36,9 +36,9 @@ INT_PTR RunModal(CDialog& dlg, const std::function<void(HWND)>& whileOpen)
         }
         ran = true;
         whileOpen(hDlg);
-        if (user::IsLive(hDlg) && IsInModalLoop(hDlg))
+        if (vorn::user::IsLive(hDlg) && IsInModalLoop(hDlg))
             ::SendMessage(hDlg, WM_CLOSE, 0, 0);
-        if (user::IsLive(hDlg) && IsInModalLoop(hDlg))
+        if (vorn::user::IsLive(hDlg) && IsInModalLoop(hDlg))
             dlg.EndDialog(IDCANCEL);
     };
     RunLater(0, attempt);
@@ -54,8 +54,8 @@ namespace {
 
 HWND ModalDialogOfTemplate(int nIDTemplate)
 {
-    for (HWND hWnd : user::TopLevelWindows())
-        if (user::IsLive(hWnd) && user::IsDialog(hWnd) && user::peer::Id(hWnd) == nIDTemplate && IsInModalLoop(hWnd))
+    for (HWND hWnd : vorn::user::TopLevelWindows())
+        if (vorn::user::IsLive(hWnd) && vorn::user::IsDialog(hWnd) && vorn::user::peer::Id(hWnd) == nIDTemplate && IsInModalLoop(hWnd))
             return hWnd;
     return nullptr;
 }
@@ -63,9 +63,9 @@ HWND ModalDialogOfTemplate(int nIDTemplate)
 // Ends a dialog as a person would give up on it: the close box, then Cancel.
 void CloseIfOpen(HWND hDlg)
 {
-    if (user::IsLive(hDlg) && IsInModalLoop(hDlg))
+    if (vorn::user::IsLive(hDlg) && IsInModalLoop(hDlg))
         ::SendMessage(hDlg, WM_CLOSE, 0, 0);
-    if (user::IsLive(hDlg) && IsInModalLoop(hDlg))
+    if (vorn::user::IsLive(hDlg) && IsInModalLoop(hDlg))
         if (auto* pDlg = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(hDlg)))
             pDlg->EndDialog(IDCANCEL);
 }
@@ -103,20 +103,20 @@ bool IsEnabled(HWND hDlg, int nID)
 RECT ControlRect(HWND hDlg, int nID)
 {
     HWND hCtl = ::GetDlgItem(hDlg, nID);
-    return hCtl ? user::peer::Rect(hCtl) : RECT {};
+    return hCtl ? vorn::user::peer::Rect(hCtl) : RECT {};
 }
 
 std::vector<std::string> ListItems(HWND hList)
 {
-    return user::IsLive(hList) ? user::peer::ListItems(hList) : std::vector<std::string> {};
+    return vorn::user::IsLive(hList) ? vorn::user::peer::ListItems(hList) : std::vector<std::string> {};
 }
 
 std::vector<int> ListSelection(HWND hList)
 {
     std::vector<int> selected;
-    if (!user::IsLive(hList))
+    if (!vorn::user::IsLive(hList))
         return selected;
-    const std::vector<char>& marks = user::peer::ListMarks(hList);
+    const std::vector<char>& marks = vorn::user::peer::ListMarks(hList);
     for (size_t i = 0; i < marks.size(); ++i)
         if (marks[i])
             selected.push_back(int(i));
@@ -126,7 +126,7 @@ std::vector<int> ListSelection(HWND hList)
 int FocusedControlId(HWND hDlg)
 {
     HWND hFocus = ::GetFocus();
-    return hFocus && user::peer::Parent(hFocus) == hDlg ? user::peer::Id(hFocus) : 0;
+    return hFocus && vorn::user::peer::Parent(hFocus) == hDlg ? vorn::user::peer::Id(hFocus) : 0;
 }
 
 void BoxOpened(const MessageBoxRecord& box)

@@ -12,7 +12,7 @@
 
 #include "afxwin.h"
 
-namespace vt {
+namespace vorn::testing {
 
 // Delivers queued messages, timers and posted events for ms milliseconds.
 void PumpFor(int ms);

@@ -7,7 +7,7 @@
 
 #include "driver.h"
 
-namespace vt {
+namespace vorn::testing {
 
 using DriverClock = std::chrono::steady_clock;
 

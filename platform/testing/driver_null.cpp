@@ -8,35 +8,35 @@
 #include "../null/null_loop.h"
 #include "driver_desktop.h"
 
-namespace vt {
+namespace vorn::testing {
 namespace {
 
-nulldesk::Key KeyOf(int qtKey)
+vorn::null::Key KeyOf(int qtKey)
 {
     switch (qtKey) {
-    case Qt::Key_Return: return nulldesk::Key::Return;
-    case Qt::Key_Enter: return nulldesk::Key::Enter;
-    case Qt::Key_Escape: return nulldesk::Key::Escape;
-    case Qt::Key_Space: return nulldesk::Key::Space;
-    case Qt::Key_Tab: return nulldesk::Key::Tab;
-    case Qt::Key_Up: return nulldesk::Key::Up;
-    case Qt::Key_Down: return nulldesk::Key::Down;
-    case Qt::Key_Home: return nulldesk::Key::Home;
-    case Qt::Key_End: return nulldesk::Key::End;
-    case Qt::Key_F4: return nulldesk::Key::F4;
-    case Qt::Key_F10: return nulldesk::Key::F10;
-    case Qt::Key_Menu: return nulldesk::Key::Menu;
-    case Qt::Key_MediaPlay: return nulldesk::Key::MediaPlay;
-    case Qt::Key_MediaTogglePlayPause: return nulldesk::Key::MediaPlayPause;
-    case Qt::Key_MediaPause: return nulldesk::Key::MediaPause;
-    case Qt::Key_MediaStop: return nulldesk::Key::MediaStop;
-    case Qt::Key_MediaNext: return nulldesk::Key::MediaNext;
-    case Qt::Key_MediaPrevious: return nulldesk::Key::MediaPrevious;
-    default: return nulldesk::Key::Other;
+    case Qt::Key_Return: return vorn::null::Key::Return;
+    case Qt::Key_Enter: return vorn::null::Key::Enter;
+    case Qt::Key_Escape: return vorn::null::Key::Escape;
+    case Qt::Key_Space: return vorn::null::Key::Space;
+    case Qt::Key_Tab: return vorn::null::Key::Tab;
+    case Qt::Key_Up: return vorn::null::Key::Up;
+    case Qt::Key_Down: return vorn::null::Key::Down;
+    case Qt::Key_Home: return vorn::null::Key::Home;
+    case Qt::Key_End: return vorn::null::Key::End;
+    case Qt::Key_F4: return vorn::null::Key::F4;
+    case Qt::Key_F10: return vorn::null::Key::F10;
+    case Qt::Key_Menu: return vorn::null::Key::Menu;
+    case Qt::Key_MediaPlay: return vorn::null::Key::MediaPlay;
+    case Qt::Key_MediaTogglePlayPause: return vorn::null::Key::MediaPlayPause;
+    case Qt::Key_MediaPause: return vorn::null::Key::MediaPause;
+    case Qt::Key_MediaStop: return vorn::null::Key::MediaStop;
+    case Qt::Key_MediaNext: return vorn::null::Key::MediaNext;
+    case Qt::Key_MediaPrevious: return vorn::null::Key::MediaPrevious;
+    default: return vorn::null::Key::Other;
     }
 }
 
-nulldesk::Modifiers ModifiersOf(int qtModifiers)
+vorn::null::Modifiers ModifiersOf(int qtModifiers)
 {
     return { (qtModifiers & Qt::ShiftModifier) != 0, (qtModifiers & Qt::ControlModifier) != 0, (qtModifiers & Qt::AltModifier) != 0 };
 }
@@ -45,20 +45,20 @@ nulldesk::Modifiers ModifiersOf(int qtModifiers)
 
 void PumpFor(int ms)
 {
-    nulldesk::RunFor(ms);
+    vorn::null::RunFor(ms);
 }
 
 bool IsInModalLoop(HWND hWnd)
 {
-    return nulldesk::IsInModalLoop(hWnd);
+    return vorn::null::IsInModalLoop(hWnd);
 }
 
 void RunLater(int ms, std::function<void()> task)
 {
     if (ms <= 0)
-        nulldesk::Defer(std::move(task));
+        vorn::null::Defer(std::move(task));
     else
-        nulldesk::DeferAfter(ms, std::move(task));
+        vorn::null::DeferAfter(ms, std::move(task));
 }
 
 // A shown window is active at once: no window manager keeps it back.
@@ -69,17 +69,17 @@ bool IsUp(HWND, DriverClock::time_point)
 
 void Click(HWND hDlg, int nID)
 {
-    nulldesk::ClickControl(::GetDlgItem(hDlg, nID));
+    vorn::null::ClickControl(::GetDlgItem(hDlg, nID));
 }
 
 void PressKey(HWND hWnd, int qtKey, int qtModifiers)
 {
-    nulldesk::PressKey(hWnd, KeyOf(qtKey), ModifiersOf(qtModifiers));
+    vorn::null::PressKey(hWnd, KeyOf(qtKey), ModifiersOf(qtModifiers));
 }
 
 void UserSelect(HWND hList, const std::vector<int>& indexes)
 {
-    nulldesk::ClickListItems(hList, indexes);
+    vorn::null::ClickListItems(hList, indexes);
 }
 
 bool IsShown(HWND hDlg, int nID)
@@ -95,20 +95,20 @@ std::vector<int> ShownListSelection(HWND hList)
 
 void RequestClose(HWND hWnd)
 {
-    nulldesk::RequestClose(hWnd);
+    vorn::null::RequestClose(hWnd);
 }
 
 std::vector<std::string> UseSystemMenu(HWND hWnd, const std::string& choose, int qtKey, int qtModifiers)
 {
-    if (nulldesk::IsSystemMenuKey(KeyOf(qtKey), ModifiersOf(qtModifiers)))
-        return nulldesk::OpenSystemMenu(hWnd, choose);
+    if (vorn::null::IsSystemMenuKey(KeyOf(qtKey), ModifiersOf(qtModifiers)))
+        return vorn::null::OpenSystemMenu(hWnd, choose);
     PressKey(hWnd, qtKey, qtModifiers);
     return {};
 }
 
 void DropFiles(HWND hWnd, const std::vector<std::string>& paths)
 {
-    nulldesk::DropFiles(hWnd, paths);
+    vorn::null::DropFiles(hWnd, paths);
 }
 
 QImage Grab(HWND)
@@ -123,7 +123,7 @@ QImage BitmapPixels(HBITMAP)
 
 void InstallMessageBoxWatch()
 {
-    nulldesk::SetMessageBoxHook([](const std::string& text, const std::string& caption, UINT uType) {
+    vorn::null::SetMessageBoxHook([](const std::string& text, const std::string& caption, UINT uType) {
         BoxOpened({ text, caption, uType });
     });
 }

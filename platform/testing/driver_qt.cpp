@@ -16,12 +16,12 @@
 #include "../user/desktop.h"
 #include "driver_desktop.h"
 
-namespace vt {
+namespace vorn::testing {
 namespace {
 
 QWidget* ControlWidget(HWND hDlg, int nID)
 {
-    return qtui::WidgetOf(::GetDlgItem(hDlg, nID));
+    return vorn::qt::WidgetOf(::GetDlgItem(hDlg, nID));
 }
 
 QByteArray FileUrl(const std::string& path)
@@ -41,7 +41,7 @@ void PumpFor(int ms)
 
 bool IsInModalLoop(HWND hWnd)
 {
-    return qtui::IsInModalLoop(hWnd);
+    return vorn::qt::IsInModalLoop(hWnd);
 }
 
 void RunLater(int ms, std::function<void()> task)
@@ -53,7 +53,7 @@ void RunLater(int ms, std::function<void()> task)
 // the window manager keeps back is taken as up after a second.
 bool IsUp(HWND hDlg, DriverClock::time_point seen)
 {
-    QWidget* widget = qtui::WidgetOf(hDlg);
+    QWidget* widget = vorn::qt::WidgetOf(hDlg);
     bool waitsForActivation = widget && widget->isVisible() && !widget->isMinimized() && !widget->isActiveWindow();
     return !waitsForActivation || DriverClock::now() - seen > std::chrono::seconds(1);
 }
@@ -66,7 +66,7 @@ void Click(HWND hDlg, int nID)
 
 void PressKey(HWND hWnd, int qtKey, int qtModifiers)
 {
-    QWidget* top = qtui::WidgetOf(hWnd);
+    QWidget* top = vorn::qt::WidgetOf(hWnd);
     if (!top)
         return;
     QWidget* target = QApplication::focusWidget();
@@ -77,7 +77,7 @@ void PressKey(HWND hWnd, int qtKey, int qtModifiers)
 
 void UserSelect(HWND hList, const std::vector<int>& indexes)
 {
-    auto* list = qobject_cast<QListWidget*>(qtui::WidgetOf(hList));
+    auto* list = qobject_cast<QListWidget*>(vorn::qt::WidgetOf(hList));
     if (!list)
         return;
     bool first = true;
@@ -101,7 +101,7 @@ bool IsShown(HWND hDlg, int nID)
 std::vector<int> ShownListSelection(HWND hList)
 {
     std::vector<int> selected;
-    auto* list = qobject_cast<QListWidget*>(qtui::WidgetOf(hList));
+    auto* list = qobject_cast<QListWidget*>(vorn::qt::WidgetOf(hList));
     for (int i = 0; list && i < list->count(); ++i)
         if (list->item(i)->isSelected())
             selected.push_back(i);
@@ -110,7 +110,7 @@ std::vector<int> ShownListSelection(HWND hList)
 
 void RequestClose(HWND hWnd)
 {
-    if (QWidget* top = qtui::WidgetOf(hWnd))
+    if (QWidget* top = vorn::qt::WidgetOf(hWnd))
         top->close();
 }
 
@@ -145,7 +145,7 @@ std::vector<std::string> UseSystemMenu(HWND hWnd, const std::string& choose, int
 
 void DropFiles(HWND hWnd, const std::vector<std::string>& paths)
 {
-    QWidget* top = qtui::WidgetOf(hWnd);
+    QWidget* top = vorn::qt::WidgetOf(hWnd);
     if (!top)
         return;
     QList<QUrl> urls;
@@ -162,19 +162,19 @@ void DropFiles(HWND hWnd, const std::vector<std::string>& paths)
 
 QImage Grab(HWND hWnd)
 {
-    QWidget* widget = qtui::WidgetOf(hWnd);
+    QWidget* widget = vorn::qt::WidgetOf(hWnd);
     return widget ? widget->grab().toImage() : QImage();
 }
 
 QImage BitmapPixels(HBITMAP hBitmap)
 {
-    const QImage* image = qtgdi::ImageOf(gdi::SurfaceOf(hBitmap));
+    const QImage* image = vorn::qt::ImageOf(vorn::gdi::SurfaceOf(hBitmap));
     return image ? image->copy() : QImage();
 }
 
 void InstallMessageBoxWatch()
 {
-    qtui::SetMessageBoxHook([](QMessageBox* box, const std::string& text, const std::string& caption, UINT uType) {
+    vorn::qt::SetMessageBoxHook([](QMessageBox* box, const std::string& text, const std::string& caption, UINT uType) {
         BoxOpened({ text, caption, uType });
         box->accept();
     });

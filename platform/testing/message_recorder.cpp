@@ -3,11 +3,11 @@
 #include "../user/bare_window.h"
 #include "driver.h"
 
-namespace vt {
+namespace vorn::testing {
 
 MessageRecorder::MessageRecorder()
 {
-    Attach(user::CreateBareWindow());
+    Attach(vorn::user::CreateBareWindow());
 }
 
 MessageRecorder::~MessageRecorder()

@@ -39,11 +39,11 @@ void DefaultEnvironment()
 int main(int argc, char** argv)
 {
     DefaultEnvironment();
-    testing::InitGoogleTest(&argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    qtui::InitApplication();
+    vorn::qt::InitApplication();
     EnsureApplicationObject();
     AfxInitAppNames();
-    vt::InstallMessageBoxWatch();
+    vorn::testing::InstallMessageBoxWatch();
     return RUN_ALL_TESTS();
 }

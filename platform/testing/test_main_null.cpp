@@ -37,10 +37,10 @@ void DefaultEnvironment()
 int main(int argc, char** argv)
 {
     DefaultEnvironment();
-    testing::InitGoogleTest(&argc, argv);
-    start::UseNullDesktop();
+    ::testing::InitGoogleTest(&argc, argv);
+    vorn::start::UseNullDesktop();
     EnsureApplicationObject();
     AfxInitAppNames();
-    vt::InstallMessageBoxWatch();
+    vorn::testing::InstallMessageBoxWatch();
     return RUN_ALL_TESTS();
 }

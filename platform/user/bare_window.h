@@ -4,7 +4,7 @@
 
 #include "windows.h"
 
-namespace user {
+namespace vorn::user {
 
 HWND CreateBareWindow();
 

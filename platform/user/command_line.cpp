@@ -15,7 +15,7 @@
 int __argc = 0;
 char** __argv = nullptr;
 
-namespace user {
+namespace vorn::user {
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "commdlg.h"
 #include "desktop.h"
 
-using user::FileFilter;
-using user::TheDesktop;
+using vorn::user::FileFilter;
+using vorn::user::TheDesktop;
 
 namespace {
 

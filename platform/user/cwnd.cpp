@@ -22,24 +22,24 @@ std::map<HWND, std::unique_ptr<CWnd>>& TemporaryWrappers()
 
 CWnd::~CWnd()
 {
-    if (m_hWnd && user::IsLive(m_hWnd) && m_hWnd->wnd == this)
+    if (m_hWnd && vorn::user::IsLive(m_hWnd) && m_hWnd->wnd == this)
         m_hWnd->wnd = nullptr;
 }
 
 CWnd* CWnd::FromHandlePermanent(HWND hWnd)
 {
-    return user::IsLive(hWnd) ? hWnd->wnd : nullptr;
+    return vorn::user::IsLive(hWnd) ? hWnd->wnd : nullptr;
 }
 
 CWnd* CWnd::FromHandle(HWND hWnd)
 {
-    if (!user::IsLive(hWnd))
+    if (!vorn::user::IsLive(hWnd))
         return nullptr;
     if (hWnd->wnd)
         return hWnd->wnd;
     auto& wrappers = TemporaryWrappers();
     for (auto it = wrappers.begin(); it != wrappers.end();) {
-        if (!user::IsLive(it->first) || it->second->m_hWnd != it->first)
+        if (!vorn::user::IsLive(it->first) || it->second->m_hWnd != it->first)
             it = wrappers.erase(it);
         else
             ++it;
@@ -54,7 +54,7 @@ CWnd* CWnd::FromHandle(HWND hWnd)
 
 BOOL CWnd::Attach(HWND hWnd)
 {
-    if (!user::IsLive(hWnd))
+    if (!vorn::user::IsLive(hWnd))
         return FALSE;
     m_hWnd = hWnd;
     hWnd->wnd = this;
@@ -64,7 +64,7 @@ BOOL CWnd::Attach(HWND hWnd)
 HWND CWnd::Detach()
 {
     HWND hWnd = m_hWnd;
-    if (user::IsLive(hWnd) && hWnd->wnd == this)
+    if (vorn::user::IsLive(hWnd) && hWnd->wnd == this)
         hWnd->wnd = nullptr;
     m_hWnd = nullptr;
     return hWnd;
@@ -139,7 +139,7 @@ HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon)
 
 HICON CWnd::GetIcon(BOOL bBigIcon) const
 {
-    if (!user::IsLive(m_hWnd))
+    if (!vorn::user::IsLive(m_hWnd))
         return nullptr;
     return bBigIcon ? m_hWnd->bigIcon : m_hWnd->smallIcon;
 }
@@ -151,9 +151,9 @@ CMenu* CWnd::GetSystemMenu(BOOL bRevert) const
 
 BOOL CWnd::DestroyWindow()
 {
-    if (!user::IsLive(m_hWnd))
+    if (!vorn::user::IsLive(m_hWnd))
         return FALSE;
-    user::DestroyWindowTree(m_hWnd);
+    vorn::user::DestroyWindowTree(m_hWnd);
     m_hWnd = nullptr;
     PostNcDestroy();
     return TRUE;

@@ -42,7 +42,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return user::DefaultWindowProc(m_hWnd, message, wParam, lParam);
+    return vorn::user::DefaultWindowProc(m_hWnd, message, wParam, lParam);
 }
 
 LRESULT CWnd::Default()

@@ -8,7 +8,7 @@
 
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-namespace user {
+namespace vorn::user {
 namespace {
 
 LRESULT CopyText(const std::string& text, WPARAM cchMax, LPARAM buffer)

@@ -8,7 +8,7 @@
 
 #include "window_object.h"
 
-namespace user {
+namespace vorn::user {
 
 LRESULT DefaultWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Dispatches to the bound CWnd when there is one, else to the built-in behaviour.

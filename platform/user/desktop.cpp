@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace user {
+namespace vorn::user {
 namespace {
 
 Desktop* g_desktop = nullptr;

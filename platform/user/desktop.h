@@ -10,7 +10,7 @@
 
 #include "windows.h"
 
-namespace user {
+namespace vorn::user {
 
 // A filter of the file chooser: a description and its patterns ("*.wav").
 struct FileFilter {

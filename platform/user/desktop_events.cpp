@@ -5,7 +5,7 @@
 #include "default_procs.h"
 #include "window_object.h"
 
-namespace user::events {
+namespace vorn::user::events {
 namespace {
 
 bool IsPushButton(HWND hWnd)
@@ -57,7 +57,7 @@ void CloseRequested(HWND hWnd)
 void FilesDropped(HWND hWnd, const std::vector<std::string>& encodedUris)
 {
     if (IsLive(hWnd) && (hWnd->exStyle & WS_EX_ACCEPTFILES))
-        shell::DeliverDroppedUris(hWnd, encodedUris);
+        vorn::shell::DeliverDroppedUris(hWnd, encodedUris);
 }
 
 bool EraseBackground(HWND hWnd, HDC hDC)

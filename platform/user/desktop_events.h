@@ -9,7 +9,7 @@
 
 #include "windows.h"
 
-namespace user::events {
+namespace vorn::user::events {
 
 // A person's click on a button: auto check boxes toggle, then the parent hears BN_CLICKED.
 void ButtonClicked(HWND hButton);

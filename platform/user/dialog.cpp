@@ -3,7 +3,7 @@
 #include "dialog_builder.h"
 #include "window_object.h"
 
-using user::TheDesktop;
+using vorn::user::TheDesktop;
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_COMMAND(IDOK, OnOK)
@@ -30,20 +30,20 @@ HWND FirstTabStop(HWND hDlg)
 
 INT_PTR CDialog::DoModal()
 {
-    const rc::DialogTemplate* tmpl = rc::FindDialog(int(m_nIDTemplate));
+    const vorn::rc::DialogTemplate* tmpl = vorn::rc::FindDialog(int(m_nIDTemplate));
     if (!tmpl)
         return -1;
     HWND hOwner = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
     CWinApp* pApp = AfxGetApp();
     if (!hOwner && pApp && pApp->m_pMainWnd && pApp->m_pMainWnd != this)
         hOwner = pApp->m_pMainWnd->m_hWnd;
-    HWND hDlg = user::CreateDialogWindow(*tmpl, hOwner);
+    HWND hDlg = vorn::user::CreateDialogWindow(*tmpl, hOwner);
     Attach(hDlg);
     m_nModalResult = -1;
     m_bInModal = true;
 
     BOOL bSetFocus = BOOL(SendMessage(WM_INITDIALOG, 0, 0));
-    if (m_bInModal && user::IsLive(hDlg)) {
+    if (m_bInModal && vorn::user::IsLive(hDlg)) {
         // A modal dialog is shown once it is set up, whether or not its template says visible.
         if (!hDlg->visible)
             ShowWindow(SW_SHOWNORMAL);
@@ -53,7 +53,7 @@ INT_PTR CDialog::DoModal()
         TheDesktop().RunModalLoop(hDlg);
     }
     m_bInModal = false;
-    if (user::IsLive(hDlg))
+    if (vorn::user::IsLive(hDlg))
         DestroyWindow();
     m_hWnd = nullptr;
     return m_nModalResult;
@@ -65,7 +65,7 @@ void CDialog::EndDialog(int nResult)
     if (!m_bInModal)
         return;
     m_bInModal = false;
-    if (user::IsLive(m_hWnd)) {
+    if (vorn::user::IsLive(m_hWnd)) {
         ::ShowWindow(m_hWnd, SW_HIDE);
         TheDesktop().ExitModalLoop(m_hWnd);
     }

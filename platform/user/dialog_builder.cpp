@@ -6,7 +6,7 @@
 #include "desktop.h"
 #include "window_object.h"
 
-namespace user {
+namespace vorn::user {
 namespace {
 
 RECT DialogUnitsToPixels(HWND hDlg, int x, int y, int cx, int cy)
@@ -16,7 +16,7 @@ RECT DialogUnitsToPixels(HWND hDlg, int x, int y, int cx, int cy)
     return r;
 }
 
-HWND CreateControlWindow(HWND hDlg, const rc::DialogItem& item)
+HWND CreateControlWindow(HWND hDlg, const vorn::rc::DialogItem& item)
 {
     HWND hCtl = NewWindow(item.className);
     hCtl->id = item.id;
@@ -46,7 +46,7 @@ void LoadTemplateIcon(HWND hCtl)
 
 }
 
-HWND CreateDialogWindow(const rc::DialogTemplate& tmpl, HWND hOwner)
+HWND CreateDialogWindow(const vorn::rc::DialogTemplate& tmpl, HWND hOwner)
 {
     HWND hDlg = NewWindow("#32770");
     hDlg->id = tmpl.id;
@@ -60,7 +60,7 @@ HWND CreateDialogWindow(const rc::DialogTemplate& tmpl, HWND hOwner)
     hDlg->rect = client;
     AddTopLevel(hDlg);
     TheDesktop().CreateTopLevel(hDlg);
-    for (const rc::DialogItem& item : tmpl.items) {
+    for (const vorn::rc::DialogItem& item : tmpl.items) {
         HWND hCtl = CreateControlWindow(hDlg, item);
         TheDesktop().CreateControl(hCtl);
         LoadTemplateIcon(hCtl);

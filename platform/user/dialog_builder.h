@@ -4,10 +4,10 @@
 #include "../rc/resources.h"
 #include "windows.h"
 
-namespace user {
+namespace vorn::user {
 
 // Makes the dialog window and its controls, sized by the dialog font's base units; the
 // window is not shown and no message is sent.
-HWND CreateDialogWindow(const rc::DialogTemplate& tmpl, HWND hOwner);
+HWND CreateDialogWindow(const vorn::rc::DialogTemplate& tmpl, HWND hOwner);
 
 }

@@ -8,7 +8,7 @@
 
 extern char** environ;
 
-namespace user {
+namespace vorn::user {
 
 namespace {
 

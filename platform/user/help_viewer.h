@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace user {
+namespace vorn::user {
 
 // The help page of the executable at exePath: NAME.html beside it (a build tree), else
 // ../share/doc/vorn/NAME.html (an installed tree), NAME being the executable's base name.

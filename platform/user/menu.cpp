@@ -6,7 +6,7 @@
 
 HMENU GetSystemMenu(HWND hWnd, BOOL bRevert)
 {
-    if (!user::IsLive(hWnd) || !(hWnd->style & WS_SYSMENU))
+    if (!vorn::user::IsLive(hWnd) || !(hWnd->style & WS_SYSMENU))
         return nullptr;
     if (bRevert) {
         delete hWnd->systemMenu;

@@ -2,7 +2,7 @@
 #include "afxwin.h"
 #include "window_object.h"
 
-namespace user::peer {
+namespace vorn::user::peer {
 
 uint64_t Serial(HWND hWnd) { return hWnd->serial; }
 int Id(HWND hWnd) { return hWnd->id; }

@@ -7,7 +7,7 @@
 #include "desktop_events.h"
 #include "window_object.h"
 
-namespace user {
+namespace vorn::user {
 
 namespace {
 

@@ -1,4 +1,4 @@
-// After the end of the session (user::events::SessionEnded) nobody is there to answer a
+// After the end of the session (vorn::user::events::SessionEnded) nobody is there to answer a
 // box, so message boxes write their text on standard error instead of waiting.
 #pragma once
 
@@ -10,7 +10,7 @@
 
 #include "windows.h"
 
-namespace user {
+namespace vorn::user {
 
 bool IsSessionEnding();
 int WriteBoxToStderr(const std::string& text, const std::string& caption);

@@ -8,19 +8,19 @@
 #include "session_end.h"
 #include "../rc/resources.h"
 
-using user::IsLive;
-using user::TheDesktop;
+using vorn::user::IsLive;
+using vorn::user::TheDesktop;
 
 LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return user::Dispatch(hWnd, message, wParam, lParam);
+    return vorn::user::Dispatch(hWnd, message, wParam, lParam);
 }
 
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // The serial is taken now, on whatever thread posts: a window made later at the same
     // handle must not get what was meant for this one. Delivery checks it.
-    uint64_t serial = user::LiveSerial(hWnd);
+    uint64_t serial = vorn::user::LiveSerial(hWnd);
     if (!serial)
         return FALSE;
     TheDesktop().Post(hWnd, serial, message, wParam, lParam);
@@ -176,8 +176,8 @@ int GetSystemMetrics(int nIndex) { return TheDesktop().ScreenMetric(nIndex); }
 
 int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
 {
-    if (user::IsSessionEnding())
-        return user::WriteBoxToStderr(lpText ? lpText : "", lpCaption ? lpCaption : "");
+    if (vorn::user::IsSessionEnding())
+        return vorn::user::WriteBoxToStderr(lpText ? lpText : "", lpCaption ? lpCaption : "");
     return TheDesktop().ShowMessageBox(IsLive(hWnd) ? hWnd : nullptr, lpText ? lpText : "", lpCaption ? lpCaption : "", uType);
 }
 
@@ -214,7 +214,7 @@ BOOL MapDialogRect(HWND hDlg, LPRECT lpRect)
 
 int LoadStringA(HINSTANCE, UINT uID, LPSTR lpBuffer, int cchBufferMax)
 {
-    const std::string* text = rc::FindString(int(uID));
+    const std::string* text = vorn::rc::FindString(int(uID));
     if (!text || !lpBuffer || cchBufferMax <= 0) {
         if (lpBuffer && cchBufferMax > 0)
             lpBuffer[0] = '\0';

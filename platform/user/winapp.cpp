@@ -91,7 +91,7 @@ void AfxInitAppNames()
     if (g_pApp->m_strAppName.IsEmpty())
         g_pApp->m_strAppName = BaseNameWithoutExtension(exe).c_str();
     g_pApp->m_pszAppName = g_pApp->m_strAppName;
-    g_pApp->m_strHelpFilePath = user::FindHelpPage(exe).c_str();
+    g_pApp->m_strHelpFilePath = vorn::user::FindHelpPage(exe).c_str();
     g_pApp->m_pszHelpFilePath = g_pApp->m_strHelpFilePath;
 }
 
@@ -121,7 +121,7 @@ BOOL WinHelpA(HWND hWndMain, LPCSTR lpszHelp, UINT uCommand, UINT_PTR)
     std::string text;
     if (stat(path.c_str(), &st) != 0)
         text = "ヘルプ ファイル \"" + name + "\" が見つかりません。";
-    else if (!user::OpenInViewer(path))
+    else if (!vorn::user::OpenInViewer(path))
         text = "ヘルプ ファイル \"" + name + "\" を表示するヘルプ ビューア (xdg-open) を起動できません。";
     else
         return TRUE;

@@ -18,7 +18,7 @@
 class CWnd;
 
 struct HMENU__ {
-    std::vector<user::MenuItem> items;
+    std::vector<vorn::user::MenuItem> items;
 };
 
 struct HWND__ {
@@ -56,10 +56,10 @@ struct HWND__ {
     int baseUnitY { 0 };
 
     unsigned long foreignId { 0 };  // another program's window on the desktop
-    std::unique_ptr<user::Peer> peer;
+    std::unique_ptr<vorn::user::Peer> peer;
 };
 
-namespace user {
+namespace vorn::user {
 
 HWND NewWindow(const std::string& className);
 // Destroys the children first, then the window itself; the handle is dead afterwards.

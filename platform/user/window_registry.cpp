@@ -8,7 +8,7 @@
 #include "bare_window.h"
 #include "window_object.h"
 
-namespace user {
+namespace vorn::user {
 namespace {
 
 struct Registry {

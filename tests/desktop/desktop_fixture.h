@@ -23,7 +23,7 @@
 #include "tests/support/wav_writer.h"
 #include "tests/support/x_session.h"
 
-namespace desktop {
+namespace vorn::test::desktop {
 
 constexpr int kWaitMs = 30000;
 constexpr int kToneMs = 4000;
@@ -48,14 +48,14 @@ inline std::string ReadBytes(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class DesktopTest : public testing::Test {
+class DesktopTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!vtest::XSession::Installed() || !vtest::SessionBus::Installed())
+        if (!vorn::test::XSession::Installed() || !vorn::test::SessionBus::Installed())
             return;
-        s_x = std::make_unique<vtest::XSession>();
-        s_bus = std::make_unique<vtest::SessionBus>();
+        s_x = std::make_unique<vorn::test::XSession>();
+        s_bus = std::make_unique<vorn::test::SessionBus>();
     }
     static void TearDownTestSuite()
     {
@@ -65,7 +65,7 @@ protected:
 
     void SetUp() override
     {
-        if (!vtest::XSession::Installed() || !vtest::SessionBus::Installed())
+        if (!vorn::test::XSession::Installed() || !vorn::test::SessionBus::Installed())
             GTEST_SKIP() << "Xvfb, openbox or dbus-daemon is not installed";
         ASSERT_TRUE(s_x->Ok()) << s_x->Error();
         ASSERT_TRUE(s_bus->Ok()) << "the private session bus did not start";
@@ -75,7 +75,7 @@ protected:
         std::filesystem::permissions(File("runtime"), std::filesystem::perms::owner_all);
         const char* names[] = { "a.wav", "b.wav", "c.wav" };
         for (size_t i = 0; i < 3; ++i)
-            vtest::WriteToneWav(File(names[i]), kToneHz[i], kToneMs, vtest::CaptureRate());
+            vorn::test::WriteToneWav(File(names[i]), kToneHz[i], kToneMs, vorn::test::CaptureRate());
         WriteSettings({ { File("a.wav"), true }, { File("b.wav"), true }, { File("c.wav"), true } });
     }
 
@@ -91,14 +91,14 @@ protected:
 
     std::string File(const std::string& name) const { return m_dir + "/" + name; }
 
-    void WriteSettings(const std::vector<vtest::SettingsEntry>& entries)
+    void WriteSettings(const std::vector<vorn::test::SettingsEntry>& entries)
     {
-        std::ofstream(File("vrn.x"), std::ios::binary) << vtest::SettingsText("0", "0", "0", entries);
+        std::ofstream(File("vrn.x"), std::ios::binary) << vorn::test::SettingsText("0", "0", "0", entries);
     }
 
-    vtest::ChildProcess::Options ProgramOptions(const std::string& folder, const std::string& busAddress) const
+    vorn::test::ChildProcess::Options ProgramOptions(const std::string& folder, const std::string& busAddress) const
     {
-        vtest::ChildProcess::Options options;
+        vorn::test::ChildProcess::Options options;
         options.workDir = folder;
         options.env = { { "DISPLAY", s_x->Display() }, { "QT_QPA_PLATFORM", "xcb" }, { "SDL_AUDIODRIVER", "disk" },
             { "SDL_DISKAUDIOFILE", folder + "/out.raw" }, { "XDG_RUNTIME_DIR", File("runtime") },
@@ -107,14 +107,14 @@ protected:
     }
 
     // Starts the program in folder; waits for its window and, on the bus, its name.
-    bool Start(vtest::ChildProcess& vorn, const std::string& folder, const std::vector<std::string>& args = {})
+    bool Start(vorn::test::ChildProcess& vorn, const std::string& folder, const std::vector<std::string>& args = {})
     {
         std::vector<std::string> argv = { ProgramPath() };
         argv.insert(argv.end(), args.begin(), args.end());
         return vorn.Start(argv, ProgramOptions(folder, s_bus->Address()));
     }
 
-    bool StartShown(vtest::ChildProcess& vorn)
+    bool StartShown(vorn::test::ChildProcess& vorn)
     {
         return Start(vorn, m_dir) && s_x->FindClient("Vorn", kWaitMs) && WaitFor([] { return s_bus->HasOwner(kMpris); });
     }
@@ -135,9 +135,9 @@ protected:
     // The tones heard so far, in order, silence left out.
     std::vector<int> Heard() const
     {
-        size_t block = size_t(vtest::CaptureRate()) / 100;
+        size_t block = size_t(vorn::test::CaptureRate()) / 100;
         std::vector<int> tones;
-        for (const vtest::ToneRun& run : vtest::Sounding(vtest::TrackTones(vtest::ReadCaptureChannel(File("out.raw")), kToneHz, block)))
+        for (const vorn::test::ToneRun& run : vorn::test::Sounding(vorn::test::TrackTones(vorn::test::ReadCaptureChannel(File("out.raw")), kToneHz, block)))
             if (run.frames >= 3 * block)
                 tones.push_back(run.tone);
         return tones;
@@ -151,17 +151,17 @@ protected:
     bool StaysSilent(int ms) const
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        size_t from = vtest::CaptureFrames(File("out.raw"));
+        size_t from = vorn::test::CaptureFrames(File("out.raw"));
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        std::vector<float> samples = vtest::ReadCaptureChannel(File("out.raw"), from);
+        std::vector<float> samples = vorn::test::ReadCaptureChannel(File("out.raw"), from);
         for (float s : samples)
             if (s != 0.0f)
                 return false;
         return true;
     }
 
-    static inline std::unique_ptr<vtest::XSession> s_x;
-    static inline std::unique_ptr<vtest::SessionBus> s_bus;
+    static inline std::unique_ptr<vorn::test::XSession> s_x;
+    static inline std::unique_ptr<vorn::test::SessionBus> s_bus;
     std::string m_dir;
 };
 

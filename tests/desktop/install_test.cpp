@@ -83,7 +83,7 @@ int ExitStatusOf(const std::string& command)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class Installed : public testing::Test {
+class Installed : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -140,7 +140,7 @@ TEST_F(Installed, TheDesktopEntryOpensWavFilesAndPassesItsChecker)
     EXPECT_NE(entry.find("\nMimeType=audio/wav;audio/x-wav;audio/vnd.wave;\n"), std::string::npos);
     EXPECT_NE(entry.find("\nStartupWMClass=Vorn\n"), std::string::npos);
     EXPECT_NE(entry.find("\nIcon=vorn\n"), std::string::npos);
-    if (vtest::FindOnPath("desktop-file-validate").empty())
+    if (vorn::test::FindOnPath("desktop-file-validate").empty())
         GTEST_SKIP() << "desktop-file-validate is not installed (desktop-file-utils)";
     EXPECT_EQ(ExitStatusOf("desktop-file-validate '" + Usr("share/applications/vorn.desktop") + "'"), 0);
 }
@@ -149,7 +149,7 @@ TEST_F(Installed, TheMetainfoPassesAppstreamsChecksWithTheDesktopEntryAndIcons)
 {
     std::string metainfo = ReadBytes(Usr("share/metainfo/io.github.vorn.vorn.metainfo.xml"));
     EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">vorn.desktop</launchable>"), std::string::npos);
-    if (vtest::FindOnPath("appstreamcli").empty())
+    if (vorn::test::FindOnPath("appstreamcli").empty())
         GTEST_SKIP() << "appstreamcli is not installed (appstream)";
     EXPECT_EQ(ExitStatusOf("appstreamcli validate --no-net '" + Usr("share/metainfo/io.github.vorn.vorn.metainfo.xml") + "'"), 0);
     EXPECT_EQ(ExitStatusOf("appstreamcli validate-tree --no-net '" + Usr("") + "'"), 0);
@@ -159,7 +159,7 @@ TEST_F(Installed, TheManualPageAndTheLicence)
 {
     std::string page = ReadBytes(Usr("share/man/man1/vorn.1"));
     EXPECT_EQ(page.rfind(".TH VORN 1", 0), 0u);
-    if (!vtest::FindOnPath("groff").empty()) {
+    if (!vorn::test::FindOnPath("groff").empty()) {
         std::string check = "test -z \"$(groff -man -Tutf8 -ww -z '" + Usr("share/man/man1/vorn.1") + "' 2>&1)\"";
         EXPECT_EQ(ExitStatusOf(check), 0) << "groff warns about the page";
     }

@@ -2,7 +2,7 @@
 // the calls acting on what plays exactly as the buttons would.
 #include "desktop_fixture.h"
 
-namespace desktop {
+namespace vorn::test::desktop {
 namespace {
 
 using MprisTest = DesktopTest;
@@ -15,7 +15,7 @@ struct PropertyCase {
 
 TEST_F(MprisTest, NamesAndPropertiesWhileStopped)
 {
-    vtest::ChildProcess vorn;
+    vorn::test::ChildProcess vorn;
     ASSERT_TRUE(StartShown(vorn));
     const PropertyCase cases[] = {
         { "org.mpris.MediaPlayer2", "Identity", "string \"Vorn\"" },
@@ -44,7 +44,7 @@ TEST_F(MprisTest, NamesAndPropertiesWhileStopped)
 
 TEST_F(MprisTest, PlayNextPreviousAndStopChangeWhatPlaysAsTheButtonsDo)
 {
-    vtest::ChildProcess vorn;
+    vorn::test::ChildProcess vorn;
     ASSERT_TRUE(StartShown(vorn));
 
     // NEXT is disabled while stopped: the call presses nothing.
@@ -88,7 +88,7 @@ TEST_F(MprisTest, PlayNextPreviousAndStopChangeWhatPlaysAsTheButtonsDo)
 // from the start of the queue again.
 TEST_F(MprisTest, PauseAndPlayPauseStopWhilePlaying)
 {
-    vtest::ChildProcess vorn;
+    vorn::test::ChildProcess vorn;
     ASSERT_TRUE(StartShown(vorn));
     Player("PlayPause");
     ASSERT_TRUE(WaitToHear({ 0 }));
@@ -108,9 +108,9 @@ TEST_F(MprisTest, PauseAndPlayPauseStopWhilePlaying)
 
 TEST_F(MprisTest, TitleChangeIsSignalledAsPropertiesChanged)
 {
-    vtest::ChildProcess vorn;
+    vorn::test::ChildProcess vorn;
     ASSERT_TRUE(StartShown(vorn));
-    vtest::ChildProcess monitor;
+    vorn::test::ChildProcess monitor;
     ASSERT_TRUE(s_bus->Monitor(monitor, "type='signal',member='PropertiesChanged'", File("monitor.txt")));
     // dbus-monitor says it is listening by the name it was given.
     ASSERT_TRUE(WaitFor([&] { return ReadBytes(File("monitor.txt")).find("NameAcquired") != std::string::npos; }));
@@ -141,7 +141,7 @@ TEST_F(MprisTest, TitleChangeIsSignalledAsPropertiesChanged)
 
 TEST_F(MprisTest, QuitClosesAsTheCloseBoxDoesAndSavesTheSettings)
 {
-    vtest::ChildProcess vorn;
+    vorn::test::ChildProcess vorn;
     ASSERT_TRUE(StartShown(vorn));
     EXPECT_FALSE(s_bus->Call(kMpris, "org.mpris.MediaPlayer2.Raise").empty());
     EXPECT_FALSE(s_bus->Call(kMpris, "org.mpris.MediaPlayer2.Quit").empty());
@@ -155,7 +155,7 @@ TEST_F(MprisTest, QuitClosesAsTheCloseBoxDoesAndSavesTheSettings)
 
 TEST_F(MprisTest, WithoutABusTheProgramRunsAsBefore)
 {
-    vtest::ChildProcess vorn;
+    vorn::test::ChildProcess vorn;
     ASSERT_TRUE(vorn.Start({ ProgramPath() }, ProgramOptions(m_dir, "unix:path=" + File("no-bus"))));
     unsigned long window = s_x->FindClient("Vorn", kWaitMs);
     ASSERT_NE(window, 0u);

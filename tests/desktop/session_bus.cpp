@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdio>
 
-namespace vtest {
+namespace vorn::test {
 
 bool SessionBus::Installed()
 {

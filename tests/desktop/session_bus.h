@@ -5,7 +5,7 @@
 
 #include "tests/support/child_process.h"
 
-namespace vtest {
+namespace vorn::test {
 
 class SessionBus {
 public:

@@ -5,7 +5,7 @@
 
 #include <csignal>
 
-namespace desktop {
+namespace vorn::test::desktop {
 namespace {
 
 class SingleInstanceTest : public DesktopTest {
@@ -16,11 +16,11 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         WriteSettings({ { File("a.wav"), false }, { File("b.wav"), false } });
-        vtest::WriteToneWav(File("d.wav"), 550, 100, vtest::CaptureRate());
+        vorn::test::WriteToneWav(File("d.wav"), 550, 100, vorn::test::CaptureRate());
     }
 
     // The playlist the copy saves when it is told to quit.
-    std::string QuitAndReadSettings(vtest::ChildProcess& vorn)
+    std::string QuitAndReadSettings(vorn::test::ChildProcess& vorn)
     {
         s_bus->Call(kMpris, "org.mpris.MediaPlayer2.Quit");
         EXPECT_TRUE(vorn.WaitForExit(kWaitMs));
@@ -44,15 +44,15 @@ protected:
 
 TEST_F(SingleInstanceTest, ASecondStartHandsOverTwoFilesAsADropAndEnds)
 {
-    vtest::ChildProcess first;
+    vorn::test::ChildProcess first;
     ASSERT_TRUE(StartShown(first));
-    vtest::ChildProcess second;
+    vorn::test::ChildProcess second;
     ASSERT_TRUE(Start(second, m_dir, { "c.wav", File("d.wav") }));
     ASSERT_TRUE(second.WaitForExit(kWaitMs)) << "the second copy kept running";
     EXPECT_EQ(second.ExitCode(), 0);
     EXPECT_TRUE(first.Running());
     // Sorted by name, as a drop leaves the playlist; none marked, as a drop clears the marks.
-    EXPECT_EQ(QuitAndReadSettings(first), vtest::SettingsText("0", "0", "0",
+    EXPECT_EQ(QuitAndReadSettings(first), vorn::test::SettingsText("0", "0", "0",
         { { File("a.wav"), false }, { File("b.wav"), false }, { File("c.wav"), false }, { File("d.wav"), false } }));
 }
 
@@ -60,14 +60,14 @@ TEST_F(SingleInstanceTest, ASecondStartHandsOverTwoFilesAsADropAndEnds)
 // and one that does not exist are refused without a word.
 TEST_F(SingleInstanceTest, HandedFilesAreTakenByTheDropsRules)
 {
-    vtest::ChildProcess first;
+    vorn::test::ChildProcess first;
     ASSERT_TRUE(StartShown(first));
     std::ofstream(File("e.mp3")) << "not a wave";
-    vtest::ChildProcess second;
+    vorn::test::ChildProcess second;
     ASSERT_TRUE(Start(second, m_dir, { "./a.wav", "e.mp3", "missing.wav", "--", "d.wav" }));
     ASSERT_TRUE(second.WaitForExit(kWaitMs));
     EXPECT_EQ(second.ExitCode(), 0);
-    EXPECT_EQ(QuitAndReadSettings(first), vtest::SettingsText("0", "0", "0",
+    EXPECT_EQ(QuitAndReadSettings(first), vorn::test::SettingsText("0", "0", "0",
         { { File("a.wav"), false }, { File("b.wav"), false }, { File("d.wav"), false } }));
 }
 
@@ -75,56 +75,56 @@ TEST_F(SingleInstanceTest, HandedFilesAreTakenByTheDropsRules)
 TEST_F(SingleInstanceTest, AHandedNameArrivesByteForByte)
 {
     const std::string name = "\xE6\x9B\xB2 100% a.wav";  // "曲 100% a.wav"
-    vtest::WriteToneWav(File(name), 330, 100, vtest::CaptureRate());
-    vtest::ChildProcess first;
+    vorn::test::WriteToneWav(File(name), 330, 100, vorn::test::CaptureRate());
+    vorn::test::ChildProcess first;
     ASSERT_TRUE(StartShown(first));
-    vtest::ChildProcess second;
+    vorn::test::ChildProcess second;
     ASSERT_TRUE(Start(second, m_dir, { name }));
     ASSERT_TRUE(second.WaitForExit(kWaitMs));
     EXPECT_EQ(second.ExitCode(), 0);
-    EXPECT_EQ(QuitAndReadSettings(first), vtest::SettingsText("0", "0", "0",
+    EXPECT_EQ(QuitAndReadSettings(first), vorn::test::SettingsText("0", "0", "0",
         { { File("a.wav"), false }, { File("b.wav"), false }, { File(name), false } }));
 }
 
 TEST_F(SingleInstanceTest, ASecondStartWithoutFilesBringsTheMinimisedWindowBack)
 {
-    if (vtest::FindOnPath("xdotool").empty() || vtest::FindOnPath("xprop").empty())
+    if (vorn::test::FindOnPath("xdotool").empty() || vorn::test::FindOnPath("xprop").empty())
         GTEST_SKIP() << "xdotool or xprop is not installed";
     WriteSettings({ { File("a.wav"), true } });
-    vtest::ChildProcess first;
+    vorn::test::ChildProcess first;
     ASSERT_TRUE(StartShown(first));
     unsigned long window = s_x->FindClient("Vorn", kWaitMs);
     std::string minimise = "DISPLAY=" + s_x->Display() + " xdotool windowminimize " + std::to_string(window);
     ASSERT_EQ(std::system(minimise.c_str()), 0);
     ASSERT_TRUE(WaitFor([&] { return WindowState(window).find("Iconic") != std::string::npos; })) << WindowState(window);
-    vtest::ChildProcess second;
+    vorn::test::ChildProcess second;
     ASSERT_TRUE(Start(second, m_dir));
     ASSERT_TRUE(second.WaitForExit(kWaitMs));
     EXPECT_EQ(second.ExitCode(), 0);
     EXPECT_TRUE(WaitFor([&] { return WindowState(window).find("Normal") != std::string::npos; })) << WindowState(window);
     // Nothing was dropped: the marks of the saved playlist stay.
-    EXPECT_EQ(QuitAndReadSettings(first), vtest::SettingsText("0", "0", "0", { { File("a.wav"), true } }));
+    EXPECT_EQ(QuitAndReadSettings(first), vorn::test::SettingsText("0", "0", "0", { { File("a.wav"), true } }));
 }
 
 TEST_F(SingleInstanceTest, TheSameFolderByAnotherPathIsTheSameFolder)
 {
-    vtest::ChildProcess first;
+    vorn::test::ChildProcess first;
     ASSERT_TRUE(StartShown(first));
     std::filesystem::create_directory_symlink(m_dir, File("link"));
-    vtest::ChildProcess second;
+    vorn::test::ChildProcess second;
     ASSERT_TRUE(Start(second, File("link") + "/", { "c.wav" }));
     ASSERT_TRUE(second.WaitForExit(kWaitMs));
     EXPECT_EQ(second.ExitCode(), 0);
-    EXPECT_EQ(QuitAndReadSettings(first), vtest::SettingsText("0", "0", "0",
+    EXPECT_EQ(QuitAndReadSettings(first), vorn::test::SettingsText("0", "0", "0",
         { { File("a.wav"), false }, { File("b.wav"), false }, { File("c.wav"), false } }));
 }
 
 TEST_F(SingleInstanceTest, CopiesInDifferentFoldersRunSideBySide)
 {
-    vtest::ChildProcess first;
+    vorn::test::ChildProcess first;
     ASSERT_TRUE(StartShown(first));
     std::filesystem::create_directory(File("other"));
-    vtest::ChildProcess second;
+    vorn::test::ChildProcess second;
     ASSERT_TRUE(Start(second, File("other"), { File("c.wav") }));
     std::string instance = kMpris + ".instance" + std::to_string(second.Pid());
     ASSERT_TRUE(WaitFor([&] { return s_bus->HasOwner(instance); })) << "the second copy did not come up beside the first";
@@ -132,20 +132,20 @@ TEST_F(SingleInstanceTest, CopiesInDifferentFoldersRunSideBySide)
     EXPECT_TRUE(second.Running());
     s_bus->Call(instance, "org.mpris.MediaPlayer2.Quit");
     EXPECT_TRUE(second.WaitForExit(kWaitMs));
-    EXPECT_EQ(QuitAndReadSettings(first), vtest::SettingsText("0", "0", "0", { { File("a.wav"), false }, { File("b.wav"), false } }));
+    EXPECT_EQ(QuitAndReadSettings(first), vorn::test::SettingsText("0", "0", "0", { { File("a.wav"), false }, { File("b.wav"), false } }));
 }
 
 // A copy that was killed leaves its socket behind; the next start takes the folder.
 TEST_F(SingleInstanceTest, AKilledCopyDoesNotHoldTheFolder)
 {
     {
-        vtest::ChildProcess killed;
+        vorn::test::ChildProcess killed;
         ASSERT_TRUE(StartShown(killed));
         kill(killed.Pid(), SIGKILL);
         ASSERT_TRUE(killed.WaitForExit(kWaitMs));
     }
     ASSERT_TRUE(WaitFor([] { return !s_bus->HasOwner(kMpris); }));
-    vtest::ChildProcess next;
+    vorn::test::ChildProcess next;
     ASSERT_TRUE(StartShown(next));
     EXPECT_TRUE(next.Running());
     QuitAndReadSettings(next);

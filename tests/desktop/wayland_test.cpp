@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-namespace desktop {
+namespace vorn::test::desktop {
 namespace {
 
 const char* const kWaylandPlugin = "/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so";
@@ -16,9 +16,9 @@ protected:
     // A headless weston of the test's own, its socket in the test's runtime folder.
     bool StartCompositor()
     {
-        vtest::ChildProcess::Options options;
+        vorn::test::ChildProcess::Options options;
         options.env = { { "XDG_RUNTIME_DIR", File("runtime") } };
-        if (!m_weston.Start({ vtest::FindOnPath("weston"), "--backend=headless-backend.so", "--socket=wl-vorn", "--idle-time=0" }, options))
+        if (!m_weston.Start({ vorn::test::FindOnPath("weston"), "--backend=headless-backend.so", "--socket=wl-vorn", "--idle-time=0" }, options))
             return false;
         return WaitFor([&] {
             struct stat st {};
@@ -27,9 +27,9 @@ protected:
     }
 
     // As a Wayland session starts it: no X display, and no platform chosen for Qt.
-    vtest::ChildProcess::Options WaylandOptions(const std::string& waylandDisplay) const
+    vorn::test::ChildProcess::Options WaylandOptions(const std::string& waylandDisplay) const
     {
-        vtest::ChildProcess::Options options = ProgramOptions(m_dir, s_bus->Address());
+        vorn::test::ChildProcess::Options options = ProgramOptions(m_dir, s_bus->Address());
         options.env["DISPLAY"] = "";
         options.env["QT_QPA_PLATFORM"] = "";
         options.env["WAYLAND_DISPLAY"] = waylandDisplay;
@@ -38,18 +38,18 @@ protected:
         return options;
     }
 
-    vtest::ChildProcess m_weston;
+    vorn::test::ChildProcess m_weston;
 };
 
 TEST_F(WaylandTest, StartsNativelyUnderAWaylandCompositorAndPlays)
 {
-    if (vtest::FindOnPath("weston").empty())
+    if (vorn::test::FindOnPath("weston").empty())
         GTEST_SKIP() << "weston is not installed: no headless Wayland compositor to start under";
     if (access(kWaylandPlugin, R_OK) != 0)
         GTEST_SKIP() << "Qt's Wayland platform plugin is not installed (qt6-wayland)";
     ASSERT_TRUE(StartCompositor()) << "weston's headless backend did not come up";
 
-    vtest::ChildProcess vorn;
+    vorn::test::ChildProcess vorn;
     ASSERT_TRUE(vorn.Start({ ProgramPath() }, WaylandOptions("wl-vorn")));
     ASSERT_TRUE(WaitFor([] { return s_bus->HasOwner(kMpris); })) << "the program did not start";
     // The window is built and works: PLAY plays, and the close path saves.
@@ -68,8 +68,8 @@ TEST_F(WaylandTest, StartsNativelyUnderAWaylandCompositorAndPlays)
 
 TEST_F(WaylandTest, WithNeitherDisplayItSaysSoAndEnds)
 {
-    vtest::ChildProcess vorn;
-    vtest::ChildProcess::Options options = WaylandOptions("");
+    vorn::test::ChildProcess vorn;
+    vorn::test::ChildProcess::Options options = WaylandOptions("");
     options.quiet = true;
     ASSERT_TRUE(vorn.Start({ ProgramPath() }, options));
     ASSERT_TRUE(vorn.WaitForExit(kWaitMs));

@@ -58,14 +58,14 @@ TEST(AboutBoxFromMainWindow, OpensForItsCommandsAndLeavesTheRestToTheDefault)
         INT_PTR result = RunPlayer(dlg, [&](HWND hMain) {
             // A box that opens does so inside SendMessage; the watch looks only once then.
             int nWait = command.outcome == Outcome::AboutBox ? 10000 : 0;
-            vt::WhenDialogOpens(IDD_ABOUTBOX, [&](HWND hAbout) {
+            vorn::testing::WhenDialogOpens(IDD_ABOUTBOX, [&](HWND hAbout) {
                 ++nOpened;
                 caption = TextOf(hAbout);
                 bVisible = ::IsWindowVisible(hAbout);
-                vt::Click(hAbout, IDOK);
+                vorn::testing::Click(hAbout, IDOK);
             }, nWait);
             ::SendMessage(hMain, WM_SYSCOMMAND, command.nID, 0);
-            vt::PumpFor(20);
+            vorn::testing::PumpFor(20);
             if (command.outcome == Outcome::Closed)
                 return;
             EXPECT_TRUE(::IsWindowVisible(hMain)) << "the main window went away";
@@ -90,12 +90,12 @@ TEST(AboutBoxFromMainWindow, OpensFromItsSystemMenuItem)
     CPlayerDlg dlg;
     int nOpened = 0;
     RunPlayer(dlg, [&](HWND hMain) {
-        vt::WhenDialogOpens(IDD_ABOUTBOX, [&](HWND hAbout) {
+        vorn::testing::WhenDialogOpens(IDD_ABOUTBOX, [&](HWND hAbout) {
             ++nOpened;
-            vt::PressKey(hAbout, Qt::Key_Escape);
+            vorn::testing::PressKey(hAbout, Qt::Key_Escape);
         });
-        EXPECT_FALSE(vt::UseSystemMenu(hMain, "ﾊﾞｰｼﾞｮﾝ情報(Vorn) (&A)...").empty());
-        EXPECT_TRUE(vt::PumpUntil([&] { return nOpened > 0; }));
+        EXPECT_FALSE(vorn::testing::UseSystemMenu(hMain, "ﾊﾞｰｼﾞｮﾝ情報(Vorn) (&A)...").empty());
+        EXPECT_TRUE(vorn::testing::PumpUntil([&] { return nOpened > 0; }));
         EXPECT_TRUE(::IsWindowVisible(hMain));
     });
     EXPECT_EQ(nOpened, 1);
@@ -119,12 +119,12 @@ TEST(AboutBoxFromMainWindow, OpensAlsoOnTheDesktopsContextMenuKeys)
             for (int nFocus : { IDC_LIST_NAME, IDC_SETTINGS }) {
                 ::SetFocus(::GetDlgItem(hMain, nFocus));
                 const int nBefore = nOpened;
-                vt::WhenDialogOpens(IDD_ABOUTBOX, [&](HWND hAbout) {
+                vorn::testing::WhenDialogOpens(IDD_ABOUTBOX, [&](HWND hAbout) {
                     ++nOpened;
-                    vt::PressKey(hAbout, Qt::Key_Escape);
+                    vorn::testing::PressKey(hAbout, Qt::Key_Escape);
                 });
-                EXPECT_FALSE(vt::UseSystemMenu(hMain, "ﾊﾞｰｼﾞｮﾝ情報(Vorn) (&A)...", key.qtKey, key.qtModifiers).empty());
-                EXPECT_TRUE(vt::PumpUntil([&] { return nOpened > nBefore; })) << nFocus;
+                EXPECT_FALSE(vorn::testing::UseSystemMenu(hMain, "ﾊﾞｰｼﾞｮﾝ情報(Vorn) (&A)...", key.qtKey, key.qtModifiers).empty());
+                EXPECT_TRUE(vorn::testing::PumpUntil([&] { return nOpened > nBefore; })) << nFocus;
             }
         }
     });
@@ -135,9 +135,9 @@ TEST(AboutBox, ShowsVersionDateNoticeAndContact)
 {
     CAboutDlg dlg;
     std::vector<std::string> texts;
-    vt::RunModal(dlg, [&](HWND hDlg) {
-        for (HWND h : painted::Children(hDlg))
-            if (painted::IsTextStatic(h))
+    vorn::testing::RunModal(dlg, [&](HWND hDlg) {
+        for (HWND h : vorn::test::dialogs::Children(hDlg))
+            if (vorn::test::dialogs::IsTextStatic(h))
                 texts.push_back(TextOf(h));
     });
     ASSERT_GE(texts.size(), 2u);
@@ -149,7 +149,7 @@ TEST(AboutBox, ShowsVersionDateNoticeAndContact)
 
 QImage Icon128()
 {
-    const std::optional<rc::Image> icon = rc::FindIcon(IDR_MAINFRAME);
+    const std::optional<vorn::rc::Image> icon = vorn::rc::FindIcon(IDR_MAINFRAME);
     if (!icon)
         return QImage();
     QImage image(icon->width, icon->height, QImage::Format_RGB32);
@@ -165,10 +165,10 @@ TEST(AboutBox, IconStaticShowsTheProgramIcon)
     ASSERT_FALSE(expected.isNull());
     CAboutDlg dlg;
     QImage shown;
-    vt::RunModal(dlg, [&](HWND hDlg) {
-        for (HWND h : painted::Children(hDlg))
+    vorn::testing::RunModal(dlg, [&](HWND hDlg) {
+        for (HWND h : vorn::test::dialogs::Children(hDlg))
             if ((::GetWindowLong(h, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
-                shown = vt::Grab(h).convertToFormat(QImage::Format_RGB32);
+                shown = vorn::testing::Grab(h).convertToFormat(QImage::Format_RGB32);
     });
     ASSERT_FALSE(shown.isNull()) << "no icon static";
     EXPECT_EQ(shown.size(), expected.size());
@@ -184,16 +184,16 @@ struct Close {
 TEST(AboutBox, ClosesWithOkOrCancel)
 {
     const std::vector<Close> closes = {
-        { "the OK button", [](HWND h) { vt::Click(h, IDOK); }, IDOK },
-        { "Enter", [](HWND h) { vt::PressKey(h, Qt::Key_Return); }, IDOK },
-        { "Esc", [](HWND h) { vt::PressKey(h, Qt::Key_Escape); }, IDCANCEL },
-        { "the close box", [](HWND h) { vt::RequestClose(h); }, IDCANCEL },
+        { "the OK button", [](HWND h) { vorn::testing::Click(h, IDOK); }, IDOK },
+        { "Enter", [](HWND h) { vorn::testing::PressKey(h, Qt::Key_Return); }, IDOK },
+        { "Esc", [](HWND h) { vorn::testing::PressKey(h, Qt::Key_Escape); }, IDCANCEL },
+        { "the close box", [](HWND h) { vorn::testing::RequestClose(h); }, IDCANCEL },
     };
     for (const Close& close : closes) {
         SCOPED_TRACE(close.name);
         CAboutDlg dlg;
         bool bClosed = false;
-        INT_PTR result = vt::RunModal(dlg, [&](HWND hDlg) {
+        INT_PTR result = vorn::testing::RunModal(dlg, [&](HWND hDlg) {
             close.close(hDlg);
             bClosed = !::IsWindowVisible(hDlg);
         });

@@ -85,7 +85,7 @@ std::set<UINT> AskedAs(const SchemeDlg& dlg, HWND hWnd)
 
 void ExpectInk(const QImage& image, const QRect& area, const Scheme& scheme, const std::string& what)
 {
-    painted::Ink ink = painted::InkOf(image, area, scheme.crText, scheme.crTextBack, scheme.crBrush);
+    vorn::test::dialogs::Ink ink = vorn::test::dialogs::InkOf(image, area, scheme.crText, scheme.crTextBack, scheme.crBrush);
     EXPECT_GT(ink.nFore, 0) << what << ": no pixel of the text colour";
     EXPECT_GT(ink.nBack, 0) << what << ": no pixel of the text background colour";
     EXPECT_GT(ink.nFill, 0) << what << ": no pixel of the brush";
@@ -95,28 +95,28 @@ void ExpectInk(const QImage& image, const QRect& area, const Scheme& scheme, con
 TEST(CtlColor, OptionsTemplate)
 {
     SchemeDlg dlg(IDD_OPTION_DIALOG);
-    vt::RunModal(dlg, [&](HWND hDlg) {
-        QImage image = painted::GrabRgb(hDlg);
+    vorn::testing::RunModal(dlg, [&](HWND hDlg) {
+        QImage image = vorn::test::dialogs::GrabRgb(hDlg);
         EXPECT_GT(dlg.m_nErase, 0);
         EXPECT_EQ(AskedAs(dlg, hDlg), (std::set<UINT> { CTLCOLOR_DLG }));
-        EXPECT_EQ(painted::ColorAt(image, 1, 1), kDialog.crBrush);
-        EXPECT_EQ(painted::ColorAt(image, image.width() - 2, image.height() - 2), kDialog.crBrush);
+        EXPECT_EQ(vorn::test::dialogs::ColorAt(image, 1, 1), kDialog.crBrush);
+        EXPECT_EQ(vorn::test::dialogs::ColorAt(image, image.width() - 2, image.height() - 2), kDialog.crBrush);
         for (int nID : { IDOK, IDCANCEL })
             EXPECT_EQ(AskedAs(dlg, ::GetDlgItem(hDlg, nID)), (std::set<UINT> { CTLCOLOR_BTN })) << nID;
         for (int nID : { IDC_CHECK_AUTOPLAY, IDC_CHECK_MINIMIZE, IDC_CHECK_RANDOM }) {
             HWND hBox = ::GetDlgItem(hDlg, nID);
             EXPECT_EQ(AskedAs(dlg, hBox), (std::set<UINT> { CTLCOLOR_STATIC })) << nID;
-            QImage box = painted::GrabRgb(hBox);
+            QImage box = vorn::test::dialogs::GrabRgb(hBox);
             ExpectInk(box, QRect(box.width() / 4, 0, box.width() - box.width() / 4, box.height()), kStatic,
                 "check box " + std::to_string(nID));
         }
-        for (HWND h : painted::Children(hDlg)) {
-            if (!painted::IsGroupBox(h))
+        for (HWND h : vorn::test::dialogs::Children(hDlg)) {
+            if (!vorn::test::dialogs::IsGroupBox(h))
                 continue;
             EXPECT_EQ(AskedAs(dlg, h), (std::set<UINT> { CTLCOLOR_STATIC }));
-            QRect label = painted::RectIn(hDlg, h);
+            QRect label = vorn::test::dialogs::RectIn(hDlg, h);
             label.setHeight(12);
-            painted::Ink ink = painted::InkOf(image, label.adjusted(9, 1, 0, -1), kStatic.crText, kStatic.crTextBack, kDialog.crBrush);
+            vorn::test::dialogs::Ink ink = vorn::test::dialogs::InkOf(image, label.adjusted(9, 1, 0, -1), kStatic.crText, kStatic.crTextBack, kDialog.crBrush);
             EXPECT_GT(ink.nFore, 0) << "group box label";
             EXPECT_GT(ink.nBack, 0) << "group box label cell";
         }
@@ -127,17 +127,17 @@ TEST(CtlColor, OptionsTemplate)
 TEST(CtlColor, AboutTemplate)
 {
     SchemeDlg dlg(IDD_ABOUTBOX);
-    vt::RunModal(dlg, [&](HWND hDlg) {
-        vt::Grab(hDlg);  // paints every child once
+    vorn::testing::RunModal(dlg, [&](HWND hDlg) {
+        vorn::testing::Grab(hDlg);  // paints every child once
         int nTexts = 0;
-        for (HWND h : painted::Children(hDlg)) {
+        for (HWND h : vorn::test::dialogs::Children(hDlg)) {
             if (::GetDlgCtrlID(h) == IDOK)
                 continue;
             EXPECT_EQ(AskedAs(dlg, h), (std::set<UINT> { CTLCOLOR_STATIC })) << "child " << nTexts;
-            if (!painted::IsTextStatic(h))
+            if (!vorn::test::dialogs::IsTextStatic(h))
                 continue;
             ++nTexts;
-            QImage text = painted::GrabRgb(h);
+            QImage text = vorn::test::dialogs::GrabRgb(h);
             ExpectInk(text, text.rect(), kStatic, "text " + std::to_string(nTexts));
         }
         EXPECT_EQ(nTexts, 2);
@@ -147,16 +147,16 @@ TEST(CtlColor, AboutTemplate)
 TEST(CtlColor, ListBoxOfTheMainTemplate)
 {
     SchemeDlg dlg(IDD_PLAYER_DIALOG);
-    vt::RunModal(dlg, [&](HWND hDlg) {
+    vorn::testing::RunModal(dlg, [&](HWND hDlg) {
         HWND hList = ::GetDlgItem(hDlg, IDC_LIST_NAME);
         for (const char* item : { "first.wav", "second.wav" })
             ::SendMessage(hList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
         ::SetFocus(::GetDlgItem(hDlg, IDC_SETTINGS));
-        QImage list = painted::GrabRgb(hList);
+        QImage list = vorn::test::dialogs::GrabRgb(hList);
         EXPECT_EQ(AskedAs(dlg, hList), (std::set<UINT> { CTLCOLOR_LISTBOX }));
         // The rows are drawn on the text background; below them the brush shows.
         ExpectInk(list, list.rect().adjusted(3, 3, -3, -3), kListBox, "list box");
-        EXPECT_EQ(painted::ColorAt(list, list.width() / 2, list.height() - 6), kListBox.crBrush);
+        EXPECT_EQ(vorn::test::dialogs::ColorAt(list, list.width() / 2, list.height() - 6), kListBox.crBrush);
         EXPECT_TRUE(AskedAs(dlg, ::GetDlgItem(hDlg, IDC_LIST_PATH)).empty()) << "a hidden list box was asked";
     });
 }

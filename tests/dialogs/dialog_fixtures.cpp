@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-namespace dlgtest {
+namespace vorn::test::dialogs {
 
 Options OptionsOf(const CPlayerDlg& dlg)
 {

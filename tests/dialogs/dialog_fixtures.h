@@ -8,7 +8,7 @@
 
 #include "mainwnd/PlayerDlg.h"
 
-namespace dlgtest {
+namespace vorn::test::dialogs {
 
 // The three options in the order of the check boxes' ids: 1014, 1015, 1016.
 struct Options {

@@ -24,7 +24,7 @@ struct Opener {
 const std::vector<Opener>& Openers()
 {
     static const std::vector<Opener> openers = {
-        { "the options dialog", IDD_OPTION_DIALOG, [](HWND hMain) { vt::Click(hMain, IDC_SETTINGS); } },
+        { "the options dialog", IDD_OPTION_DIALOG, [](HWND hMain) { vorn::testing::Click(hMain, IDC_SETTINGS); } },
         { "the About box", IDD_ABOUTBOX, [](HWND hMain) { ::SendMessage(hMain, WM_SYSCOMMAND, IDM_ABOUTBOX, 0); } },
     };
     return openers;
@@ -32,7 +32,7 @@ const std::vector<Opener>& Openers()
 
 QImage BannerFrame(CPlayerDlg& dlg)
 {
-    return vt::BitmapPixels(dlg.m_bmpBanner);
+    return vorn::testing::BitmapPixels(dlg.m_bmpBanner);
 }
 
 TEST(NestedLoops, BannerSwingsAndQueueAdvancesWhileADialogIsOpen)
@@ -43,22 +43,22 @@ TEST(NestedLoops, BannerSwingsAndQueueAdvancesWhileADialogIsOpen)
         std::vector<std::string> paths;
         for (const char* name : { "a.wav", "b.wav", "c.wav" }) {
             paths.push_back(wd.File(name));
-            dlgtest::WriteToneWav(paths.back(), 150);
+            vorn::test::dialogs::WriteToneWav(paths.back(), 150);
         }
-        wd.Write("vrn.x", dlgtest::SettingsText({ 0, 0, 0 }, paths));
+        wd.Write("vrn.x", vorn::test::dialogs::SettingsText({ 0, 0, 0 }, paths));
         CPlayerDlg dlg;
         bool opened = false;
         RunPlayer(dlg, [&](HWND hMain) {
-            vt::Click(hMain, IDC_PLAY);
+            vorn::testing::Click(hMain, IDC_PLAY);
             ASSERT_EQ(dlg.m_nQueuePos, 0);
-            vt::WhenDialogOpens(opener.nIDTemplate, [&](HWND hDlg) {
+            vorn::testing::WhenDialogOpens(opener.nIDTemplate, [&](HWND hDlg) {
                 opened = ::IsWindowVisible(hDlg);
                 int nTick = dlg.m_nTick;
                 QImage frame = BannerFrame(dlg);
                 bool bMoved = false;
                 // Three files of 150 ms: the queue goes round to where it was, and on.
                 std::vector<int> positions { dlg.m_nQueuePos };
-                bool bWent = vt::PumpUntil([&] {
+                bool bWent = vorn::testing::PumpUntil([&] {
                     bMoved = bMoved || BannerFrame(dlg) != frame;
                     if (dlg.m_nQueuePos != positions.back())
                         positions.push_back(dlg.m_nQueuePos);
@@ -68,13 +68,13 @@ TEST(NestedLoops, BannerSwingsAndQueueAdvancesWhileADialogIsOpen)
                 EXPECT_TRUE(bMoved) << "the banner stood still";
                 for (size_t i = 1; i < positions.size(); ++i)
                     EXPECT_EQ(positions[i], (positions[i - 1] + 1) % 3) << "step " << i;
-                vt::PressKey(hDlg, Qt::Key_Escape);
+                vorn::testing::PressKey(hDlg, Qt::Key_Escape);
             });
             opener.open(hMain);
-            vt::Click(hMain, IDC_STOP);
+            vorn::testing::Click(hMain, IDC_STOP);
         });
         EXPECT_TRUE(opened);
-        EXPECT_TRUE(vt::MessageBoxes().empty()) << vt::MessageBoxes().front().text;
+        EXPECT_TRUE(vorn::testing::MessageBoxes().empty()) << vorn::testing::MessageBoxes().front().text;
     }
 }
 

@@ -17,7 +17,7 @@
 #include "dialogs/OptionDlg.h"
 #include "mainwnd/PlayerDlg.h"
 
-using dlgtest::Options;
+using vorn::test::dialogs::Options;
 
 namespace {
 
@@ -25,12 +25,12 @@ TEST(OptionDlgLayout, BoxesStandAutoPlayRandomMinimizeAndCancelLeftOfOk)
 {
     COptionDlg dlg;
     bool ran = false;
-    vt::RunModal(dlg, [&](HWND hDlg) {
+    vorn::testing::RunModal(dlg, [&](HWND hDlg) {
         ran = true;
-        EXPECT_LT(vt::ControlRect(hDlg, IDC_CHECK_AUTOPLAY).bottom, vt::ControlRect(hDlg, IDC_CHECK_RANDOM).top);
-        EXPECT_LT(vt::ControlRect(hDlg, IDC_CHECK_RANDOM).bottom, vt::ControlRect(hDlg, IDC_CHECK_MINIMIZE).top);
-        EXPECT_LE(vt::ControlRect(hDlg, IDCANCEL).right, vt::ControlRect(hDlg, IDOK).left);
-        EXPECT_EQ(vt::ControlRect(hDlg, IDCANCEL).top, vt::ControlRect(hDlg, IDOK).top);
+        EXPECT_LT(vorn::testing::ControlRect(hDlg, IDC_CHECK_AUTOPLAY).bottom, vorn::testing::ControlRect(hDlg, IDC_CHECK_RANDOM).top);
+        EXPECT_LT(vorn::testing::ControlRect(hDlg, IDC_CHECK_RANDOM).bottom, vorn::testing::ControlRect(hDlg, IDC_CHECK_MINIMIZE).top);
+        EXPECT_LE(vorn::testing::ControlRect(hDlg, IDCANCEL).right, vorn::testing::ControlRect(hDlg, IDOK).left);
+        EXPECT_EQ(vorn::testing::ControlRect(hDlg, IDCANCEL).top, vorn::testing::ControlRect(hDlg, IDOK).top);
         char caption[64] = {};
         ::GetWindowText(hDlg, caption, sizeof caption);
         EXPECT_STREQ(caption, "オプション");
@@ -42,15 +42,15 @@ TEST(OptionDlgLayout, TabGoesAutoPlayMinimizeRandomThenTheButtons)
 {
     COptionDlg dlg;
     std::vector<int> order;
-    vt::RunModal(dlg, [&](HWND hDlg) {
+    vorn::testing::RunModal(dlg, [&](HWND hDlg) {
         ::SetFocus(::GetDlgItem(hDlg, IDC_CHECK_AUTOPLAY));
-        order.push_back(vt::FocusedControlId(hDlg));
+        order.push_back(vorn::testing::FocusedControlId(hDlg));
         for (int i = 0; i < 5; ++i) {
-            vt::PressKey(hDlg, Qt::Key_Tab);
-            order.push_back(vt::FocusedControlId(hDlg));
+            vorn::testing::PressKey(hDlg, Qt::Key_Tab);
+            order.push_back(vorn::testing::FocusedControlId(hDlg));
         }
-        vt::PressKey(hDlg, Qt::Key_Backtab, Qt::ShiftModifier);
-        order.push_back(vt::FocusedControlId(hDlg));
+        vorn::testing::PressKey(hDlg, Qt::Key_Backtab, Qt::ShiftModifier);
+        order.push_back(vorn::testing::FocusedControlId(hDlg));
     });
     std::vector<int> expected { IDC_CHECK_AUTOPLAY, IDC_CHECK_MINIMIZE, IDC_CHECK_RANDOM, IDOK, IDCANCEL,
         IDC_CHECK_AUTOPLAY, IDCANCEL };
@@ -64,10 +64,10 @@ TEST(OptionDlgAlone, OpensWithItsMembersAndOkStoresTheBoxes)
     dlg.m_bMinimize = 0;
     dlg.m_bRandom = 2;
     Options shown {};
-    INT_PTR result = vt::RunModal(dlg, [&](HWND hDlg) {
-        shown = dlgtest::ChecksOf(hDlg);
-        vt::Click(hDlg, IDC_CHECK_MINIMIZE);
-        vt::Click(hDlg, IDOK);
+    INT_PTR result = vorn::testing::RunModal(dlg, [&](HWND hDlg) {
+        shown = vorn::test::dialogs::ChecksOf(hDlg);
+        vorn::testing::Click(hDlg, IDC_CHECK_MINIMIZE);
+        vorn::testing::Click(hDlg, IDOK);
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(shown, (Options { 1, 0, 1 }));
@@ -82,16 +82,16 @@ TEST(OptionDlgLayout, OkLooksTheDefaultButtonUnlessAnotherPushButtonHasTheFocus)
         bool okDefault, cancelDefault;
     };
     std::vector<Look> looks;
-    vt::RunModal(dlg, [&](HWND hDlg) {
-        auto isDefault = [&](int nID) { return qobject_cast<QPushButton*>(qtui::WidgetOf(::GetDlgItem(hDlg, nID)))->isDefault(); };
-        auto look = [&] { looks.push_back({ vt::FocusedControlId(hDlg), isDefault(IDOK), isDefault(IDCANCEL) }); };
+    vorn::testing::RunModal(dlg, [&](HWND hDlg) {
+        auto isDefault = [&](int nID) { return qobject_cast<QPushButton*>(vorn::qt::WidgetOf(::GetDlgItem(hDlg, nID)))->isDefault(); };
+        auto look = [&] { looks.push_back({ vorn::testing::FocusedControlId(hDlg), isDefault(IDOK), isDefault(IDCANCEL) }); };
         look();
-        vt::PressKey(hDlg, Qt::Key_Tab);
+        vorn::testing::PressKey(hDlg, Qt::Key_Tab);
         look();
-        vt::PressKey(hDlg, Qt::Key_Tab);
+        vorn::testing::PressKey(hDlg, Qt::Key_Tab);
         look();
         // The default look is drawn: OK's face differs from Cancel's beyond their texts.
-        QImage ok = vt::Grab(::GetDlgItem(hDlg, IDOK)), cancel = vt::Grab(::GetDlgItem(hDlg, IDCANCEL));
+        QImage ok = vorn::testing::Grab(::GetDlgItem(hDlg, IDOK)), cancel = vorn::testing::Grab(::GetDlgItem(hDlg, IDCANCEL));
         ASSERT_EQ(ok.size(), cancel.size());
         EXPECT_NE(ok.copy(0, 0, ok.width(), 2), cancel.copy(0, 0, cancel.width(), 2)) << "the top of the frame";
     });
@@ -125,11 +125,11 @@ TEST(OptionDlgAlone, AMnemonicActsAtOnceInOrderWithTheKeysAfterIt)
         Options afterMnemonic {};
         int focused = 0;
         // The two keys follow each other with no time between, as a quick hand types them.
-        INT_PTR result = vt::RunModal(dlg, [&](HWND hDlg) {
-            vt::PressKey(hDlg, c.qtKey, Qt::AltModifier);
-            afterMnemonic = dlgtest::ChecksOf(hDlg);
-            focused = vt::FocusedControlId(hDlg);
-            vt::PressKey(hDlg, Qt::Key_Return);
+        INT_PTR result = vorn::testing::RunModal(dlg, [&](HWND hDlg) {
+            vorn::testing::PressKey(hDlg, c.qtKey, Qt::AltModifier);
+            afterMnemonic = vorn::test::dialogs::ChecksOf(hDlg);
+            focused = vorn::testing::FocusedControlId(hDlg);
+            vorn::testing::PressKey(hDlg, Qt::Key_Return);
         });
         EXPECT_EQ(afterMnemonic, c.expected) << "toggled before the next key";
         EXPECT_NE(focused, 0);
@@ -148,17 +148,17 @@ struct Leave {
 const std::vector<Leave>& Leaves()
 {
     static const std::vector<Leave> leaves = {
-        { "the OK button", [](HWND h) { vt::Click(h, IDOK); }, true },
+        { "the OK button", [](HWND h) { vorn::testing::Click(h, IDOK); }, true },
         { "Enter on a check box",
             [](HWND h) {
                 ::SetFocus(::GetDlgItem(h, IDC_CHECK_RANDOM));
-                EXPECT_EQ(vt::FocusedControlId(h), IDC_CHECK_RANDOM);
-                vt::PressKey(h, Qt::Key_Return);
+                EXPECT_EQ(vorn::testing::FocusedControlId(h), IDC_CHECK_RANDOM);
+                vorn::testing::PressKey(h, Qt::Key_Return);
             },
             true },
-        { "the Cancel button", [](HWND h) { vt::Click(h, IDCANCEL); }, false },
-        { "Esc", [](HWND h) { vt::PressKey(h, Qt::Key_Escape); }, false },
-        { "the close box", [](HWND h) { vt::RequestClose(h); }, false },
+        { "the Cancel button", [](HWND h) { vorn::testing::Click(h, IDCANCEL); }, false },
+        { "Esc", [](HWND h) { vorn::testing::PressKey(h, Qt::Key_Escape); }, false },
+        { "the close box", [](HWND h) { vorn::testing::RequestClose(h); }, false },
     };
     return leaves;
 }
@@ -191,48 +191,48 @@ TEST(OptionDlgFromMainWindow, EachWayOutStoresOnlyOnOk)
         for (const Leave& leave : Leaves()) {
             SCOPED_TRACE(std::string(edit.name) + ", left by " + leave.name);
             WorkDir wd("options");
-            wd.Write("vrn.x", dlgtest::SettingsText(edit.fromFile));
+            wd.Write("vrn.x", vorn::test::dialogs::SettingsText(edit.fromFile));
             CPlayerDlg dlg;
             bool opened = false;
             Options shown {};
             Options whileOpen {};
             RunPlayer(dlg, [&](HWND hMain) {
-                vt::WhenDialogOpens(IDD_OPTION_DIALOG, [&](HWND hOpt) {
+                vorn::testing::WhenDialogOpens(IDD_OPTION_DIALOG, [&](HWND hOpt) {
                     opened = true;
-                    shown = dlgtest::ChecksOf(hOpt);
+                    shown = vorn::test::dialogs::ChecksOf(hOpt);
                     for (int nID : edit.clicks)
-                        vt::Click(hOpt, nID);
-                    whileOpen = dlgtest::OptionsOf(dlg);
+                        vorn::testing::Click(hOpt, nID);
+                    whileOpen = vorn::test::dialogs::OptionsOf(dlg);
                     leave.leave(hOpt);
                     EXPECT_FALSE(::IsWindowVisible(hOpt)) << "the dialog is still open";
                 });
-                vt::Click(hMain, IDC_SETTINGS);
+                vorn::testing::Click(hMain, IDC_SETTINGS);
                 EXPECT_TRUE(opened);
                 Options expected = leave.bStores ? edit.afterOk : edit.fromFile;
-                EXPECT_EQ(dlgtest::OptionsOf(dlg), expected);
+                EXPECT_EQ(vorn::test::dialogs::OptionsOf(dlg), expected);
             });
             EXPECT_EQ(shown, edit.shown);
             EXPECT_EQ(whileOpen, edit.fromFile) << "the main window changed before the dialog ended";
             // The close writes the options as they stand, odd values and all.
-            EXPECT_EQ(dlgtest::OptionsInFile(wd.Read("vrn.x")), leave.bStores ? edit.afterOk : edit.fromFile);
+            EXPECT_EQ(vorn::test::dialogs::OptionsInFile(wd.Read("vrn.x")), leave.bStores ? edit.afterOk : edit.fromFile);
         }
     }
 }
 
 std::vector<std::string> QueueOf(HWND hMain)
 {
-    return vt::ListItems(::GetDlgItem(hMain, IDC_LIST_QUEUE));
+    return vorn::testing::ListItems(::GetDlgItem(hMain, IDC_LIST_QUEUE));
 }
 
 // Sets the random box to bRandom in the options dialog and presses OK.
 void SetRandom(HWND hMain, int bRandom)
 {
-    vt::WhenDialogOpens(IDD_OPTION_DIALOG, [bRandom](HWND hOpt) {
-        if (dlgtest::ChecksOf(hOpt).nRandom != bRandom)
-            vt::Click(hOpt, IDC_CHECK_RANDOM);
-        vt::Click(hOpt, IDOK);
+    vorn::testing::WhenDialogOpens(IDD_OPTION_DIALOG, [bRandom](HWND hOpt) {
+        if (vorn::test::dialogs::ChecksOf(hOpt).nRandom != bRandom)
+            vorn::testing::Click(hOpt, IDC_CHECK_RANDOM);
+        vorn::testing::Click(hOpt, IDOK);
     });
-    vt::Click(hMain, IDC_SETTINGS);
+    vorn::testing::Click(hMain, IDC_SETTINGS);
 }
 
 TEST(OptionDlgFromMainWindow, RandomTakesEffectAtTheNextPlay)
@@ -241,29 +241,29 @@ TEST(OptionDlgFromMainWindow, RandomTakesEffectAtTheNextPlay)
     std::vector<std::string> paths;
     for (int i = 0; i < 12; ++i) {
         paths.push_back(wd.File("t" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".wav"));
-        dlgtest::WriteToneWav(paths.back(), 2000);
+        vorn::test::dialogs::WriteToneWav(paths.back(), 2000);
     }
-    wd.Write("vrn.x", dlgtest::SettingsText({ 0, 0, 0 }, paths));
+    wd.Write("vrn.x", vorn::test::dialogs::SettingsText({ 0, 0, 0 }, paths));
     CPlayerDlg dlg;
     RunPlayer(dlg, [&](HWND hMain) {
-        ASSERT_EQ(vt::ListItems(::GetDlgItem(hMain, IDC_LIST_PATH)), paths);
-        vt::Click(hMain, IDC_PLAY);
+        ASSERT_EQ(vorn::testing::ListItems(::GetDlgItem(hMain, IDC_LIST_PATH)), paths);
+        vorn::testing::Click(hMain, IDC_PLAY);
         EXPECT_EQ(QueueOf(hMain), paths) << "random off: the queue follows the list";
 
         SetRandom(hMain, 1);
         ASSERT_EQ(dlg.m_bRandom, 1);
         EXPECT_EQ(QueueOf(hMain), paths) << "the queue playing now stays as it was";
-        vt::Click(hMain, IDC_STOP);
-        vt::Click(hMain, IDC_PLAY);
+        vorn::testing::Click(hMain, IDC_STOP);
+        vorn::testing::Click(hMain, IDC_PLAY);
         std::vector<std::string> shuffled = QueueOf(hMain);
         EXPECT_TRUE(std::is_permutation(shuffled.begin(), shuffled.end(), paths.begin(), paths.end()));
         EXPECT_NE(shuffled, paths) << "random on: twelve entries came out in list order";
 
-        vt::Click(hMain, IDC_STOP);
+        vorn::testing::Click(hMain, IDC_STOP);
         SetRandom(hMain, 0);
-        vt::Click(hMain, IDC_PLAY);
+        vorn::testing::Click(hMain, IDC_PLAY);
         EXPECT_EQ(QueueOf(hMain), paths);
-        vt::Click(hMain, IDC_STOP);
+        vorn::testing::Click(hMain, IDC_STOP);
     });
 }
 

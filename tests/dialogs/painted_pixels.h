@@ -12,7 +12,7 @@
 #include "afxwin.h"
 #include "driver.h"
 
-namespace painted {
+namespace vorn::test::dialogs {
 
 inline COLORREF ColorAt(const QImage& image, int x, int y)
 {
@@ -113,7 +113,7 @@ inline QRect RectIn(HWND hDlg, HWND hChild)
 
 inline QImage GrabRgb(HWND hWnd)
 {
-    return vt::Grab(hWnd).convertToFormat(QImage::Format_RGB32);
+    return vorn::testing::Grab(hWnd).convertToFormat(QImage::Format_RGB32);
 }
 
 }

@@ -40,26 +40,26 @@ std::string ReadBytes(const std::string& path)
 
 TEST(EndToEnd, AutoPlayLoopsTheSelectedTonesInListOrderAndTheCloseRewritesTheSettings)
 {
-    if (!vtest::XSession::Installed())
+    if (!vorn::test::XSession::Installed())
         GTEST_SKIP() << "Xvfb or openbox is not installed";
 
-    vtest::TempFolder dir { "vorn-e2e" };
+    vorn::test::TempFolder dir { "vorn-e2e" };
     const char* names[] = { "a.wav", "b.wav", "c.wav" };
     for (size_t i = 0; i < 3; ++i)
-        vtest::WriteToneWav(dir.File(names[i]), kToneHz[i], kToneMs, vtest::CaptureRate());
+        vorn::test::WriteToneWav(dir.File(names[i]), kToneHz[i], kToneMs, vorn::test::CaptureRate());
     // The reader goes by line position alone; the rewrite puts the program's own headers
     // back, and keeps the options and the marks (random 2 acts as list order).
     std::string entries = "* " + dir.File("a.wav") + "\r\n  " + dir.File("b.wav") + "\r\n* " + dir.File("c.wav") + "\r\n";
     std::ofstream(dir.File("vrn.x"), std::ios::binary) << "start\r\n1\r\n\r\norder\r\n2\r\n\r\nwindow\r\n0\r\n\r\nfiles\r\n" + entries;
-    std::string rewritten = vtest::SettingsText("1", "2", "0",
+    std::string rewritten = vorn::test::SettingsText("1", "2", "0",
         { { dir.File("a.wav"), true }, { dir.File("b.wav"), false }, { dir.File("c.wav"), true } });
     std::filesystem::create_directory(dir.File("runtime"));
     std::filesystem::permissions(dir.File("runtime"), std::filesystem::perms::owner_all);
 
-    vtest::XSession x;
+    vorn::test::XSession x;
     ASSERT_TRUE(x.Ok()) << x.Error();
-    vtest::ChildProcess vorn;
-    vtest::ChildProcess::Options options;
+    vorn::test::ChildProcess vorn;
+    vorn::test::ChildProcess::Options options;
     options.workDir = dir.File("");
     options.quiet = false;
     options.env = { { "DISPLAY", x.Display() }, { "QT_QPA_PLATFORM", "xcb" }, { "SDL_AUDIODRIVER", "disk" },
@@ -70,8 +70,8 @@ TEST(EndToEnd, AutoPlayLoopsTheSelectedTonesInListOrderAndTheCloseRewritesTheSet
     unsigned long window = x.FindClient("Vorn", kWaitMs);
     ASSERT_NE(window, 0u) << "no window titled Vorn";
     // Six tones' worth: the pair has then come round three times.
-    const size_t toneFrames = size_t(vtest::CaptureRate()) * kToneMs / 1000;
-    ASSERT_TRUE(vtest::WaitFor([&] { return vtest::CaptureFrames(dir.File("out.raw")) >= 6 * toneFrames || !vorn.Running(); }, kWaitMs, 20));
+    const size_t toneFrames = size_t(vorn::test::CaptureRate()) * kToneMs / 1000;
+    ASSERT_TRUE(vorn::test::WaitFor([&] { return vorn::test::CaptureFrames(dir.File("out.raw")) >= 6 * toneFrames || !vorn.Running(); }, kWaitMs, 20));
     ASSERT_TRUE(vorn.Running());
 
     x.RequestClose(window);
@@ -81,7 +81,7 @@ TEST(EndToEnd, AutoPlayLoopsTheSelectedTonesInListOrderAndTheCloseRewritesTheSet
     // The selected tones in list order, a.wav again after c.wav, b.wav never; every one
     // whole but the last, which the close cut.
     const size_t block = toneFrames / 40;
-    std::vector<vtest::ToneRun> runs = vtest::Sounding(vtest::TrackTones(vtest::ReadCaptureChannel(dir.File("out.raw")), kToneHz, block));
+    std::vector<vorn::test::ToneRun> runs = vorn::test::Sounding(vorn::test::TrackTones(vorn::test::ReadCaptureChannel(dir.File("out.raw")), kToneHz, block));
     ASSERT_GE(runs.size(), 5u);
     for (size_t i = 0; i < runs.size(); ++i) {
         EXPECT_EQ(runs[i].tone, i % 2 == 0 ? 0 : 2) << "tone " << i;

@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace faults;
+using namespace vorn::test::faults;
 
 struct TruncationCase {
     const char* name;
@@ -26,7 +26,7 @@ void PrintTo(const TruncationCase& value, std::ostream* out)
     *out << value.name;
 }
 
-class TruncatedWhilePlaying : public testing::TestWithParam<TruncationCase> { };
+class TruncatedWhilePlaying : public ::testing::TestWithParam<TruncationCase> { };
 
 TEST_P(TruncatedWhilePlaying, ThePlayEndsAndTheQueueGoesOn)
 {
@@ -36,28 +36,28 @@ TEST_P(TruncatedWhilePlaying, ThePlayEndsAndTheQueueGoesOn)
     WriteNoise(wd.File("b.wav"), 0.3, 2);
     wd.Write("vrn.x", SettingsSelecting({ wd.File("a.wav"), wd.File("b.wav") }, true));
 
-    vt::ClearMessageBoxes();
+    vorn::testing::ClearMessageBoxes();
     WatchedPlayerDlg dlg;
     RunPlayer(dlg, [&](HWND) {
-        ASSERT_TRUE(vt::PumpUntil([&] { return dlg.IsPlaying(); }, kWaitMs));
-        vt::PumpFor(400);
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return dlg.IsPlaying(); }, kWaitMs));
+        vorn::testing::PumpFor(400);
         ASSERT_TRUE(dlg.m_notifyCodes.empty());
 
         ASSERT_EQ(truncate(wd.File("a.wav").c_str(), cut.keptBytes), 0);
-        ASSERT_TRUE(vt::PumpUntil([&] { return !dlg.m_notifyCodes.empty(); }, kWaitMs)) << "a.wav never ended";
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return !dlg.m_notifyCodes.empty(); }, kWaitMs)) << "a.wav never ended";
         EXPECT_NE(dlg.m_notifyCodes[0], WPARAM(MCI_NOTIFY_ABORTED));
         EXPECT_EQ(dlg.m_nQueuePos, 1) << "b.wav did not follow";
 
         // b.wav ends, and the queue wraps to what is left of a.wav.
-        ASSERT_TRUE(vt::PumpUntil([&] { return dlg.m_notifyCodes.size() >= 2; }, kWaitMs));
-        vt::PumpFor(300);
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return dlg.m_notifyCodes.size() >= 2; }, kWaitMs));
+        vorn::testing::PumpFor(300);
         if (cut.opensAgain) {
-            EXPECT_TRUE(vt::MessageBoxes().empty()) << vt::MessageBoxes()[0].text;
+            EXPECT_TRUE(vorn::testing::MessageBoxes().empty()) << vorn::testing::MessageBoxes()[0].text;
             EXPECT_TRUE(dlg.IsPlaying());
         } else {
             EXPECT_EQ(dlg.m_nQueuePos, 0);
-            ASSERT_EQ(vt::MessageBoxes().size(), 1u);
-            EXPECT_EQ(vt::MessageBoxes()[0].text, MciErrorText(MCIERR_INVALID_FILE));
+            ASSERT_EQ(vorn::testing::MessageBoxes().size(), 1u);
+            EXPECT_EQ(vorn::testing::MessageBoxes()[0].text, MciErrorText(MCIERR_INVALID_FILE));
             EXPECT_FALSE(dlg.IsPlaying());
         }
     });
@@ -65,9 +65,9 @@ TEST_P(TruncatedWhilePlaying, ThePlayEndsAndTheQueueGoesOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, TruncatedWhilePlaying,
-    testing::Values(TruncationCase { "ToNothing", 0, false }, TruncationCase { "ToTheHeader", 44, true },
+    ::testing::Values(TruncationCase { "ToNothing", 0, false }, TruncationCase { "ToTheHeader", 44, true },
         TruncationCase { "InsideAFrame", 44 + 44100 * 4 + 3, true }),
-    [](const testing::TestParamInfo<TruncationCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TruncationCase>& info) { return std::string(info.param.name); });
 
 // The bytes of a 16-bit stereo file of frames frames whose header says claimedFrames.
 std::string WavClaiming(uint32_t frames, uint32_t claimedFrames)
@@ -88,15 +88,15 @@ TEST(ClaimsMoreData, PlaysWhatIsThereAndTheNextFollows)
     WriteNoise(wd.File("b.wav"), 20, 2);
     wd.Write("vrn.x", SettingsSelecting({ wd.File("a.wav"), wd.File("b.wav") }, true));
 
-    vt::ClearMessageBoxes();
+    vorn::testing::ClearMessageBoxes();
     WatchedPlayerDlg dlg;
     RunPlayer(dlg, [&](HWND) {
-        ASSERT_TRUE(vt::PumpUntil([&] { return !dlg.m_notifyCodes.empty(); }, kWaitMs)) << "a.wav never ended";
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return !dlg.m_notifyCodes.empty(); }, kWaitMs)) << "a.wav never ended";
         EXPECT_EQ(dlg.m_notifyCodes[0], WPARAM(MCI_NOTIFY_SUCCESSFUL));
-        vt::PumpFor(200);
+        vorn::testing::PumpFor(200);
         EXPECT_EQ(dlg.m_nQueuePos, 1);
         EXPECT_TRUE(dlg.IsPlaying());
-        EXPECT_TRUE(vt::MessageBoxes().empty()) << vt::MessageBoxes()[0].text;
+        EXPECT_TRUE(vorn::testing::MessageBoxes().empty()) << vorn::testing::MessageBoxes()[0].text;
     });
 }
 
@@ -110,7 +110,7 @@ void PrintTo(const NotAWavCase& value, std::ostream* out)
     *out << value.name;
 }
 
-class NotAWav : public testing::TestWithParam<NotAWavCase> { };
+class NotAWav : public ::testing::TestWithParam<NotAWavCase> { };
 
 TEST_P(NotAWav, PlayShowsOneBoxAndHalts)
 {
@@ -119,28 +119,28 @@ TEST_P(NotAWav, PlayShowsOneBoxAndHalts)
     WriteNoise(wd.File("y.wav"), 0.2, 2);
     wd.Write("vrn.x", SettingsSelecting({ wd.File("x.wav"), wd.File("y.wav") }, false));
 
-    vt::ClearMessageBoxes();
+    vorn::testing::ClearMessageBoxes();
     WatchedPlayerDlg dlg;
     RunPlayer(dlg, [&](HWND hDlg) {
-        vt::Click(hDlg, IDC_PLAY);
-        vt::PumpFor(700);
-        ASSERT_EQ(vt::MessageBoxes().size(), 1u);
-        EXPECT_EQ(vt::MessageBoxes()[0].text, MciErrorText(MCIERR_INVALID_FILE));
+        vorn::testing::Click(hDlg, IDC_PLAY);
+        vorn::testing::PumpFor(700);
+        ASSERT_EQ(vorn::testing::MessageBoxes().size(), 1u);
+        EXPECT_EQ(vorn::testing::MessageBoxes()[0].text, MciErrorText(MCIERR_INVALID_FILE));
         EXPECT_FALSE(dlg.IsPlaying());
         EXPECT_EQ(dlg.m_nQueuePos, 0) << "nothing follows a failed start";
         EXPECT_TRUE(dlg.m_notifyCodes.empty());
-        EXPECT_TRUE(vt::IsEnabled(hDlg, IDC_PLAY));
+        EXPECT_TRUE(vorn::testing::IsEnabled(hDlg, IDC_PLAY));
     });
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, NotAWav,
-    testing::Values(
+    ::testing::Values(
         NotAWavCase { "Text", [](const std::string& p) { std::ofstream(p) << "not a sound at all\n"; } },
         NotAWavCase { "Empty", [](const std::string& p) { std::ofstream(p).flush(); } },
         NotAWavCase { "HeaderOnly", [](const std::string& p) { std::ofstream(p, std::ios::binary) << WavClaiming(0, 1).substr(0, 20); } },
         NotAWavCase { "Directory", [](const std::string& p) { std::filesystem::create_directory(p); } },
         NotAWavCase { "AiffInside",
-            [](const std::string& p) { wavtest::WriteNoiseWav(p, { "AIFF", SF_FORMAT_AIFF | SF_FORMAT_PCM_16 }, 2, 44100, 4410, 3); } }),
-    [](const testing::TestParamInfo<NotAWavCase>& info) { return std::string(info.param.name); });
+            [](const std::string& p) { vorn::test::WriteNoiseWav(p, { "AIFF", SF_FORMAT_AIFF | SF_FORMAT_PCM_16 }, 2, 44100, 4410, 3); } }),
+    [](const ::testing::TestParamInfo<NotAWavCase>& info) { return std::string(info.param.name); });
 
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace faults;
+using namespace vorn::test::faults;
 
 TEST(SoundDeviceLoss, KilledServerEndsThePlayWithAFailureAndTheNextStartSaysSoOnce)
 {
@@ -25,35 +25,35 @@ TEST(SoundDeviceLoss, KilledServerEndsThePlayWithAFailureAndTheNextStartSaysSoOn
     WriteNoise(wd.File("b.wav"), 30, 2);
     wd.Write("vrn.x", SettingsSelecting({ wd.File("a.wav"), wd.File("b.wav") }, true));
 
-    vt::ClearMessageBoxes();
+    vorn::testing::ClearMessageBoxes();
     WatchedPlayerDlg dlg;
     RunPlayer(dlg, [&](HWND hDlg) {
-        ASSERT_TRUE(vt::PumpUntil([&] { return dlg.IsPlaying(); }, kWaitMs)) << "auto-play did not start a.wav";
-        vt::PumpFor(300);
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return dlg.IsPlaying(); }, kWaitMs)) << "auto-play did not start a.wav";
+        vorn::testing::PumpFor(300);
         ASSERT_TRUE(dlg.m_notifyCodes.empty()) << "a.wav did not play";
         ASSERT_EQ(server.PlayingStreams(), 1) << "a.wav does not play through the server";
-        ASSERT_TRUE(vt::MessageBoxes().empty()) << vt::MessageBoxes()[0].text;
+        ASSERT_TRUE(vorn::testing::MessageBoxes().empty()) << vorn::testing::MessageBoxes()[0].text;
 
         server.Kill();
-        ASSERT_TRUE(vt::PumpUntil([&] { return !dlg.m_notifyCodes.empty(); }, kWaitMs)) << "the play never ended";
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return !dlg.m_notifyCodes.empty(); }, kWaitMs)) << "the play never ended";
         EXPECT_EQ(dlg.m_notifyCodes[0], WPARAM(MCI_NOTIFY_FAILURE));
 
         // As for any end: the next entry is started, and its start finds no device.
-        ASSERT_TRUE(vt::PumpUntil([] { return !vt::MessageBoxes().empty(); }, kWaitMs));
-        vt::PumpFor(500);
-        ASSERT_EQ(vt::MessageBoxes().size(), 1u);
-        EXPECT_EQ(vt::MessageBoxes()[0].text, MciErrorText(MCIERR_NO_OUTPUT_DEVICE));
+        ASSERT_TRUE(vorn::testing::PumpUntil([] { return !vorn::testing::MessageBoxes().empty(); }, kWaitMs));
+        vorn::testing::PumpFor(500);
+        ASSERT_EQ(vorn::testing::MessageBoxes().size(), 1u);
+        EXPECT_EQ(vorn::testing::MessageBoxes()[0].text, MciErrorText(MCIERR_NO_OUTPUT_DEVICE));
         EXPECT_EQ(dlg.m_nQueuePos, 1);
         EXPECT_FALSE(dlg.IsPlaying());
         EXPECT_EQ(dlg.m_notifyCodes.size(), 1u) << "nothing more follows a failed start";
-        EXPECT_TRUE(vt::IsEnabled(hDlg, IDC_PLAY));
+        EXPECT_TRUE(vorn::testing::IsEnabled(hDlg, IDC_PLAY));
 
         // The device back: PLAY starts the queue again from its first entry.
         ASSERT_TRUE(server.Start()) << server.Log();
-        vt::ClearMessageBoxes();
-        vt::Click(hDlg, IDC_PLAY);
-        vt::PumpFor(300);
-        EXPECT_TRUE(vt::MessageBoxes().empty()) << vt::MessageBoxes()[0].text;
+        vorn::testing::ClearMessageBoxes();
+        vorn::testing::Click(hDlg, IDC_PLAY);
+        vorn::testing::PumpFor(300);
+        EXPECT_TRUE(vorn::testing::MessageBoxes().empty()) << vorn::testing::MessageBoxes()[0].text;
         EXPECT_TRUE(dlg.IsPlaying());
         EXPECT_EQ(dlg.m_nQueuePos, 0);
         EXPECT_EQ(dlg.m_notifyCodes.size(), 1u);

@@ -7,31 +7,31 @@
 
 namespace {
 
-using namespace faults;
+using namespace vorn::test::faults;
 
 TEST(EmptyQueue, IdlesThroughFilesWithoutFramesAndPlaysOneThatGetsFrames)
 {
     WorkDir wd("empty-queue");
     for (const char* name : { "a.wav", "b.wav", "c.wav" })
-        wavtest::WriteNoiseWav(wd.File(name), { "S16", SF_FORMAT_PCM_16 }, 2, 44100, 0, 1);
+        vorn::test::WriteNoiseWav(wd.File(name), { "S16", SF_FORMAT_PCM_16 }, 2, 44100, 0, 1);
     wd.Write("vrn.x", SettingsSelecting({ wd.File("a.wav"), wd.File("b.wav"), wd.File("c.wav") }, true));
 
     WatchedPlayerDlg dlg;
     RunPlayer(dlg, [&](HWND) {
-        ASSERT_TRUE(vt::PumpUntil([&] { return dlg.IsPlaying(); }, kWaitMs));
-        vt::PumpFor(1000);
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return dlg.IsPlaying(); }, kWaitMs));
+        vorn::testing::PumpFor(1000);
         // A busy loop goes round thousands of times a second.
         EXPECT_LE(dlg.m_notifyCodes.size(), 8u) << "ends told in one second";
         EXPECT_GE(dlg.m_notifyCodes.size(), 1u) << "the queue does not go on";
         for (WPARAM code : dlg.m_notifyCodes)
             EXPECT_EQ(code, WPARAM(MCI_NOTIFY_SUCCESSFUL));
-        EXPECT_TRUE(vt::MessageBoxes().empty());
+        EXPECT_TRUE(vorn::testing::MessageBoxes().empty());
 
         // Two seconds of sound in b.wav: its turn plays it whole.
         WriteNoise(wd.File("b.wav"), 2, 2);
-        ASSERT_TRUE(vt::PumpUntil([&] { return dlg.m_nQueuePos == 1; }, kWaitMs));
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return dlg.m_nQueuePos == 1; }, kWaitMs));
         size_t before = dlg.m_notifyCodes.size();
-        vt::PumpFor(1000);
+        vorn::testing::PumpFor(1000);
         EXPECT_EQ(dlg.m_notifyCodes.size(), before) << "b.wav ended before its sound";
         EXPECT_EQ(dlg.m_nQueuePos, 1);
     });

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace faults {
+namespace vorn::test::faults {
 namespace {
 
 std::string ReadRange(int fd, off_t from, off_t to)

@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-namespace faults {
+namespace vorn::test::faults {
 
 struct EntryState {
     char kind { '?' };  // 'f' file, 'd' folder, 'l' link, 'p' pipe, 'o' other

@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace faults;
+using namespace vorn::test::faults;
 
 constexpr int kRate = 44100;
 constexpr double kSeconds = 0.8;
@@ -22,7 +22,7 @@ constexpr size_t kFileFrames = size_t(kRate * kSeconds);
 // what is heard by up to it.
 constexpr size_t kRecorderLag = kRate * 40 / 1000;
 
-class HeardEnd : public testing::Test {
+class HeardEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -32,15 +32,15 @@ protected:
         m_server.UseForThisProcess();
         setenv("VORN_AUDIO", "pulse", 1);
         ASSERT_TRUE(m_server.StartRecording(m_capture.Path()));
-        ASSERT_TRUE(vt::PumpUntil([&] { return m_capture.FramesWritten() > kRate / 10; }, kWaitMs));
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return m_capture.FramesWritten() > kRate / 10; }, kWaitMs));
         for (const char* name : { "a.wav", "b.wav", "c.wav" })
-            m_files.push_back(wavtest::WriteNoiseWav(m_wd.File(name), { "S16", SF_FORMAT_PCM_16 }, 2, kRate,
+            m_files.push_back(vorn::test::WriteNoiseWav(m_wd.File(name), { "S16", SF_FORMAT_PCM_16 }, 2, kRate,
                 kFileFrames, uint32_t(m_files.size() + 1)));
         m_wd.Write("vrn.x", SettingsSelecting({ m_wd.File("a.wav"), m_wd.File("b.wav"), m_wd.File("c.wav") }, true));
     }
 
     // Where the file's first frame was recorded, searching from frame from.
-    size_t StartOf(const wavtest::WavFixture& file, size_t from)
+    size_t StartOf(const vorn::test::WavFixture& file, size_t from)
     {
         std::vector<float> recorded = m_capture.Read(from, m_capture.FramesWritten() - from, 0);
         for (size_t i = 0; i + 1 < recorded.size(); i += 2) {
@@ -54,21 +54,21 @@ protected:
     void PressBeforeTheEnd(WatchedPlayerDlg& dlg, HWND hDlg, int button)
     {
         size_t mark = m_capture.FramesWritten();
-        ASSERT_TRUE(vt::PumpUntil([&] { return dlg.IsPlaying(); }, kWaitMs));
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return dlg.IsPlaying(); }, kWaitMs));
         size_t start = m_capture.WaitForSound(mark, kWaitMs);
         ASSERT_NE(start, size_t(-1));
         size_t end = start + kFileFrames;
-        ASSERT_TRUE(vt::PumpUntil([&] { return m_capture.FramesWritten() + kRecorderLag >= end - kRate / 10; }, kWaitMs));
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return m_capture.FramesWritten() + kRecorderLag >= end - kRate / 10; }, kWaitMs));
         ASSERT_TRUE(dlg.m_notifyCodes.empty()) << "the end was told before it was heard";
-        vt::Click(hDlg, button);
-        ASSERT_TRUE(vt::PumpUntil([&] { return dlg.m_notifyCodes.size() == 1 && dlg.IsPlaying(); }, kWaitMs));
+        vorn::testing::Click(hDlg, button);
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return dlg.m_notifyCodes.size() == 1 && dlg.IsPlaying(); }, kWaitMs));
         EXPECT_EQ(dlg.m_notifyCodes[0], WPARAM(MCI_NOTIFY_ABORTED));
     }
 
     WorkDir m_wd { "heard-end" };
     PulseServer m_server { m_wd.Path(), kRate };
-    wavtest::CaptureFile m_capture { m_wd.File("monitor.raw") };
-    std::vector<wavtest::WavFixture> m_files;
+    vorn::test::CaptureFile m_capture { m_wd.File("monitor.raw") };
+    std::vector<vorn::test::WavFixture> m_files;
 };
 
 TEST_F(HeardEnd, NextPressedJustBeforeTheEndGoesToTheFileAfterTheOneHeard)
@@ -95,13 +95,13 @@ TEST_F(HeardEnd, TheBannerShowsTheNextTitleWhenItsSoundBegins)
     RunPlayer(dlg, [&](HWND hDlg) {
         (void)hDlg;
         size_t mark = m_capture.FramesWritten();
-        ASSERT_TRUE(vt::PumpUntil([&] { return dlg.m_strBanner == "a.wav"; }, kWaitMs));
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return dlg.m_strBanner == "a.wav"; }, kWaitMs));
         size_t changedAt = 0;
-        ASSERT_TRUE(vt::PumpUntil([&] {
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] {
             changedAt = m_capture.FramesWritten();
             return dlg.m_strBanner == "b.wav";
         }, kWaitMs));
-        ASSERT_TRUE(vt::PumpUntil([&] { return m_capture.FramesWritten() > changedAt + kRate / 2; }, kWaitMs));
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return m_capture.FramesWritten() > changedAt + kRate / 2; }, kWaitMs));
         size_t bStart = StartOf(m_files[1], mark);
         ASSERT_NE(bStart, size_t(-1)) << "b.wav was not heard";
         EXPECT_EQ(bStart, StartOf(m_files[0], mark) + kFileFrames) << "a gap between a.wav and b.wav";

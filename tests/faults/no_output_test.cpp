@@ -10,9 +10,9 @@
 
 namespace {
 
-using namespace faults;
+using namespace vorn::test::faults;
 
-class NoSoundOutput : public testing::Test {
+class NoSoundOutput : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -22,13 +22,13 @@ protected:
         setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
         WriteNoise(m_wd.File("a.wav"), 0.2, 1);
         WriteNoise(m_wd.File("b.wav"), 0.2, 2);
-        vt::ClearMessageBoxes();
+        vorn::testing::ClearMessageBoxes();
     }
 
     void ExpectBoxes(size_t count)
     {
-        ASSERT_EQ(vt::MessageBoxes().size(), count);
-        for (const vt::MessageBoxRecord& box : vt::MessageBoxes()) {
+        ASSERT_EQ(vorn::testing::MessageBoxes().size(), count);
+        for (const vorn::testing::MessageBoxRecord& box : vorn::testing::MessageBoxes()) {
             EXPECT_EQ(box.text, MciErrorText(MCIERR_NO_OUTPUT_DEVICE));
             EXPECT_EQ(box.caption, std::string(AfxGetAppName()));
         }
@@ -43,11 +43,11 @@ TEST_F(NoSoundOutput, EachPlayShowsOneBoxAndStartsNothing)
     WatchedPlayerDlg dlg;
     RunPlayer(dlg, [&](HWND hDlg) {
         for (size_t press = 1; press <= 2; press++) {
-            vt::Click(hDlg, IDC_PLAY);
-            vt::PumpFor(500);
+            vorn::testing::Click(hDlg, IDC_PLAY);
+            vorn::testing::PumpFor(500);
             ExpectBoxes(press);
             EXPECT_FALSE(dlg.IsPlaying());
-            EXPECT_TRUE(vt::IsEnabled(hDlg, IDC_PLAY)) << "after press " << press;
+            EXPECT_TRUE(vorn::testing::IsEnabled(hDlg, IDC_PLAY)) << "after press " << press;
         }
         EXPECT_TRUE(dlg.m_notifyCodes.empty());
     });
@@ -58,11 +58,11 @@ TEST_F(NoSoundOutput, AutoPlayAtStartUpShowsOneBox)
     m_wd.Write("vrn.x", SettingsSelecting({ m_wd.File("a.wav"), m_wd.File("b.wav") }, true));
     WatchedPlayerDlg dlg;
     RunPlayer(dlg, [&](HWND hDlg) {
-        ASSERT_TRUE(vt::PumpUntil([] { return !vt::MessageBoxes().empty(); }, kWaitMs));
-        vt::PumpFor(700);
+        ASSERT_TRUE(vorn::testing::PumpUntil([] { return !vorn::testing::MessageBoxes().empty(); }, kWaitMs));
+        vorn::testing::PumpFor(700);
         ExpectBoxes(1);
         EXPECT_FALSE(dlg.IsPlaying());
-        EXPECT_TRUE(vt::IsEnabled(hDlg, IDC_PLAY));
+        EXPECT_TRUE(vorn::testing::IsEnabled(hDlg, IDC_PLAY));
         EXPECT_TRUE(dlg.m_notifyCodes.empty());
     });
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace faults;
+using namespace vorn::test::faults;
 
 enum class Drop { Kept, Refused };
 
@@ -72,7 +72,7 @@ const PathCase kUnsavableCases[] = {
     { "CarriageReturnLineFeed", [](const std::string& d) { return InDir(d, "a\r\nb.wav"); }, Drop::Refused },
 };
 
-std::string CaseName(const testing::TestParamInfo<PathCase>& info)
+std::string CaseName(const ::testing::TestParamInfo<PathCase>& info)
 {
     return info.param.name;
 }
@@ -86,60 +86,60 @@ struct Restart {
 Restart StartAndPlay()
 {
     Restart restart;
-    vt::ClearMessageBoxes();
+    vorn::testing::ClearMessageBoxes();
     WatchedPlayerDlg dlg;
     RunPlayer(dlg, [&](HWND hDlg) {
         restart.paths = dlg.Paths();
         if (restart.paths.empty())
             return;
-        vt::UserSelect(::GetDlgItem(hDlg, IDC_LIST_NAME), { 0 });
-        vt::Click(hDlg, IDC_PLAY);
-        vt::PumpFor(300);
-        restart.playedWithoutABox = dlg.IsPlaying() && vt::MessageBoxes().empty();
+        vorn::testing::UserSelect(::GetDlgItem(hDlg, IDC_LIST_NAME), { 0 });
+        vorn::testing::Click(hDlg, IDC_PLAY);
+        vorn::testing::PumpFor(300);
+        restart.playedWithoutABox = dlg.IsPlaying() && vorn::testing::MessageBoxes().empty();
     });
     return restart;
 }
 
-class DroppedPath : public testing::TestWithParam<PathCase> { };
+class DroppedPath : public ::testing::TestWithParam<PathCase> { };
 
 TEST_P(DroppedPath, IsKeptExactlyOrRefused)
 {
     WorkDir wd("dropped-path");
     std::string path = GetParam().make(wd.Path());
-    vtest::WriteToneWav(path, 440, 500);
+    vorn::test::WriteToneWav(path, 440, 500);
 
     std::vector<std::string> taken;
     {
         WatchedPlayerDlg dlg;
         RunPlayer(dlg, [&](HWND hDlg) {
-            vt::DropFiles(hDlg, { path });
+            vorn::testing::DropFiles(hDlg, { path });
             taken = dlg.Paths();
         });
     }
     if (GetParam().drop == Drop::Refused) {
         EXPECT_TRUE(taken.empty());
-        EXPECT_EQ(wd.Read("vrn.x"), vtest::SettingsText("0", "0", "0", {}));
+        EXPECT_EQ(wd.Read("vrn.x"), vorn::test::SettingsText("0", "0", "0", {}));
         return;
     }
     ASSERT_EQ(taken, std::vector<std::string> { path });
-    EXPECT_EQ(wd.Read("vrn.x"), vtest::SettingsText("0", "0", "0", { { path, false } }));
+    EXPECT_EQ(wd.Read("vrn.x"), vorn::test::SettingsText("0", "0", "0", { { path, false } }));
 
     Restart restart = StartAndPlay();
     EXPECT_EQ(restart.paths, std::vector<std::string> { path });
     EXPECT_TRUE(restart.playedWithoutABox);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, DroppedPath, testing::ValuesIn(kCases), CaseName);
-INSTANTIATE_TEST_SUITE_P(Unsavable, DroppedPath, testing::ValuesIn(kUnsavableCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Names, DroppedPath, ::testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Unsavable, DroppedPath, ::testing::ValuesIn(kUnsavableCases), CaseName);
 
-class RestoredPath : public testing::TestWithParam<PathCase> { };
+class RestoredPath : public ::testing::TestWithParam<PathCase> { };
 
 TEST_P(RestoredPath, PlaysAndIsSavedAsItStands)
 {
     WorkDir wd("restored-path");
     std::string path = GetParam().make(wd.Path());
-    vtest::WriteToneWav(path, 440, 500);
-    std::string settings = vtest::SettingsText("0", "0", "0", { { path, true } });
+    vorn::test::WriteToneWav(path, 440, 500);
+    std::string settings = vorn::test::SettingsText("0", "0", "0", { { path, true } });
     wd.Write("vrn.x", settings);
 
     Restart restart = StartAndPlay();
@@ -148,6 +148,6 @@ TEST_P(RestoredPath, PlaysAndIsSavedAsItStands)
     EXPECT_EQ(wd.Read("vrn.x"), settings);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, RestoredPath, testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Names, RestoredPath, ::testing::ValuesIn(kCases), CaseName);
 
 }

@@ -23,7 +23,7 @@
 #include "vorn_process.h"
 #include "tests/support/x_session.h"
 
-namespace faults {
+namespace vorn::test::faults {
 
 // Generous: the program may be a sanitizer build, and a time-out is a failure anyway.
 constexpr int kProgramWaitMs = 30000;
@@ -64,12 +64,12 @@ struct RunResult {
     bool shown { false }; // its main window or a box came up
 };
 
-class ProgramTest : public testing::Test {
+class ProgramTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (vtest::XSession::Installed())
-            s_session = std::make_unique<vtest::XSession>();
+        if (vorn::test::XSession::Installed())
+            s_session = std::make_unique<vorn::test::XSession>();
     }
     static void TearDownTestSuite()
     {
@@ -81,18 +81,18 @@ protected:
 
     void SetUp() override
     {
-        if (!vtest::XSession::Installed())
+        if (!vorn::test::XSession::Installed())
             GTEST_SKIP() << "Xvfb or openbox is not installed";
         ASSERT_TRUE(s_session->Ok()) << s_session->Error();
         // Others must be able to enter the folder and read the sound files.
         chmod(m_wd.Path().c_str(), 0755);
-        vtest::WriteToneWav(m_wd.File("a.wav"), 440, 200);
-        vtest::WriteToneWav(m_wd.File("b.wav"), 550, 200);
+        vorn::test::WriteToneWav(m_wd.File("a.wav"), 440, 200);
+        vorn::test::WriteToneWav(m_wd.File("b.wav"), 550, 200);
     }
 
-    vornrun::RunOptions Options() const
+    vorn::test::RunOptions Options() const
     {
-        vornrun::RunOptions options;
+        vorn::test::RunOptions options;
         options.workDir = m_wd.Path();
         options.env = { "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0" };
         options.outputFile = m_wd.File("program.log");
@@ -102,7 +102,7 @@ protected:
     // The options to run the program as "nobody", who may not write what root made: false
     // when there is no such user. The program runs from a copy that user can reach, as the
     // checkout may sit in a folder only root can enter (/root).
-    bool AsNobody(vornrun::RunOptions& options)
+    bool AsNobody(vorn::test::RunOptions& options)
     {
         passwd* nobody = getpwnam("nobody");
         if (!nobody || !CopyProgramForEveryone())
@@ -121,18 +121,18 @@ protected:
 
     // Starts the program, waits for its window and closes it: its exit code, or -1 when it
     // did not show its window or did not end.
-    int RunAndClose(const vornrun::RunOptions& options) const { return Run(options, CloseBy::CloseBox).exitCode; }
+    int RunAndClose(const vorn::test::RunOptions& options) const { return Run(options, CloseBy::CloseBox).exitCode; }
 
     // Starts the program and closes it as how says, once its main window (or a box) shows
     // and whileOpen (if any) has run on the main window; under ptrace when a trap is given.
     // Boxes are answered with their close box on the close box's way; on a signal's way
     // nobody answers them.
-    RunResult Run(const vornrun::RunOptions& options, CloseBy how,
-        const std::function<void(vornrun::VornProcess&, unsigned long)>& whileOpen = nullptr,
-        const vornrun::SyscallTrap& trap = nullptr) const
+    RunResult Run(const vorn::test::RunOptions& options, CloseBy how,
+        const std::function<void(vorn::test::VornProcess&, unsigned long)>& whileOpen = nullptr,
+        const vorn::test::SyscallTrap& trap = nullptr) const
     {
         RunResult result;
-        vornrun::VornProcess program(*s_session, options);
+        vorn::test::VornProcess program(*s_session, options);
         if (!(trap ? program.StartTraced(trap) : program.Start()))
             return result;
         std::set<unsigned long> boxes;
@@ -167,7 +167,7 @@ protected:
 
     std::string Settings() const { return m_wd.Read("vrn.x"); }
 
-    static inline std::unique_ptr<vtest::XSession> s_session;
+    static inline std::unique_ptr<vorn::test::XSession> s_session;
     WorkDir m_wd { "program" };
 
 private:
@@ -179,7 +179,7 @@ private:
         if (!mkdtemp(pattern))
             return false;
         std::error_code ec;
-        std::filesystem::copy_file(vornrun::VornProcess::ProgramPath(), std::string(pattern) + "/Vorn", ec);
+        std::filesystem::copy_file(vorn::test::VornProcess::ProgramPath(), std::string(pattern) + "/Vorn", ec);
         if (ec || chmod(pattern, 0755) != 0 || chmod((std::string(pattern) + "/Vorn").c_str(), 0755) != 0) {
             std::filesystem::remove_all(pattern, ec);
             return false;

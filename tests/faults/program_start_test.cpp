@@ -14,8 +14,8 @@
 
 namespace {
 
-using namespace vornrun;
-using namespace faults;
+using namespace vorn::test;
+using namespace vorn::test::faults;
 
 std::string Contents(const std::string& path)
 {
@@ -55,7 +55,7 @@ TEST(CommandLine, AnswersHelpAndVersionWithoutADisplay)
         std::vector<std::string> argv = { "/bin/sh", "-c",
             "unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM; exec \"$0\" \"$@\" >out 2>err", VornProcess::ProgramPath() };
         argv.insert(argv.end(), c.args.begin(), c.args.end());
-        vtest::ChildProcess program;
+        vorn::test::ChildProcess program;
         ASSERT_TRUE(program.Start(argv, { wd.Path(), {}, -1, true }));
         ASSERT_TRUE(program.WaitForExit(kProgramWaitMs));
         EXPECT_EQ(program.ExitCode(), c.exitCode);
@@ -81,13 +81,13 @@ class ProgramStart : public ProgramTest {};
 TEST_F(ProgramStart, FilesNamedOnTheCommandLineAreAddedAsFullPaths)
 {
     std::filesystem::create_directories(m_wd.File("sub"));
-    vtest::WriteToneWav(m_wd.File("sub/B.WAV"), 440, 100);
+    vorn::test::WriteToneWav(m_wd.File("sub/B.WAV"), 440, 100);
     m_wd.Write("c.mp3", "not a wav");
     RunOptions options = Options();
     options.args = { "b.wav", "sub/B.WAV", "c.mp3", "sub", "a.wav" };
     ASSERT_EQ(RunAndClose(options), 0) << m_wd.Read("program.log");
     // The drop's rules: .wav in any case, folders and other files refused, sorted by name.
-    EXPECT_EQ(Settings(), vtest::SettingsText("0", "0", "0",
+    EXPECT_EQ(Settings(), vorn::test::SettingsText("0", "0", "0",
         { { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false }, { m_wd.File("sub/B.WAV"), false } }));
 }
 
@@ -109,7 +109,7 @@ TEST_F(ProgramStart, TheConfigFolderOptionKeepsTheSettingsInTheUsersConfigFolder
         options.args = { "--config-folder", "a.wav" };
         ASSERT_EQ(RunAndClose(options), 0) << m_wd.Read("program.log");
         EXPECT_FALSE(std::filesystem::exists(m_wd.File("vrn.x"))) << "not in the folder it was started in";
-        EXPECT_EQ(Contents(c.folder + "/vrn.x"), vtest::SettingsText("0", "0", "0", { { m_wd.File("a.wav"), false } }));
+        EXPECT_EQ(Contents(c.folder + "/vrn.x"), vorn::test::SettingsText("0", "0", "0", { { m_wd.File("a.wav"), false } }));
     }
 
     SCOPED_TRACE("the next desktop start finds its playlist there");
@@ -118,7 +118,7 @@ TEST_F(ProgramStart, TheConfigFolderOptionKeepsTheSettingsInTheUsersConfigFolder
     options.args = { "--config-folder", "b.wav" };
     ASSERT_EQ(RunAndClose(options), 0) << m_wd.Read("program.log");
     EXPECT_EQ(Contents(m_wd.File("cfg/deep/vorn/vrn.x")),
-        vtest::SettingsText("0", "0", "0", { { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false } }));
+        vorn::test::SettingsText("0", "0", "0", { { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false } }));
 }
 
 TEST_F(ProgramStart, NoJapaneseFontIsToldOnceOnStderr)

@@ -21,21 +21,21 @@ namespace {
 using vorn::audio::End;
 using vorn::audio::SoundId;
 using vorn::audio::Status;
-using namespace wavtest;
+using namespace vorn::test;
 
 // Not 44.1 kHz, so that only an output opened at the server's own rate plays bit for bit.
 constexpr int kServerRate = 48000;
 const WavFormat kS16 { "S16", SF_FORMAT_PCM_16 };
 
 // One server for the binary: the output stays open for the life of the process.
-class PulseOutputTest : public testing::Test {
+class PulseOutputTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!faults::PulseServer::Installed())
+        if (!vorn::test::faults::PulseServer::Installed())
             return;
         s_dir = new TempDir;
-        s_server = new faults::PulseServer(s_dir->Path(""), kServerRate);
+        s_server = new vorn::test::faults::PulseServer(s_dir->Path(""), kServerRate);
         if (!s_server->Start())
             return;
         s_server->UseForThisProcess();
@@ -63,7 +63,7 @@ protected:
 
     void SetUp() override
     {
-        if (!faults::PulseServer::Installed())
+        if (!vorn::test::faults::PulseServer::Installed())
             GTEST_SKIP() << "pulseaudio is not installed";
         ASSERT_TRUE(s_server->IsRunning()) << s_server->Log();
         ASSERT_GE(s_capture->FramesWritten(), size_t(kServerRate / 10)) << "the monitor is not recorded";
@@ -90,12 +90,12 @@ protected:
 
     TempDir m_dir;
     static TempDir* s_dir;
-    static faults::PulseServer* s_server;
+    static vorn::test::faults::PulseServer* s_server;
     static CaptureFile* s_capture;
 };
 
 TempDir* PulseOutputTest::s_dir;
-faults::PulseServer* PulseOutputTest::s_server;
+vorn::test::faults::PulseServer* PulseOutputTest::s_server;
 CaptureFile* PulseOutputTest::s_capture;
 
 TEST_F(PulseOutputTest, FilesAtTheServersRateComeOutBitForBitOneAfterTheOther)

@@ -14,8 +14,8 @@
 
 namespace {
 
-using namespace vornrun;
-using namespace faults;
+using namespace vorn::test;
+using namespace vorn::test::faults;
 
 class SaveFault : public ProgramTest {
 protected:
@@ -24,7 +24,7 @@ protected:
         ProgramTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_saved = vtest::SettingsText("0", "0", "0", { { m_wd.File("a.wav"), true }, { m_wd.File("b.wav"), false } });
+        m_saved = vorn::test::SettingsText("0", "0", "0", { { m_wd.File("a.wav"), true }, { m_wd.File("b.wav"), false } });
         // Text after the last line end is not read, so the save leaves it out: the new
         // file differs from the old one.
         m_previous = m_saved + "not read back";
@@ -114,7 +114,7 @@ void PrintTo(const KillPoint& value, std::ostream* out)
     *out << value.name;
 }
 
-class KilledDuringTheSave : public SaveFault, public testing::WithParamInterface<KillPoint> { };
+class KilledDuringTheSave : public SaveFault, public ::testing::WithParamInterface<KillPoint> { };
 
 TEST_P(KilledDuringTheSave, LeavesOneWholeFileAndTheNextCloseSaves)
 {
@@ -140,13 +140,13 @@ TEST_P(KilledDuringTheSave, LeavesOneWholeFileAndTheNextCloseSaves)
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, KilledDuringTheSave,
-    testing::Values(KillPoint { "OpeningTheTemporaryFile", SaveStep::OpenTemp, true, false },
+    ::testing::Values(KillPoint { "OpeningTheTemporaryFile", SaveStep::OpenTemp, true, false },
         KillPoint { "WithTheTemporaryFileOpen", SaveStep::OpenTemp, false, false },
         KillPoint { "WritingIt", SaveStep::WriteTemp, true, false },
         KillPoint { "WithItWritten", SaveStep::WriteTemp, false, false },
         KillPoint { "RenamingIt", SaveStep::RenameTemp, true, false },
         KillPoint { "WithItRenamed", SaveStep::RenameTemp, false, true },
         KillPoint { "MarkingItReadOnly", SaveStep::MarkReadOnly, true, true }),
-    [](const testing::TestParamInfo<KillPoint>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<KillPoint>& info) { return std::string(info.param.name); });
 
 }

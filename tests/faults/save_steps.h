@@ -12,14 +12,14 @@
 
 #include "vorn_process.h"
 
-namespace faults {
+namespace vorn::test::faults {
 
 enum class SaveStep { OpenTemp, WriteTemp, RenameTemp, MarkReadOnly };
 
 class SaveWatch {
 public:
     // The step whose call this stop enters or leaves, if it is one.
-    std::optional<SaveStep> Step(const vornrun::SyscallStop& stop)
+    std::optional<SaveStep> Step(const vorn::test::SyscallStop& stop)
     {
         if (!stop.entering)
             return Left(stop);
@@ -43,7 +43,7 @@ public:
 
 private:
 
-    std::optional<SaveStep> Entered(const vornrun::SyscallStop& stop)
+    std::optional<SaveStep> Entered(const vorn::test::SyscallStop& stop)
     {
         auto path = [&](int arg) { return stop.readString(stop.args[arg]); };
         switch (stop.number) {
@@ -70,7 +70,7 @@ private:
         }
     }
 
-    std::optional<SaveStep> Left(const vornrun::SyscallStop& stop)
+    std::optional<SaveStep> Left(const vorn::test::SyscallStop& stop)
     {
         auto running = m_running.find(stop.thread);
         if (running == m_running.end())

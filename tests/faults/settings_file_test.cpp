@@ -21,8 +21,8 @@
 
 namespace {
 
-using namespace vornrun;
-using namespace faults;
+using namespace vorn::test;
+using namespace vorn::test::faults;
 
 // Fails every read of "vrn.x" with EIO, as a bad disk block would.
 class ReadFault {
@@ -74,7 +74,7 @@ void PrintTo(const Case& value, std::ostream* out)
     *out << value.name;
 }
 
-class SettingsFileCase : public ProgramTest, public testing::WithParamInterface<std::tuple<Case, CloseBy>> {
+class SettingsFileCase : public ProgramTest, public ::testing::WithParamInterface<std::tuple<Case, CloseBy>> {
 public:
     std::string File(const std::string& name) const { return m_wd.File(name); }
     void Write(const std::string& name, const std::string& bytes, mode_t mode) const
@@ -104,7 +104,7 @@ protected:
         ProgramTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_saved = vtest::SettingsText("0", "0", "0", { { m_wd.File("a.wav"), true }, { m_wd.File("b.wav"), false } });
+        m_saved = vorn::test::SettingsText("0", "0", "0", { { m_wd.File("a.wav"), true }, { m_wd.File("b.wav"), false } });
         // Text after the last line end is not read, so a save leaves it out.
         m_previous = m_saved + "not read back";
     }
@@ -152,7 +152,7 @@ TEST_P(SettingsFileCase, ChangesExactlyWhatTheSaveMayChange)
     }
     for (const auto& [name, state] : after) {
         if (!expected.count(name))
-            ADD_FAILURE() << name << " was made: " << testing::PrintToString(state);
+            ADD_FAILURE() << name << " was made: " << ::testing::PrintToString(state);
     }
 }
 
@@ -218,18 +218,18 @@ std::vector<Case> Cases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, SettingsFileCase,
-    testing::Combine(testing::ValuesIn(Cases()), testing::Values(CloseBy::CloseBox, CloseBy::Term, CloseBy::Hangup)),
-    [](const testing::TestParamInfo<std::tuple<Case, CloseBy>>& info) {
+    ::testing::Combine(::testing::ValuesIn(Cases()), ::testing::Values(CloseBy::CloseBox, CloseBy::Term, CloseBy::Hangup)),
+    [](const ::testing::TestParamInfo<std::tuple<Case, CloseBy>>& info) {
         return std::string(std::get<0>(info.param).name) + "_" + NameOf(std::get<1>(info.param));
     });
 
 // A change of the run reaches the file however the program is asked to end.
-class DropThenEnd : public ProgramTest, public testing::WithParamInterface<CloseBy> { };
+class DropThenEnd : public ProgramTest, public ::testing::WithParamInterface<CloseBy> { };
 
 TEST_P(DropThenEnd, SavesTheDroppedFile)
 {
-    vtest::WriteToneWav(m_wd.File("c.wav"), 660, 200);
-    std::string before = vtest::SettingsText("0", "0", "0", { { m_wd.File("a.wav"), false } });
+    vorn::test::WriteToneWav(m_wd.File("c.wav"), 660, 200);
+    std::string before = vorn::test::SettingsText("0", "0", "0", { { m_wd.File("a.wav"), false } });
     m_wd.Write("vrn.x", before);
     bool dropped = false;
     RunResult result = Run(Options(), GetParam(), [&](VornProcess&, unsigned long window) {
@@ -238,12 +238,12 @@ TEST_P(DropThenEnd, SavesTheDroppedFile)
     ASSERT_TRUE(dropped) << "the window did not take the drop";
     EXPECT_EQ(result.exitCode, 0) << m_wd.Read("program.log");
     EXPECT_EQ(result.boxes, 0);
-    EXPECT_EQ(Settings(), vtest::SettingsText("0", "0", "0", { { m_wd.File("a.wav"), false }, { m_wd.File("c.wav"), false } }));
+    EXPECT_EQ(Settings(), vorn::test::SettingsText("0", "0", "0", { { m_wd.File("a.wav"), false }, { m_wd.File("c.wav"), false } }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, DropThenEnd,
-    testing::Values(CloseBy::CloseBox, CloseBy::Term, CloseBy::Hangup, CloseBy::Interrupt),
-    [](const testing::TestParamInfo<CloseBy>& info) { return std::string(NameOf(info.param)); });
+    ::testing::Values(CloseBy::CloseBox, CloseBy::Term, CloseBy::Hangup, CloseBy::Interrupt),
+    [](const ::testing::TestParamInfo<CloseBy>& info) { return std::string(NameOf(info.param)); });
 
 // The X server goes away under the running program: Qt ends it, but not before the
 // window has closed and saved the change of the run.
@@ -251,10 +251,10 @@ class DisplayLost : public ProgramTest { };
 
 TEST_F(DisplayLost, SavesBeforeTheProgramEnds)
 {
-    vtest::XSession session;
+    vorn::test::XSession session;
     ASSERT_TRUE(session.Ok()) << session.Error();
-    vtest::WriteToneWav(m_wd.File("c.wav"), 660, 200);
-    m_wd.Write("vrn.x", vtest::SettingsText("0", "0", "0", { { m_wd.File("a.wav"), false } }));
+    vorn::test::WriteToneWav(m_wd.File("c.wav"), 660, 200);
+    m_wd.Write("vrn.x", vorn::test::SettingsText("0", "0", "0", { { m_wd.File("a.wav"), false } }));
     VornProcess program(session, Options());
     ASSERT_TRUE(program.Start());
     unsigned long window = program.WaitForWindow(kProgramWaitMs);
@@ -262,7 +262,7 @@ TEST_F(DisplayLost, SavesBeforeTheProgramEnds)
     ASSERT_TRUE(DropFiles(session.Display(), window, { m_wd.File("c.wav") }, kProgramWaitMs));
     session.StopServer();
     ASSERT_TRUE(program.WaitForExit(kProgramWaitMs)) << m_wd.Read("program.log");
-    EXPECT_EQ(Settings(), vtest::SettingsText("0", "0", "0", { { m_wd.File("a.wav"), false }, { m_wd.File("c.wav"), false } }))
+    EXPECT_EQ(Settings(), vorn::test::SettingsText("0", "0", "0", { { m_wd.File("a.wav"), false }, { m_wd.File("c.wav"), false } }))
         << m_wd.Read("program.log");
 }
 

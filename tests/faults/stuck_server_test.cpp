@@ -11,8 +11,8 @@
 
 namespace {
 
-using namespace faults;
-using namespace vornrun;
+using namespace vorn::test::faults;
+using namespace vorn::test;
 
 TEST_F(ProgramTest, AStuckSoundServerDoesNotHoldUpTheExit)
 {
@@ -22,8 +22,8 @@ TEST_F(ProgramTest, AStuckSoundServerDoesNotHoldUpTheExit)
     mkdir(serverDir.c_str(), 0755);
     PulseServer server(serverDir);
     ASSERT_TRUE(server.Start()) << server.Log();
-    vtest::WriteToneWav(m_wd.File("long.wav"), 440, 20000);
-    m_wd.Write("vrn.x", vtest::SettingsText("1", "0", "0", { { m_wd.File("long.wav"), true } }));
+    vorn::test::WriteToneWav(m_wd.File("long.wav"), 440, 20000);
+    m_wd.Write("vrn.x", vorn::test::SettingsText("1", "0", "0", { { m_wd.File("long.wav"), true } }));
     std::ofstream(serverDir + "/client.conf") << "autospawn = no\n";
 
     RunOptions options = Options();

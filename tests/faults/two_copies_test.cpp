@@ -9,8 +9,8 @@
 
 namespace {
 
-using namespace vornrun;
-using namespace faults;
+using namespace vorn::test;
+using namespace vorn::test::faults;
 
 class TwoCopies : public ProgramTest {
 protected:
@@ -19,9 +19,9 @@ protected:
         ProgramTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        vtest::WriteToneWav(m_wd.File("c.wav"), 660, 200);
-        m_first = vtest::SettingsText("1", "0", "0", { { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false } });
-        m_second = vtest::SettingsText("0", "1", "0",
+        vorn::test::WriteToneWav(m_wd.File("c.wav"), 660, 200);
+        m_first = vorn::test::SettingsText("1", "0", "0", { { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false } });
+        m_second = vorn::test::SettingsText("0", "1", "0",
             { { m_wd.File("a.wav"), true }, { m_wd.File("b.wav"), true }, { m_wd.File("c.wav"), true } });
     }
 
@@ -42,9 +42,9 @@ protected:
 
     // Each copy with a runtime folder of its own, as two users' copies would have: in one
     // session a second copy in the same folder would hand over to the first and end.
-    vornrun::RunOptions CopyOptions(const std::string& name) const
+    vorn::test::RunOptions CopyOptions(const std::string& name) const
     {
-        vornrun::RunOptions options = Options();
+        vorn::test::RunOptions options = Options();
         std::string runtime = m_wd.File("runtime-" + name);
         mkdir(runtime.c_str(), 0700);
         options.env.push_back("XDG_RUNTIME_DIR=" + runtime);
@@ -86,7 +86,7 @@ void PrintTo(const HoldPoint& value, std::ostream* out)
     *out << value.name;
 }
 
-class OneCopyHeld : public TwoCopies, public testing::WithParamInterface<HoldPoint> { };
+class OneCopyHeld : public TwoCopies, public ::testing::WithParamInterface<HoldPoint> { };
 
 TEST_P(OneCopyHeld, WhileTheOtherSavesLeavesOneWholeFile)
 {
@@ -155,10 +155,10 @@ TEST_F(TwoCopies, ACopyWhoseTemporaryFileWasRenamedUnderItWritesAFreshOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, OneCopyHeld,
-    testing::Values(HoldPoint { "WithItsTemporaryFileOpen", SaveStep::OpenTemp, false },
+    ::testing::Values(HoldPoint { "WithItsTemporaryFileOpen", SaveStep::OpenTemp, false },
         HoldPoint { "WithItsTemporaryFileWritten", SaveStep::WriteTemp, false },
         HoldPoint { "AboutToRename", SaveStep::RenameTemp, true },
         HoldPoint { "WithItRenamed", SaveStep::RenameTemp, false }),
-    [](const testing::TestParamInfo<HoldPoint>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<HoldPoint>& info) { return std::string(info.param.name); });
 
 }

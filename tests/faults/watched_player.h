@@ -12,7 +12,7 @@
 #include "tests/support/settings_text.h"
 #include "wav_fixture.h"
 
-namespace faults {
+namespace vorn::test::faults {
 
 // Generous: the sanitizer builds are slow, and a time-out is a failure anyway.
 constexpr int kWaitMs = 15000;
@@ -51,16 +51,16 @@ inline std::string MciErrorText(MCIERROR code)
 // Noise that never has a zero sample, at the device's own rate.
 inline void WriteNoise(const std::string& path, double seconds, uint32_t seed)
 {
-    wavtest::WriteNoiseWav(path, { "S16", SF_FORMAT_PCM_16 }, 2, 44100, size_t(seconds * 44100), seed);
+    vorn::test::WriteNoiseWav(path, { "S16", SF_FORMAT_PCM_16 }, 2, 44100, size_t(seconds * 44100), seed);
 }
 
 // A "vrn.x" with the given options and every entry selected.
 inline std::string SettingsSelecting(const std::vector<std::string>& paths, bool autoPlay)
 {
-    std::vector<vtest::SettingsEntry> entries;
+    std::vector<vorn::test::SettingsEntry> entries;
     for (const std::string& path : paths)
         entries.push_back({ path, true });
-    return vtest::SettingsText(autoPlay ? "1" : "0", "0", "0", entries);
+    return vorn::test::SettingsText(autoPlay ? "1" : "0", "0", "0", entries);
 }
 
 }

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-namespace vornrun {
+namespace vorn::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace vornrun {
+namespace vorn::test {
 
 // Drops paths at the middle of window on display; false when the window did not take
 // them within timeoutMs.

@@ -17,7 +17,7 @@ inline void WithOwnWindows(int nCount, const std::function<void(const std::vecto
         return;
     }
     CDialog other(IDD_ABOUTBOX);
-    vt::RunModal(other, [&](HWND hOther) {
+    vorn::testing::RunModal(other, [&](HWND hOther) {
         opened.push_back(hOther);
         WithOwnWindows(nCount, body, opened);
     });

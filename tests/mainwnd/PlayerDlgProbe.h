@@ -54,7 +54,7 @@ public:
     }
 
 private:
-    vtest::TempFolder m_folder { "vorn-test" };
+    vorn::test::TempFolder m_folder { "vorn-test" };
     std::filesystem::path m_previous { std::filesystem::current_path() };
 };
 
@@ -64,7 +64,7 @@ inline INT_PTR RunPlayer(CPlayerDlg& dlg, const std::function<void(HWND)>& body)
 {
     CWinApp* pApp = AfxGetApp();
     pApp->m_pMainWnd = &dlg;
-    INT_PTR result = vt::RunModal(dlg, body);
+    INT_PTR result = vorn::testing::RunModal(dlg, body);
     pApp->m_pMainWnd = nullptr;
     return result;
 }

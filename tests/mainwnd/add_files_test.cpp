@@ -112,10 +112,10 @@ std::vector<std::string> Intook(Intake intake, const IntakeCase& c)
     WorkDir wd("intake");
     for (const std::string& name : c.files)
         Create(wd, name);
-    std::vector<vtest::SettingsEntry> saved;
+    std::vector<vorn::test::SettingsEntry> saved;
     for (const std::string& name : c.saved)
         saved.push_back({ wd.File(name), false });
-    wd.Write("vrn.x", vtest::SettingsText("0", "0", "0", saved));
+    wd.Write("vrn.x", vorn::test::SettingsText("0", "0", "0", saved));
 
     std::vector<std::string> paths;
     for (const std::string& name : c.handed)
@@ -126,20 +126,20 @@ std::vector<std::string> Intook(Intake intake, const IntakeCase& c)
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
-    EXPECT_EQ(user::TakeCommandLine(int(argv.size()), argv.data()), std::nullopt);
+    EXPECT_EQ(vorn::user::TakeCommandLine(int(argv.size()), argv.data()), std::nullopt);
 
     std::vector<std::string> names;
     QStringList filters;
     CPlayerDlg dlg;
     RunPlayer(dlg, [&](HWND hDlg) {
         if (intake == Intake::Drop)
-            vt::DropFiles(hDlg, paths);
+            vorn::testing::DropFiles(hDlg, paths);
         if (intake == Intake::Chooser) {
             ChooseWhenOpen(wd.Path(), c.handed, &filters);
             ::SendMessage(hDlg, WM_SYSCOMMAND, IDM_ADDFILES, 0);
         }
-        names = vt::ListItems(::GetDlgItem(hDlg, IDC_LIST_NAME));
-        std::vector<std::string> paths = vt::ListItems(::GetDlgItem(hDlg, IDC_LIST_PATH));
+        names = vorn::testing::ListItems(::GetDlgItem(hDlg, IDC_LIST_NAME));
+        std::vector<std::string> paths = vorn::testing::ListItems(::GetDlgItem(hDlg, IDC_LIST_PATH));
         for (size_t i = 0; i < paths.size() && i < names.size(); i++)
             EXPECT_EQ(std::filesystem::path(paths[i]).parent_path(), wd.Path()) << "a full path: " << paths[i];
     });
@@ -147,7 +147,7 @@ std::vector<std::string> Intook(Intake intake, const IntakeCase& c)
         EXPECT_EQ(filters, QStringList({ QString::fromUtf8("WAV ファイル (*.wav)"), QString::fromUtf8("すべてのファイル (*)") }));
     }
     char* plain[] = { args[0].data() };
-    user::TakeCommandLine(1, plain);
+    vorn::user::TakeCommandLine(1, plain);
     return names;
 }
 
@@ -172,7 +172,7 @@ TEST(AddFiles, TheSystemMenuOffersTheChooserBeforeTheAboutItem)
     WorkDir wd("sysmenu");
     CPlayerDlg dlg;
     RunPlayer(dlg, [&](HWND hDlg) {
-        std::vector<std::string> items = vt::UseSystemMenu(hDlg);
+        std::vector<std::string> items = vorn::testing::UseSystemMenu(hDlg);
         ASSERT_GE(items.size(), 4u);
         EXPECT_EQ(items[items.size() - 4], "");
         EXPECT_EQ(items[items.size() - 3], "ファイルを追加(&F)...");
@@ -184,11 +184,11 @@ TEST(AddFiles, ShiftF10AndTheMenuKeyOpenTheSameMenuFromTheList)
     WorkDir wd("menu-keys");
     CPlayerDlg dlg;
     RunPlayer(dlg, [&](HWND hDlg) {
-        std::vector<std::string> byAltSpace = vt::UseSystemMenu(hDlg);
+        std::vector<std::string> byAltSpace = vorn::testing::UseSystemMenu(hDlg);
         ::SetFocus(::GetDlgItem(hDlg, IDC_LIST_NAME));
-        EXPECT_EQ(vt::UseSystemMenu(hDlg, "", Qt::Key_F10, Qt::ShiftModifier), byAltSpace);
-        EXPECT_EQ(vt::UseSystemMenu(hDlg, "", Qt::Key_Menu, Qt::NoModifier), byAltSpace);
-        EXPECT_TRUE(qtui::IsInModalLoop(hDlg));
+        EXPECT_EQ(vorn::testing::UseSystemMenu(hDlg, "", Qt::Key_F10, Qt::ShiftModifier), byAltSpace);
+        EXPECT_EQ(vorn::testing::UseSystemMenu(hDlg, "", Qt::Key_Menu, Qt::NoModifier), byAltSpace);
+        EXPECT_TRUE(vorn::qt::IsInModalLoop(hDlg));
     });
 }
 
@@ -202,9 +202,9 @@ TEST(AddFiles, ACancelledChooserAddsNothing)
             if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
                 dialog->reject();
         });
-        std::vector<std::string> items = vt::UseSystemMenu(hDlg, "ファイルを追加(&F)...");
-        EXPECT_TRUE(vt::ListItems(::GetDlgItem(hDlg, IDC_LIST_NAME)).empty());
-        EXPECT_TRUE(qtui::IsInModalLoop(hDlg));
+        std::vector<std::string> items = vorn::testing::UseSystemMenu(hDlg, "ファイルを追加(&F)...");
+        EXPECT_TRUE(vorn::testing::ListItems(::GetDlgItem(hDlg, IDC_LIST_NAME)).empty());
+        EXPECT_TRUE(vorn::qt::IsInModalLoop(hDlg));
     });
 }
 
@@ -218,13 +218,13 @@ TEST(AddFiles, ARelativeNameOnTheCommandLineIsTakenFromTheStartFolder)
     for (std::string relative : { "music/a.wav", "./music/a.wav", "music//a.wav", "music/../music/./a.wav" }) {
         SCOPED_TRACE(relative);
         char* argv[] = { program.data(), relative.data() };
-        ASSERT_EQ(user::TakeCommandLine(2, argv), std::nullopt);
+        ASSERT_EQ(vorn::user::TakeCommandLine(2, argv), std::nullopt);
         ASSERT_EQ(__argc, 2);
         EXPECT_EQ(std::string(__argv[1]), wd.File("music/a.wav"));
         EXPECT_STREQ(AfxGetApp()->m_lpCmdLine, wd.File("music/a.wav").c_str());
     }
     char* plain[] = { program.data() };
-    user::TakeCommandLine(1, plain);
+    vorn::user::TakeCommandLine(1, plain);
     EXPECT_EQ(__argc, 1);
     EXPECT_STREQ(AfxGetApp()->m_lpCmdLine, "");
 }

@@ -2,7 +2,7 @@
 // button it stands for, only while that button is enabled, exactly as a click would.
 #include "play_fixture.h"
 
-using namespace playtest;
+using namespace vorn::test::mainwnd;
 
 namespace {
 
@@ -22,7 +22,7 @@ void PrintTo(const CommandCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class AppCommand : public testing::TestWithParam<CommandCase> { };
+class AppCommand : public ::testing::TestWithParam<CommandCase> { };
 
 LRESULT SendAppCommand(HWND hDlg, short nCmd)
 {
@@ -39,20 +39,20 @@ TEST_P(AppCommand, PressesTheButtonOnlyWhenItIsEnabled)
     session.WriteSettings(0, 0, kThree, kThree);
     session.Run([&](LoggedPlayerDlg& dlg, HWND hDlg) {
         if (c.bPlayingBefore) {
-            vt::Click(hDlg, IDC_PLAY);
+            vorn::testing::Click(hDlg, IDC_PLAY);
             ASSERT_TRUE(WaitForStarts(dlg, 1));
         }
         EXPECT_TRUE(SendAppCommand(hDlg, c.nCmd));
         if (c.started.size() > dlg.m_starts.size()) {
             ASSERT_TRUE(WaitForStarts(dlg, c.started.size()));
         }
-        vt::PumpFor(200);
+        vorn::testing::PumpFor(200);
         EXPECT_EQ(dlg.StartedNames(), c.started);
         EXPECT_EQ(ButtonMask(hDlg), c.nMask);
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, AppCommand, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Commands, AppCommand, ::testing::Values(
     CommandCase { "PlayWhileStopped", APPCOMMAND_MEDIA_PLAY, false, { "a.wav" }, kPlayingMask },
     CommandCase { "PlayPauseWhileStopped", APPCOMMAND_MEDIA_PLAY_PAUSE, false, { "a.wav" }, kPlayingMask },
     CommandCase { "StopWhileStopped", APPCOMMAND_MEDIA_STOP, false, {}, kStoppedMask },
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, AppCommand, testing::Values(
     CommandCase { "StopWhilePlaying", APPCOMMAND_MEDIA_STOP, true, { "a.wav" }, kStoppedMask },
     CommandCase { "NextWhilePlaying", APPCOMMAND_MEDIA_NEXTTRACK, true, { "a.wav", "b.wav" }, kPlayingMask },
     CommandCase { "PreviousWhilePlaying", APPCOMMAND_MEDIA_PREVIOUSTRACK, true, { "a.wav", "c.wav" }, kPlayingMask }),
-    [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 // A command the window does not take, and one sent to a control, which passes it up.
 TEST(AppCommandRouting, OtherCommandsPressNothingAndAControlPassesItsCommandUp)
@@ -76,7 +76,7 @@ TEST(AppCommandRouting, OtherCommandsPressNothingAndAControlPassesItsCommandUp)
     session.Run([&](LoggedPlayerDlg& dlg, HWND hDlg) {
         const short kVolumeUp = 10;
         SendAppCommand(hDlg, kVolumeUp);
-        vt::PumpFor(100);
+        vorn::testing::PumpFor(100);
         EXPECT_TRUE(dlg.m_starts.empty());
         EXPECT_EQ(ButtonMask(hDlg), kStoppedMask);
 
@@ -100,7 +100,7 @@ void PrintTo(const KeyCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class MediaKey : public testing::TestWithParam<KeyCase> { };
+class MediaKey : public ::testing::TestWithParam<KeyCase> { };
 
 // A media key pressed while the main window has the focus arrives as its command. (Qt's
 // test keyboard cannot type the play/pause key; the command table above covers it.)
@@ -113,24 +113,24 @@ TEST_P(MediaKey, PressedInTheMainWindowActsAsItsCommand)
     session.Run([&](LoggedPlayerDlg& dlg, HWND hDlg) {
         AfxGetApp()->m_pMainWnd = &dlg;
         if (c.bPlayingBefore) {
-            vt::Click(hDlg, IDC_PLAY);
+            vorn::testing::Click(hDlg, IDC_PLAY);
             ASSERT_TRUE(WaitForStarts(dlg, 1));
         }
-        vt::PressKey(hDlg, c.qtKey);
+        vorn::testing::PressKey(hDlg, c.qtKey);
         if (c.started.size() > dlg.m_starts.size()) {
             ASSERT_TRUE(WaitForStarts(dlg, c.started.size()));
         }
-        vt::PumpFor(200);
+        vorn::testing::PumpFor(200);
         EXPECT_EQ(dlg.StartedNames(), c.started);
         EXPECT_EQ(ButtonMask(hDlg), c.nMask);
         AfxGetApp()->m_pMainWnd = nullptr;
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, MediaKey, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Keys, MediaKey, ::testing::Values(
     KeyCase { "PlayWhileStopped", Qt::Key_MediaPlay, false, { "a.wav" }, kPlayingMask },
     KeyCase { "NextWhileStopped", Qt::Key_MediaNext, false, {}, kStoppedMask },
     KeyCase { "NextWhilePlaying", Qt::Key_MediaNext, true, { "a.wav", "b.wav" }, kPlayingMask },
     KeyCase { "PreviousWhilePlaying", Qt::Key_MediaPrevious, true, { "a.wav", "c.wav" }, kPlayingMask },
     KeyCase { "StopWhilePlaying", Qt::Key_MediaStop, true, { "a.wav" }, kStoppedMask }),
-    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });

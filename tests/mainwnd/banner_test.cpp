@@ -64,7 +64,7 @@ int LastInkColumn(const QImage& image)
 
 QImage Frame(CPlayerDlg& dlg)
 {
-    return vt::BitmapPixels(dlg.m_bmpBanner).convertToFormat(QImage::Format_RGB32);
+    return vorn::testing::BitmapPixels(dlg.m_bmpBanner).convertToFormat(QImage::Format_RGB32);
 }
 
 // What the banner should show with the title at x: drawn apart, in the banner's font.
@@ -80,13 +80,13 @@ QImage FrameWithTitleAt(CPlayerDlg& dlg, int x)
     dc.TextOut(x, dlg.m_nTextY, dlg.m_strBanner);
     dc.SelectObject(pOldFont);
     dc.SelectObject(pOldBitmap);
-    return vt::BitmapPixels(bitmap).convertToFormat(QImage::Format_RGB32);
+    return vorn::testing::BitmapPixels(bitmap).convertToFormat(QImage::Format_RGB32);
 }
 
 // The pixels the banner control shows inside its sunken edge.
 QImage Shown(HWND hDlg)
 {
-    QImage grab = vt::Grab(::GetDlgItem(hDlg, IDC_BANNER)).convertToFormat(QImage::Format_RGB32);
+    QImage grab = vorn::testing::Grab(::GetDlgItem(hDlg, IDC_BANNER)).convertToFormat(QImage::Format_RGB32);
     int edge = (grab.width() - kBannerWidth) / 2;
     return grab.copy(edge, edge, kBannerWidth, kBannerHeight);
 }
@@ -147,7 +147,7 @@ TEST(BannerTest, BeforeAnyTitleTheBannerIsPlain)
         QImage frame = Frame(dlg);
         EXPECT_EQ(frame.size(), QSize(kBannerWidth, kBannerHeight));
         EXPECT_TRUE(IsPlain(frame));
-        EXPECT_TRUE(IsPlain(vt::BitmapPixels(dlg.m_bmpBannerBack))) << "the blue resource is painted over";
+        EXPECT_TRUE(IsPlain(vorn::testing::BitmapPixels(dlg.m_bmpBannerBack))) << "the blue resource is painted over";
         EXPECT_TRUE(IsPlain(Shown(hDlg)));
 
         Tick(hDlg);
@@ -170,7 +170,7 @@ TEST(BannerTest, TheTitleSwingsByTheOffsetTableOverFortyTicks)
         EXPECT_EQ(dlg.m_nTextX, 152) << "(335 - 30) / 2";
         EXPECT_EQ(dlg.m_nTextY, 2) << "(18 - 13) / 2";
         EXPECT_TRUE(IsPlain(Frame(dlg))) << "nothing is drawn before the first tick";
-        ASSERT_TRUE(vt::PumpUntil([&] { return dlg.m_nTick >= 1; }));
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return dlg.m_nTick >= 1; }));
         ::KillTimer(hDlg, 1);
         ASSERT_EQ(dlg.m_nTick, 1);
         int nBearing = InkBearing(dlg);
@@ -267,28 +267,28 @@ TEST(BannerTest, ANewTitleKeepsThePhaseAndAnEmptiedOneLeavesItPlain)
 TEST(BannerTest, PlayingShowsEachTitleAndStoppingClearsIt)
 {
     WorkDir wd("banner-play");
-    vtest::WriteToneWav(wd.File("a.wav"), 440, 5000, 8000);
-    vtest::WriteToneWav(wd.File("b.wav"), 660, 5000, 8000);
+    vorn::test::WriteToneWav(wd.File("a.wav"), 440, 5000, 8000);
+    vorn::test::WriteToneWav(wd.File("b.wav"), 660, 5000, 8000);
     CPlayerDlg dlg;
     RunPlayer(dlg, [&](HWND hDlg) {
         ::KillTimer(hDlg, 1);
-        vt::DropFiles(hDlg, { wd.File("a.wav"), wd.File("b.wav") });
-        vt::UserSelect(::GetDlgItem(hDlg, IDC_LIST_NAME), { 0, 1 });
-        vt::Click(hDlg, IDC_PLAY);
-        ASSERT_TRUE(vt::PumpUntil([&] { return dlg.m_strBanner == "a.wav"; }));
+        vorn::testing::DropFiles(hDlg, { wd.File("a.wav"), wd.File("b.wav") });
+        vorn::testing::UserSelect(::GetDlgItem(hDlg, IDC_LIST_NAME), { 0, 1 });
+        vorn::testing::Click(hDlg, IDC_PLAY);
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return dlg.m_strBanner == "a.wav"; }));
         for (int i = 0; i < 5; ++i)
             Tick(hDlg);
         ExpectSwungFrame(dlg, InkBearing(dlg));
         int nTick = dlg.m_nTick;
 
-        vt::Click(hDlg, IDC_NEXT);
-        ASSERT_TRUE(vt::PumpUntil([&] { return dlg.m_strBanner == "b.wav"; }));
+        vorn::testing::Click(hDlg, IDC_NEXT);
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return dlg.m_strBanner == "b.wav"; }));
         EXPECT_EQ(dlg.m_nTick, nTick);
         Tick(hDlg);
         ExpectSwungFrame(dlg, InkBearing(dlg));
 
-        vt::Click(hDlg, IDC_STOP);
-        ASSERT_TRUE(vt::PumpUntil([&] { return dlg.m_strBanner.IsEmpty(); }));
+        vorn::testing::Click(hDlg, IDC_STOP);
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return dlg.m_strBanner.IsEmpty(); }));
         Tick(hDlg);
         EXPECT_TRUE(IsPlain(Frame(dlg)));
     });

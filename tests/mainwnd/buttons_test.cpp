@@ -28,8 +28,8 @@ const Transport kTransport[] = {
 
 bool ShowsBitmap(HWND hDlg, int nID, const std::string& bitmapName)
 {
-    const rc::BitmapResource* bitmap = rc::FindBitmap(bitmapName);
-    QImage shown = vt::Grab(::GetDlgItem(hDlg, nID));
+    const vorn::rc::BitmapResource* bitmap = vorn::rc::FindBitmap(bitmapName);
+    QImage shown = vorn::testing::Grab(::GetDlgItem(hDlg, nID));
     if (!bitmap || shown.width() != bitmap->image.width || shown.height() != bitmap->image.height)
         return false;
     for (int y = 0; y < shown.height(); ++y)
@@ -47,17 +47,17 @@ TEST(PlayButtons, EveryCallSetsAllFourByItsMask)
     WorkDir wd("mask");
     CPlayerDlg dlg;
     RunPlayer(dlg, [&](HWND hDlg) {
-        ASSERT_EQ(vt::FocusedControlId(hDlg), IDC_LIST_NAME);
+        ASSERT_EQ(vorn::testing::FocusedControlId(hDlg), IDC_LIST_NAME);
         for (int mask : masks) {
             SCOPED_TRACE(mask);
             dlg.SetPlayButtons(mask);
             for (const Transport& button : kTransport) {
                 SCOPED_TRACE(button.name);
                 bool enabled = (mask & button.bit) != 0;
-                EXPECT_EQ(vt::IsEnabled(hDlg, button.id), enabled);
+                EXPECT_EQ(vorn::testing::IsEnabled(hDlg, button.id), enabled);
                 EXPECT_TRUE(ShowsBitmap(hDlg, button.id, std::string(button.name) + (enabled ? "U" : "X")));
             }
-            EXPECT_TRUE(vt::IsEnabled(hDlg, IDC_ICON));
+            EXPECT_TRUE(vorn::testing::IsEnabled(hDlg, IDC_ICON));
         }
     });
 }
@@ -69,9 +69,9 @@ TEST(PlayButtons, AClickOnADisabledButtonDoesNothing)
     RunPlayer(dlg, [&](HWND hDlg) {
         dlg.SetPlayButtons(0);
         // STOP would set the idle mask; disabled, it must not run.
-        vt::Click(hDlg, IDC_STOP);
-        EXPECT_FALSE(vt::IsEnabled(hDlg, IDC_PLAY));
-        EXPECT_FALSE(vt::IsEnabled(hDlg, IDC_STOP));
+        vorn::testing::Click(hDlg, IDC_STOP);
+        EXPECT_FALSE(vorn::testing::IsEnabled(hDlg, IDC_PLAY));
+        EXPECT_FALSE(vorn::testing::IsEnabled(hDlg, IDC_STOP));
     });
 }
 
@@ -109,11 +109,11 @@ TEST(IconButton, MinimisesMovesToTheBottomAndHandsTheForegroundOn)
             RunPlayer(dlg, [&](HWND hDlg) {
                 ASSERT_EQ(::GetWindow(hDlg, GW_HWNDNEXT), others.back());
                 c.prepare(others);
-                vt::Click(hDlg, IDC_ICON);
+                vorn::testing::Click(hDlg, IDC_ICON);
                 EXPECT_TRUE(::IsIconic(hDlg));
-                EXPECT_TRUE(qtui::IsInModalLoop(hDlg));
+                EXPECT_TRUE(vorn::qt::IsInModalLoop(hDlg));
                 HWND hExpected = c.nForeground < 0 ? hDlg : others[size_t(c.nForeground)];
-                EXPECT_TRUE(vt::PumpUntil([&] { return ::GetForegroundWindow() == hExpected; }))
+                EXPECT_TRUE(vorn::testing::PumpUntil([&] { return ::GetForegroundWindow() == hExpected; }))
                     << "foreground " << ::GetForegroundWindow() << ", expected " << hExpected;
                 // The window that got the foreground came up; the player stays behind all.
                 if (hExpected != hDlg) {
@@ -131,11 +131,11 @@ TEST(IconButton, AloneItOnlyMinimises)
     CPlayerDlg dlg;
     RunPlayer(dlg, [&](HWND hDlg) {
         ASSERT_EQ(::GetWindow(hDlg, GW_HWNDNEXT), nullptr);
-        vt::Click(hDlg, IDC_ICON);
+        vorn::testing::Click(hDlg, IDC_ICON);
         EXPECT_TRUE(::IsIconic(hDlg));
-        EXPECT_TRUE(qtui::IsInModalLoop(hDlg));
+        EXPECT_TRUE(vorn::qt::IsInModalLoop(hDlg));
         EXPECT_EQ(::GetWindow(hDlg, GW_HWNDNEXT), nullptr);
-        vt::PumpFor(20);
+        vorn::testing::PumpFor(20);
         EXPECT_TRUE(::IsIconic(hDlg));
     });
 }
@@ -148,12 +148,12 @@ TEST(PushButtons, MnemonicsPressThemFromTheList)
     CPlayerDlg dlg;
     RunPlayer(dlg, [&](HWND hDlg) {
         HWND hList = ::GetDlgItem(hDlg, IDC_LIST_NAME);
-        ASSERT_EQ(vt::ListItems(hList).size(), 1u);
-        ASSERT_EQ(vt::FocusedControlId(hDlg), IDC_LIST_NAME);
-        vt::PressKey(hDlg, Qt::Key_D, Qt::AltModifier);
+        ASSERT_EQ(vorn::testing::ListItems(hList).size(), 1u);
+        ASSERT_EQ(vorn::testing::FocusedControlId(hDlg), IDC_LIST_NAME);
+        vorn::testing::PressKey(hDlg, Qt::Key_D, Qt::AltModifier);
         // A mnemonic presses its button the way a click does, pressed then released.
-        EXPECT_TRUE(vt::PumpUntil([&] { return vt::ListItems(hList).empty(); }));
-        EXPECT_TRUE(vt::ListItems(::GetDlgItem(hDlg, IDC_LIST_PATH)).empty());
+        EXPECT_TRUE(vorn::testing::PumpUntil([&] { return vorn::testing::ListItems(hList).empty(); }));
+        EXPECT_TRUE(vorn::testing::ListItems(::GetDlgItem(hDlg, IDC_LIST_PATH)).empty());
     });
 }
 
@@ -163,13 +163,13 @@ TEST(PushButtons, HelpIsTheApplicationsNotTheWindows)
 {
     WorkDir wd("help-elsewhere");
     CPlayerDlg dlg;
-    vt::ClearMessageBoxes();
+    vorn::testing::ClearMessageBoxes();
     RunPlayer(dlg, [&](HWND hDlg) {
-        vt::Click(hDlg, ID_HELP_FINDER);
-        vt::PumpFor(20);
-        EXPECT_TRUE(qtui::IsInModalLoop(hDlg));
+        vorn::testing::Click(hDlg, ID_HELP_FINDER);
+        vorn::testing::PumpFor(20);
+        EXPECT_TRUE(vorn::qt::IsInModalLoop(hDlg));
     });
-    EXPECT_TRUE(vt::MessageBoxes().empty());
+    EXPECT_TRUE(vorn::testing::MessageBoxes().empty());
 }
 
 }

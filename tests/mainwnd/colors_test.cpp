@@ -19,13 +19,13 @@ const COLORREF kBlack = RGB(0, 0, 0);
 const COLORREF kTeal = RGB(0, 128, 152);
 const COLORREF kWhite = RGB(255, 255, 255);
 
-using painted::Children;
-using painted::IsGroupBox;
-using painted::RectIn;
+using vorn::test::dialogs::Children;
+using vorn::test::dialogs::IsGroupBox;
+using vorn::test::dialogs::RectIn;
 
 void ExpectText(const QImage& image, const QRect& area, COLORREF fore, COLORREF back, const char* what)
 {
-    painted::Ink ink = painted::InkOf(image, area, fore, back);
+    vorn::test::dialogs::Ink ink = vorn::test::dialogs::InkOf(image, area, fore, back);
     EXPECT_GT(ink.nFore, 0) << what << ": no pixel of the text colour";
     EXPECT_GT(ink.nBack, 0) << what << ": no pixel of the background";
     EXPECT_EQ(ink.nOther, 0) << what << ": " << ink.firstOther;
@@ -45,7 +45,7 @@ const int kLabelBand = 16;  // the group box label's line: the 12 px dialog font
 // group boxes) is pink.
 void ExpectPinkBackground(HWND hDlg)
 {
-    QImage image = painted::GrabRgb(hDlg);
+    QImage image = vorn::test::dialogs::GrabRgb(hDlg);
     ASSERT_FALSE(image.isNull());
     std::vector<QRect> covered;
     for (HWND h : Children(hDlg)) {
@@ -70,7 +70,7 @@ void ExpectPinkBackground(HWND hDlg)
             if (inControl)
                 continue;
             ++nChecked;
-            if (painted::ColorAt(image, x, y) != kPink) {
+            if (vorn::test::dialogs::ColorAt(image, x, y) != kPink) {
                 ADD_FAILURE() << "background pixel (" << x << ", " << y << ") is not pink";
                 return;
             }
@@ -84,7 +84,7 @@ void ExpectGroupBoxLabel(HWND hDlg, const char* what)
 {
     HWND hGroup = FirstGroupBox(hDlg);
     ASSERT_NE(hGroup, nullptr);
-    QImage image = painted::GrabRgb(hDlg);
+    QImage image = vorn::test::dialogs::GrabRgb(hDlg);
     QRect band = RectIn(hDlg, hGroup);
     band.setHeight(kLabelBand);
     int first = -1, last = -1;
@@ -118,11 +118,11 @@ TEST(MainWindowColors, PlaylistIsTealOnWhite)
     CPlayerDlg dlg;
     RunPlayer(dlg, [&](HWND hMain) {
         HWND hList = ::GetDlgItem(hMain, IDC_LIST_NAME);
-        ASSERT_EQ(vt::ListItems(hList).size(), 3u);
+        ASSERT_EQ(vorn::testing::ListItems(hList).size(), 3u);
         // Off the list, so that no item carries a focus frame.
         ::SetFocus(::GetDlgItem(hMain, IDC_SETTINGS));
-        vt::PumpFor(0);
-        QImage image = painted::GrabRgb(hList);
+        vorn::testing::PumpFor(0);
+        QImage image = vorn::test::dialogs::GrabRgb(hList);
         ExpectText(image, image.rect().adjusted(3, 3, -3, -3), kTeal, kWhite, "playlist");
     });
 }
@@ -143,19 +143,19 @@ TEST(SecondaryDialogColors, OptionsDialogIsPinkWithBlackText)
     CPlayerDlg dlg;
     bool opened = false;
     RunPlayer(dlg, [&](HWND hMain) {
-        vt::WhenDialogOpens(IDD_OPTION_DIALOG, [&](HWND hOpt) {
+        vorn::testing::WhenDialogOpens(IDD_OPTION_DIALOG, [&](HWND hOpt) {
             opened = true;
             ExpectPinkBackground(hOpt);
             ExpectGroupBoxLabel(hOpt, "オプション");
             for (int nID : { IDC_CHECK_AUTOPLAY, IDC_CHECK_MINIMIZE, IDC_CHECK_RANDOM }) {
                 SCOPED_TRACE("check box " + std::to_string(nID));
-                QImage image = painted::GrabRgb(::GetDlgItem(hOpt, nID));
+                QImage image = vorn::test::dialogs::GrabRgb(::GetDlgItem(hOpt, nID));
                 // Right of the box itself: the label and its background.
                 ExpectText(image, QRect(image.width() / 4, 0, image.width() - image.width() / 4, image.height()),
                     kBlack, kPink, "check box label");
             }
         });
-        vt::Click(hMain, IDC_SETTINGS);
+        vorn::testing::Click(hMain, IDC_SETTINGS);
     });
     EXPECT_TRUE(opened);
 }
@@ -166,13 +166,13 @@ TEST(SecondaryDialogColors, AboutBoxIsPinkWithBlackText)
     CPlayerDlg dlg;
     int nTexts = 0;
     RunPlayer(dlg, [&](HWND hMain) {
-        vt::WhenDialogOpens(IDD_ABOUTBOX, [&](HWND hAbout) {
+        vorn::testing::WhenDialogOpens(IDD_ABOUTBOX, [&](HWND hAbout) {
             ExpectPinkBackground(hAbout);
             for (HWND h : Children(hAbout)) {
-                if (!painted::IsTextStatic(h))
+                if (!vorn::test::dialogs::IsTextStatic(h))
                     continue;
                 ++nTexts;
-                QImage image = painted::GrabRgb(h);
+                QImage image = vorn::test::dialogs::GrabRgb(h);
                 ExpectText(image, image.rect(), kBlack, kPink, "About text");
             }
         });

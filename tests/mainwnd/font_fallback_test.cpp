@@ -42,7 +42,7 @@ TEST(FontFallback, TheTemplateFacesAreDrawnByAnotherJapaneseFace)
     const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
     for (const char* face : { "ＭＳ ゴシック", "ＭＳ Ｐゴシック", "MS PGothic" }) {
         SCOPED_TRACE(face);
-        QFont font = qtfonts::FontForFace(face, 12);
+        QFont font = vorn::qt::FontForFace(face, 12);
         QString family = QFontInfo(font).family();
         EXPECT_TRUE(japanese.contains(family)) << family.toStdString();
         ExpectAllInFont(font, "ﾊﾞｰｼﾞｮﾝ情報 削除 設定 ヘルプ 曲.wav");
@@ -64,8 +64,8 @@ TEST(FontFallback, TheWindowKeepsItsSizeAndEveryLabelItsGlyphs)
             char text[256] = {};
             ::GetWindowText(hCtl, text, sizeof text);
             SCOPED_TRACE(text);
-            ASSERT_NE(qtui::WidgetOf(hCtl), nullptr);
-            ExpectAllInFont(qtui::WidgetOf(hCtl)->font(), text);
+            ASSERT_NE(vorn::qt::WidgetOf(hCtl), nullptr);
+            ExpectAllInFont(vorn::qt::WidgetOf(hCtl)->font(), text);
         }
     });
 }

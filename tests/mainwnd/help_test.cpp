@@ -64,7 +64,7 @@ public:
     }
 
 private:
-    vtest::TempFolder m_folder { "vorn-viewer" };
+    vorn::test::TempFolder m_folder { "vorn-viewer" };
     const std::string m_dir { m_folder.Path() };
     std::string m_oldPath;
 };
@@ -91,13 +91,13 @@ TEST(HelpButton, OpensTheHelpPageInTheDesktopsViewerOrSaysWhyNot)
         const char* says;  // nothing: the viewer is asked for the page
         std::function<void(HWND)> press;
     };
-    auto click = [](HWND hDlg) { vt::Click(hDlg, ID_HELP_FINDER); };
+    auto click = [](HWND hDlg) { vorn::testing::Click(hDlg, ID_HELP_FINDER); };
     const HelpCase cases[] = {
         { "a click, the page and the viewer there", true, true, nullptr, click },
-        { "Alt+H", true, true, nullptr, [](HWND hDlg) { vt::PressKey(hDlg, Qt::Key_H, Qt::AltModifier); } },
+        { "Alt+H", true, true, nullptr, [](HWND hDlg) { vorn::testing::PressKey(hDlg, Qt::Key_H, Qt::AltModifier); } },
         { "Enter on the focused button", true, true, nullptr, [](HWND hDlg) {
              ::SetFocus(::GetDlgItem(hDlg, ID_HELP_FINDER));
-             vt::PressKey(hDlg, Qt::Key_Return);
+             vorn::testing::PressKey(hDlg, Qt::Key_Return);
          } },
         { "a click, no page", false, true, "が見つかりません", click },
         { "a click, the page but no viewer", true, false, "を起動できません", click },
@@ -111,25 +111,25 @@ TEST(HelpButton, OpensTheHelpPageInTheDesktopsViewerOrSaysWhyNot)
         ViewerOnPath viewer(c.viewer);
         WorkDir wd("help");
         CPlayerDlg dlg;
-        vt::ClearMessageBoxes();
+        vorn::testing::ClearMessageBoxes();
         bool stillOpen = false;
         RunPlayer(dlg, [&](HWND hDlg) {
             c.press(hDlg);
             if (c.says)
-                EXPECT_TRUE(vt::PumpUntil([] { return !vt::MessageBoxes().empty(); }));
+                EXPECT_TRUE(vorn::testing::PumpUntil([] { return !vorn::testing::MessageBoxes().empty(); }));
             else
-                EXPECT_TRUE(vt::PumpUntil([&] { return std::filesystem::exists(viewer.Record()); }));
-            stillOpen = qtui::IsInModalLoop(hDlg);
+                EXPECT_TRUE(vorn::testing::PumpUntil([&] { return std::filesystem::exists(viewer.Record()); }));
+            stillOpen = vorn::qt::IsInModalLoop(hDlg);
         });
         EXPECT_TRUE(stillOpen);
         if (!c.says) {
             EXPECT_EQ(viewer.Asked(), HelpFile().string());
-            EXPECT_TRUE(vt::MessageBoxes().empty()) << vt::MessageBoxes()[0].text;
+            EXPECT_TRUE(vorn::testing::MessageBoxes().empty()) << vorn::testing::MessageBoxes()[0].text;
             continue;
         }
         EXPECT_FALSE(std::filesystem::exists(viewer.Record()));
-        ASSERT_EQ(vt::MessageBoxes().size(), 1u) << "the help box, and nothing at the close";
-        const vt::MessageBoxRecord& box = vt::MessageBoxes()[0];
+        ASSERT_EQ(vorn::testing::MessageBoxes().size(), 1u) << "the help box, and nothing at the close";
+        const vorn::testing::MessageBoxRecord& box = vorn::testing::MessageBoxes()[0];
         EXPECT_EQ(box.caption, Executable().stem().string());
         EXPECT_NE(box.text.find("\"" + name + "\""), std::string::npos) << box.text;
         EXPECT_NE(box.text.find(c.says), std::string::npos) << box.text;
@@ -139,15 +139,15 @@ TEST(HelpButton, OpensTheHelpPageInTheDesktopsViewerOrSaysWhyNot)
     // In the same test as the present file above: tests of one binary run side by side,
     // and the help file's place is the binary's own.
     SCOPED_TRACE("HELP_QUIT says nothing, with or without a help file");
-    vt::ClearMessageBoxes();
+    vorn::testing::ClearMessageBoxes();
     ViewerOnPath viewer(true);
     AfxGetApp()->WinHelp(0, HELP_QUIT);
     {
         PresentHelpFile file;
         AfxGetApp()->WinHelp(0, HELP_QUIT);
     }
-    vt::PumpFor(5);
-    EXPECT_TRUE(vt::MessageBoxes().empty());
+    vorn::testing::PumpFor(5);
+    EXPECT_TRUE(vorn::testing::MessageBoxes().empty());
     EXPECT_FALSE(std::filesystem::exists(viewer.Record()));
 }
 
@@ -172,7 +172,7 @@ TEST(HelpPage, IsFoundInTheBuildTreeOrTheInstalledTree)
             std::filesystem::create_directories(std::filesystem::path(tree.File(page)).parent_path());
             tree.Write(page, "<html></html>");
         }
-        EXPECT_EQ(user::FindHelpPage(tree.File("bin/Vorn")), tree.File(c.found));
+        EXPECT_EQ(vorn::user::FindHelpPage(tree.File("bin/Vorn")), tree.File(c.found));
     }
 }
 

@@ -6,7 +6,7 @@
 #include "play_fixture.h"
 #include "platform/rc/resources.h"
 
-using namespace playtest;
+using namespace vorn::test::mainwnd;
 
 namespace {
 
@@ -15,7 +15,7 @@ const bool kScaled = setenv("QT_SCALE_FACTOR", "2", 1) == 0;
 
 QImage DenseResource(const std::string& name)
 {
-    const rc::BitmapResource* resource = rc::FindBitmap(name + "@2X");
+    const vorn::rc::BitmapResource* resource = vorn::rc::FindBitmap(name + "@2X");
     if (!resource)
         return QImage();
     QImage image(resource->image.width, resource->image.height, QImage::Format_RGB32);
@@ -28,8 +28,8 @@ QImage DenseResource(const std::string& name)
 // The button's pixels in the grab of the whole window, at device pixels.
 QImage ButtonPixels(HWND hDlg, int nID)
 {
-    QImage window = vt::Grab(hDlg);
-    RECT rect = vt::ControlRect(hDlg, nID);
+    QImage window = vorn::testing::Grab(hDlg);
+    RECT rect = vorn::testing::ControlRect(hDlg, nID);
     const qreal ratio = window.devicePixelRatio();
     QImage button = window.copy(QRect(int(rect.left * ratio), int(rect.top * ratio), int((rect.right - rect.left) * ratio),
         int((rect.bottom - rect.top) * ratio)));
@@ -50,7 +50,7 @@ TEST(DenseButtons, EachPictureButtonShowsItsDoubleDensityBitmap)
     session.WriteTones({ "a.wav" }, kLongMs);
     session.WriteSettings(0, 0, { "a.wav" }, {});
     session.Run([&](LoggedPlayerDlg&, HWND hDlg) {
-        vt::PumpFor(100);
+        vorn::testing::PumpFor(100);
         // Stopped: PLAY and ICON up, the others disabled; none has the focus.
         const DenseCase cases[] = { { IDC_PLAY, "PLAYU" }, { IDC_STOP, "STOPX" }, { IDC_PRE, "PREX" }, { IDC_NEXT, "NEXTX" }, { IDC_ICON, "ICONU" } };
         for (const DenseCase& c : cases) {
@@ -83,22 +83,22 @@ TEST(DenseBanner, TheTitleIsDrawnAtTheScreensPixelsAndShownAsDrawn)
     session.WriteTones({ "a.wav" }, kLongMs);
     session.WriteSettings(0, 0, { "a.wav" }, { "a.wav" });
     session.Run([&](LoggedPlayerDlg& dlg, HWND hDlg) {
-        vt::Click(hDlg, IDC_PLAY);
+        vorn::testing::Click(hDlg, IDC_PLAY);
         ASSERT_TRUE(WaitForStarts(dlg, 1));
-        vt::PumpFor(300);
+        vorn::testing::PumpFor(300);
         // The program still counts the banner in its own pixels.
         BITMAP bm {};
         dlg.m_bmpBanner.GetObject(sizeof(BITMAP), &bm);
         EXPECT_EQ(bm.bmWidth, dlg.m_nBannerWidth);
         EXPECT_EQ(bm.bmHeight, dlg.m_nBannerHeight);
-        QImage frame = vt::BitmapPixels(dlg.m_bmpBanner).convertToFormat(QImage::Format_RGB32);
+        QImage frame = vorn::testing::BitmapPixels(dlg.m_bmpBanner).convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(frame.size(), QSize(2 * dlg.m_nBannerWidth, 2 * dlg.m_nBannerHeight));
         EXPECT_FALSE(IsPixelDoubled(frame)) << "the title was drawn at half the density and doubled";
         // The banner control shows the frame as drawn, inside its sunken edge.
-        RECT rect = vt::ControlRect(hDlg, IDC_BANNER);
+        RECT rect = vorn::testing::ControlRect(hDlg, IDC_BANNER);
         EXPECT_EQ(rect.right - rect.left, dlg.m_nBannerWidth + 2);
         EXPECT_EQ(rect.bottom - rect.top, dlg.m_nBannerHeight + 2);
-        QImage shown = vt::Grab(::GetDlgItem(hDlg, IDC_BANNER)).convertToFormat(QImage::Format_RGB32);
+        QImage shown = vorn::testing::Grab(::GetDlgItem(hDlg, IDC_BANNER)).convertToFormat(QImage::Format_RGB32);
         shown.setDevicePixelRatio(1);
         frame.setDevicePixelRatio(1);
         EXPECT_EQ(shown.copy(2, 2, frame.width(), frame.height()), frame);

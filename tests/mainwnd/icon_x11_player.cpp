@@ -230,7 +230,7 @@ public:
         std::ofstream report("report.txt");
         CPlayerDlg dlg;
         m_pMainWnd = &dlg;
-        vt::RunModal(dlg, [&](HWND hDlg) { Run(hDlg, report); });
+        vorn::testing::RunModal(dlg, [&](HWND hDlg) { Run(hDlg, report); });
         m_pMainWnd = nullptr;
         return FALSE;
     }
@@ -240,10 +240,10 @@ private:
     {
         bool settled = false;
         if (g_mode == "icon") {
-            vt::PumpUntil([&] { return ::GetWindow(hDlg, GW_HWNDNEXT) && ::GetForegroundWindow() == hDlg; }, 5000);
+            vorn::testing::PumpUntil([&] { return ::GetWindow(hDlg, GW_HWNDNEXT) && ::GetForegroundWindow() == hDlg; }, 5000);
             report << "below=" << TitleOf(::GetWindow(hDlg, GW_HWNDNEXT)) << "\n";
-            vt::Click(hDlg, IDC_ICON);
-            settled = vt::PumpUntil([&] {
+            vorn::testing::Click(hDlg, IDC_ICON);
+            settled = vorn::testing::PumpUntil([&] {
                 XView x = LookAtX();
                 return x.active == "Foreign" && x.bottom == "Vorn" && x.playerIconic;
             }, 5000);
@@ -251,14 +251,14 @@ private:
             settled = true;
             for (int press = 1; press <= 5; ++press) {
                 std::string key = "press" + std::to_string(press) + "_";
-                bool restored = vt::PumpUntil([&] {
+                bool restored = vorn::testing::PumpUntil([&] {
                     XView x = LookAtX();
                     return x.active == "Vorn" && !x.playerIconic && !::IsIconic(hDlg);
                 }, 5000);
-                vt::Click(hDlg, IDC_ICON);
-                bool away = vt::PumpUntil([&] { return SentAway(LookAtX()); }, 3000);
+                vorn::testing::Click(hDlg, IDC_ICON);
+                bool away = vorn::testing::PumpUntil([&] { return SentAway(LookAtX()); }, 3000);
                 // Stays away: no late restore from the window manager.
-                vt::PumpFor(300);
+                vorn::testing::PumpFor(300);
                 XView x = LookAtX();
                 report << key << "restored=" << restored << "\n"
                        << key << "away=" << (away && SentAway(x)) << "\n"
@@ -269,15 +269,15 @@ private:
                 RestoreAsTaskbar(x.player);
             }
         } else if (g_mode == "move") {
-            settled = vt::PumpUntil([&] { return LookAtX().active == "Vorn"; }, 5000);
+            settled = vorn::testing::PumpUntil([&] { return LookAtX().active == "Vorn"; }, 5000);
             unsigned long player = LookAtX().player;
             int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
             RootPosition(player, &x0, &y0);
-            std::vector<std::string> items = vt::UseSystemMenu(hDlg, "移動(&M)");
-            vt::PumpFor(300);
+            std::vector<std::string> items = vorn::testing::UseSystemMenu(hDlg, "移動(&M)");
+            vorn::testing::PumpFor(300);
             // The window manager has the keyboard now: each arrow moves the window on.
             int keys = std::system("xdotool key --delay 50 Right Right Right Right Right Down Down Return");
-            bool moved = vt::PumpUntil([&] { return RootPosition(player, &x1, &y1) && x1 > x0 && y1 > y0; }, 3000);
+            bool moved = vorn::testing::PumpUntil([&] { return RootPosition(player, &x1, &y1) && x1 > x0 && y1 > y0; }, 3000);
             report << "menu_items=" << items.size() << "\n"
                    << "keys=" << (keys == 0) << "\n"
                    << "moved=" << moved << "\n";
@@ -287,28 +287,28 @@ private:
             for (int bounce = 1; bounce <= 2; ++bounce) {
                 std::string key = "bounce" + std::to_string(bounce) + "_";
                 unsigned long player = LookAtX().player;
-                vt::Click(hDlg, IDC_ICON);
+                vorn::testing::Click(hDlg, IDC_ICON);
                 // The minimise request is on the wire before the taskbar's restore.
                 XFlush(qtDisplay);
                 RestoreAsTaskbar(player);
-                bool restored = vt::PumpUntil([&] {
+                bool restored = vorn::testing::PumpUntil([&] {
                     XView x = LookAtX();
                     return x.active == "Vorn" && !x.playerIconic;
                 }, 5000);
-                vt::PumpFor(300);
+                vorn::testing::PumpFor(300);
                 report << key << "restored=" << restored << "\n"
                        << key << "iconic=" << bool(::IsIconic(hDlg)) << "\n";
             }
-            vt::Click(hDlg, IDC_ICON);
-            bool away = vt::PumpUntil([&] { return SentAway(LookAtX()); }, 3000);
+            vorn::testing::Click(hDlg, IDC_ICON);
+            bool away = vorn::testing::PumpUntil([&] { return SentAway(LookAtX()); }, 3000);
             report << "after_bounce_away=" << away << "\n";
         } else if (g_mode == "minimized") {
-            settled = vt::PumpUntil([&] { return SentAway(LookAtX()); }, 5000);
+            settled = vorn::testing::PumpUntil([&] { return SentAway(LookAtX()); }, 5000);
             // Stays away: no late activation of the stale or of its own window.
-            vt::PumpFor(300);
+            vorn::testing::PumpFor(300);
             settled = settled && SentAway(LookAtX());
         } else {
-            settled = vt::PumpUntil([&] {
+            settled = vorn::testing::PumpUntil([&] {
                 XView x = LookAtX();
                 return x.active == "Vorn" && x.top == "Vorn";
             }, 5000);
@@ -336,5 +336,5 @@ int main(int argc, char** argv)
     g_mode = argc > 1 ? argv[1] : "";
     // The mode is this player's own argument, not a file for the program.
     int programArgc = 1;
-    return start::RunProgram(programArgc, argv);
+    return vorn::start::RunProgram(programArgc, argv);
 }

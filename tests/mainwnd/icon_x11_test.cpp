@@ -53,10 +53,10 @@ std::map<std::string, std::string> ReadReport(const std::string& path)
 }
 
 // Runs the player program in wd on the session's display and returns its report.
-std::map<std::string, std::string> RunPlayerOn(const vtest::XSession& session, const WorkDir& wd, const std::string& mode)
+std::map<std::string, std::string> RunPlayerOn(const vorn::test::XSession& session, const WorkDir& wd, const std::string& mode)
 {
-    vtest::ChildProcess player;
-    vtest::ChildProcess::Options options;
+    vorn::test::ChildProcess player;
+    vorn::test::ChildProcess::Options options;
     options.workDir = wd.Path();
     options.quiet = true;
     options.env["DISPLAY"] = session.Display();
@@ -80,19 +80,19 @@ std::string ExpectedWmIcon()
     return Joined(entries);
 }
 
-class IconOnX11 : public testing::Test {
+class IconOnX11 : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!vtest::XSession::Installed() || vtest::FindOnPath("xmessage").empty())
+        if (!vorn::test::XSession::Installed() || vorn::test::FindOnPath("xmessage").empty())
             return;
-        s_session = std::make_unique<vtest::XSession>();
+        s_session = std::make_unique<vorn::test::XSession>();
         if (!s_session->Ok())
             return;
-        s_foreign = std::make_unique<vtest::ChildProcess>();
-        vtest::ChildProcess::Options options;
+        s_foreign = std::make_unique<vorn::test::ChildProcess>();
+        vorn::test::ChildProcess::Options options;
         options.env["DISPLAY"] = s_session->Display();
-        s_foreign->Start({ vtest::FindOnPath("xmessage"), "-title", "Foreign", "another program" }, options);
+        s_foreign->Start({ vorn::test::FindOnPath("xmessage"), "-title", "Foreign", "another program" }, options);
     }
     static void TearDownTestSuite()
     {
@@ -113,8 +113,8 @@ protected:
         return RunPlayerOn(*s_session, wd, mode);
     }
 
-    static inline std::unique_ptr<vtest::XSession> s_session;
-    static inline std::unique_ptr<vtest::ChildProcess> s_foreign;
+    static inline std::unique_ptr<vorn::test::XSession> s_session;
+    static inline std::unique_ptr<vorn::test::ChildProcess> s_foreign;
 };
 
 TEST_F(IconOnX11, IconMinimisesLowersAndActivatesTheOtherProgramsWindow)
@@ -169,7 +169,7 @@ TEST_F(IconOnX11, ARestoreRightAfterTheMinimiseLeavesIconWorking)
 
 TEST_F(IconOnX11, MoveInTheSystemMenuLetsTheWindowManagerMoveTheWindowByTheKeyboard)
 {
-    if (vtest::FindOnPath("xdotool").empty())
+    if (vorn::test::FindOnPath("xdotool").empty())
         GTEST_SKIP() << "needs xdotool";
     WorkDir wd("move-x11");
     auto report = RunPlayer(wd, "move");
@@ -187,13 +187,13 @@ struct Desk {
     const char* expectedActive;  // after each press; empty: no window is active
 };
 
-bool StartForeign(vtest::XSession& session, vtest::ChildProcess& foreign, const Desk& desk)
+bool StartForeign(vorn::test::XSession& session, vorn::test::ChildProcess& foreign, const Desk& desk)
 {
     if (!desk.foreignWindow)
         return true;
-    vtest::ChildProcess::Options options;
+    vorn::test::ChildProcess::Options options;
     options.env["DISPLAY"] = session.Display();
-    if (!foreign.Start({ vtest::FindOnPath("xmessage"), "-title", "Foreign", "another program" }, options))
+    if (!foreign.Start({ vorn::test::FindOnPath("xmessage"), "-title", "Foreign", "another program" }, options))
         return false;
     unsigned long window = session.FindClient("Foreign", kWaitMs);
     return window && (!desk.foreignMinimised || session.Iconify(window, kWaitMs));
@@ -201,7 +201,7 @@ bool StartForeign(vtest::XSession& session, vtest::ChildProcess& foreign, const 
 
 TEST(IconOnX11Desks, FivePressesInARowEachSendTheWindowIconicToTheBottom)
 {
-    if (!vtest::XSession::Installed() || vtest::FindOnPath("xmessage").empty())
+    if (!vorn::test::XSession::Installed() || vorn::test::FindOnPath("xmessage").empty())
         GTEST_SKIP() << "needs Xvfb, openbox and xmessage";
     const Desk desks[] = {
         { "a titled window below", true, false, "Foreign" },
@@ -210,9 +210,9 @@ TEST(IconOnX11Desks, FivePressesInARowEachSendTheWindowIconicToTheBottom)
     };
     for (const Desk& desk : desks) {
         SCOPED_TRACE(desk.name);
-        vtest::XSession session;
+        vorn::test::XSession session;
         ASSERT_TRUE(session.Ok()) << session.Error();
-        vtest::ChildProcess foreign;
+        vorn::test::ChildProcess foreign;
         ASSERT_TRUE(StartForeign(session, foreign, desk));
         WorkDir wd("icon-repeat-x11");
         auto report = RunPlayerOn(session, wd, "repeat");
@@ -231,11 +231,11 @@ TEST(IconOnX11Desks, FivePressesInARowEachSendTheWindowIconicToTheBottom)
 
 TEST(IconOnX11Desks, TheMinimiseOptionHoldsOnEveryStartAfterANormalRun)
 {
-    if (!vtest::XSession::Installed())
+    if (!vorn::test::XSession::Installed())
         GTEST_SKIP() << "needs Xvfb and openbox";
     // Alone on the desk: the root still names the last run's window, whose id the next
     // window gets again.
-    vtest::XSession session;
+    vorn::test::XSession session;
     ASSERT_TRUE(session.Ok()) << session.Error();
     WorkDir wd("restart-x11");
     EXPECT_EQ(RunPlayerOn(session, wd, "normal")["settled"], "1");

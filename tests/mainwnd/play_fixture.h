@@ -17,7 +17,7 @@
 #include "tests/support/settings_text.h"
 #include "tests/support/wav_writer.h"
 
-namespace playtest {
+namespace vorn::test::mainwnd {
 
 // Generous: the sanitizer builds are slow, and a time-out here is a failure anyway.
 constexpr int kWaitMs = 15000;
@@ -75,7 +75,7 @@ private:
 
 // Clicks a control of the window once the messages queued before the request have been
 // delivered, the way a person's next click reaches the window after them.
-class QueuedClicker : public vt::MessageRecorder {
+class QueuedClicker : public vorn::testing::MessageRecorder {
 public:
     explicit QueuedClicker(HWND hDlg) : m_hDlg(hDlg) { }
     void Click(int nID) { PostMessage(kClickMessage, WPARAM(nID), 0); }
@@ -84,8 +84,8 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == kClickMessage)
-            vt::Click(m_hDlg, int(wParam));
-        return vt::MessageRecorder::WindowProc(message, wParam, lParam);
+            vorn::testing::Click(m_hDlg, int(wParam));
+        return vorn::testing::MessageRecorder::WindowProc(message, wParam, lParam);
     }
 
 private:
@@ -105,15 +105,15 @@ public:
     void WriteTones(const std::vector<std::string>& names, int ms) const
     {
         for (const std::string& name : names)
-            vtest::WriteToneWav(Path(name), 300.0 + 100.0 * (name[0] - 'a'), ms, kToneRate);
+            vorn::test::WriteToneWav(Path(name), 300.0 + 100.0 * (name[0] - 'a'), ms, kToneRate);
     }
     void WriteSettings(int autoPlay, int random, const std::vector<std::string>& names,
         const std::vector<std::string>& marked) const
     {
-        std::vector<vtest::SettingsEntry> entries;
+        std::vector<vorn::test::SettingsEntry> entries;
         for (const std::string& name : names)
             entries.push_back({ Path(name), std::find(marked.begin(), marked.end(), name) != marked.end() });
-        m_wd.Write("vrn.x", vtest::SettingsText(std::to_string(autoPlay), std::to_string(random), "0", entries));
+        m_wd.Write("vrn.x", vorn::test::SettingsText(std::to_string(autoPlay), std::to_string(random), "0", entries));
     }
     std::vector<std::string> Paths(const std::vector<std::string>& names) const
     {
@@ -125,7 +125,7 @@ public:
 
     void Run(const std::function<void(LoggedPlayerDlg&, HWND)>& body) const
     {
-        vt::ClearMessageBoxes();
+        vorn::testing::ClearMessageBoxes();
         LoggedPlayerDlg dlg;
         RunPlayer(dlg, [&](HWND hDlg) { body(dlg, hDlg); });
     }
@@ -136,25 +136,25 @@ private:
 
 inline std::vector<std::string> Queue(HWND hDlg)
 {
-    return vt::ListItems(::GetDlgItem(hDlg, IDC_LIST_QUEUE));
+    return vorn::testing::ListItems(::GetDlgItem(hDlg, IDC_LIST_QUEUE));
 }
 
 inline std::vector<std::string> PlaylistNames(HWND hDlg)
 {
-    return vt::ListItems(::GetDlgItem(hDlg, IDC_LIST_NAME));
+    return vorn::testing::ListItems(::GetDlgItem(hDlg, IDC_LIST_NAME));
 }
 
 // The transport buttons that are enabled, as a mask of PLAYBTN_* bits.
 inline int ButtonMask(HWND hDlg)
 {
     int nMask = 0;
-    if (vt::IsEnabled(hDlg, IDC_PLAY))
+    if (vorn::testing::IsEnabled(hDlg, IDC_PLAY))
         nMask |= PLAYBTN_PLAY;
-    if (vt::IsEnabled(hDlg, IDC_STOP))
+    if (vorn::testing::IsEnabled(hDlg, IDC_STOP))
         nMask |= PLAYBTN_STOP;
-    if (vt::IsEnabled(hDlg, IDC_PRE))
+    if (vorn::testing::IsEnabled(hDlg, IDC_PRE))
         nMask |= PLAYBTN_PRE;
-    if (vt::IsEnabled(hDlg, IDC_NEXT))
+    if (vorn::testing::IsEnabled(hDlg, IDC_NEXT))
         nMask |= PLAYBTN_NEXT;
     return nMask;
 }
@@ -165,12 +165,12 @@ constexpr int kPlayingMask = PLAYBTN_STOP | PLAYBTN_PRE | PLAYBTN_NEXT;
 // Waits for the n-th start; false on time-out.
 inline bool WaitForStarts(const LoggedPlayerDlg& dlg, size_t n)
 {
-    return vt::PumpUntil([&] { return dlg.m_starts.size() >= n; }, kWaitMs);
+    return vorn::testing::PumpUntil([&] { return dlg.m_starts.size() >= n; }, kWaitMs);
 }
 
 inline bool WaitForNotifies(const LoggedPlayerDlg& dlg, int n)
 {
-    return vt::PumpUntil([&] { return dlg.m_nNotifies >= n; }, kWaitMs);
+    return vorn::testing::PumpUntil([&] { return dlg.m_nNotifies >= n; }, kWaitMs);
 }
 
 }

@@ -4,7 +4,7 @@
 
 #include "play_fixture.h"
 
-using namespace playtest;
+using namespace vorn::test::mainwnd;
 
 namespace {
 
@@ -40,14 +40,14 @@ TEST(PlaySequencing, AFileThatCannotBePlayedStopsPlaybackOnItWithPlayAtHand)
         session.WriteTones({ "b.wav", "c.wav" }, kLongMs);
         session.WriteSettings(0, 0, kThree, kThree);
         session.Run([&](LoggedPlayerDlg& dlg, HWND hDlg) {
-            vt::Click(hDlg, IDC_PLAY);
+            vorn::testing::Click(hDlg, IDC_PLAY);
             // While a.wav plays, the next entry goes bad.
             c.breakFile(session.Path("b.wav"));
-            ASSERT_TRUE(vt::PumpUntil([] { return !vt::MessageBoxes().empty(); }, kWaitMs));
-            vt::PumpFor(1000);
+            ASSERT_TRUE(vorn::testing::PumpUntil([] { return !vorn::testing::MessageBoxes().empty(); }, kWaitMs));
+            vorn::testing::PumpFor(1000);
 
-            EXPECT_EQ(vt::MessageBoxes().size(), 1u);
-            EXPECT_FALSE(vt::MessageBoxes()[0].text.empty());
+            EXPECT_EQ(vorn::testing::MessageBoxes().size(), 1u);
+            EXPECT_FALSE(vorn::testing::MessageBoxes()[0].text.empty());
             EXPECT_EQ(dlg.StartedNames(), std::vector<std::string> { "a.wav" });
             EXPECT_EQ(dlg.m_nQueuePos, 1);
             EXPECT_EQ(dlg.m_player.m_wDeviceID, 0u);
@@ -55,7 +55,7 @@ TEST(PlaySequencing, AFileThatCannotBePlayedStopsPlaybackOnItWithPlayAtHand)
             EXPECT_EQ(ButtonMask(hDlg), kStoppedMask) << "PLAY at hand, PRE and NEXT not into nothing";
             EXPECT_EQ(dlg.m_nPlayCmd, PLAYCMD_STOP);
 
-            vt::Click(hDlg, IDC_PLAY);
+            vorn::testing::Click(hDlg, IDC_PLAY);
             EXPECT_EQ(dlg.StartedNames(), (std::vector<std::string> { "a.wav", "a.wav" }));
             EXPECT_EQ(ButtonMask(hDlg), kPlayingMask);
         });
@@ -82,9 +82,9 @@ TEST(PlaySequencing, AutoPlayPressesPlayOnTheFirstTickOnlyWhenItIsExactlyOne)
         session.WriteTones(kThree, kLongMs);
         session.WriteSettings(c.autoPlay, 0, kThree, c.marked);
         session.Run([&](LoggedPlayerDlg& dlg, HWND hDlg) {
-            ASSERT_TRUE(vt::PumpUntil([&] { return dlg.m_nTick >= 5; }, kWaitMs));
+            ASSERT_TRUE(vorn::testing::PumpUntil([&] { return dlg.m_nTick >= 5; }, kWaitMs));
 
-            EXPECT_TRUE(vt::MessageBoxes().empty());
+            EXPECT_TRUE(vorn::testing::MessageBoxes().empty());
             if (!c.plays) {
                 EXPECT_TRUE(dlg.m_starts.empty());
                 EXPECT_TRUE(std::string(dlg.m_strBanner).empty());
@@ -111,21 +111,21 @@ TEST(PlaySequencing, TicksInsideTheFirstPlaysErrorBoxDoNotPressPlayAgain)
     session.WriteSettings(1, 0, { "gone.wav" }, { "gone.wav" });
     int ticksInBox = -1;
     session.Run([&](LoggedPlayerDlg& dlg, HWND hDlg) {
-        vt::OnMessageBox([&](const vt::MessageBoxRecord&) {
+        vorn::testing::OnMessageBox([&](const vorn::testing::MessageBoxRecord&) {
             // Only the first box waits, so that boxes opened inside it end at once.
-            if (vt::MessageBoxes().size() > 1)
+            if (vorn::testing::MessageBoxes().size() > 1)
                 return;
             int before = dlg.m_nTick;
-            vt::PumpFor(800);
+            vorn::testing::PumpFor(800);
             ticksInBox = dlg.m_nTick - before;
         });
-        bool boxed = vt::PumpUntil([] { return !vt::MessageBoxes().empty(); }, kWaitMs);
-        vt::OnMessageBox(nullptr);
+        bool boxed = vorn::testing::PumpUntil([] { return !vorn::testing::MessageBoxes().empty(); }, kWaitMs);
+        vorn::testing::OnMessageBox(nullptr);
         ASSERT_TRUE(boxed);
-        vt::PumpFor(500);
+        vorn::testing::PumpFor(500);
 
         EXPECT_GE(ticksInBox, 3) << "the timer ticked inside the box";
-        EXPECT_EQ(vt::MessageBoxes().size(), 1u);
+        EXPECT_EQ(vorn::testing::MessageBoxes().size(), 1u);
         EXPECT_TRUE(dlg.m_starts.empty());
         EXPECT_EQ(ButtonMask(hDlg), kStoppedMask);
     });

@@ -2,7 +2,7 @@
 // queue that is playing, and commands that follow each other at once.
 #include "play_fixture.h"
 
-using namespace playtest;
+using namespace vorn::test::mainwnd;
 
 namespace {
 
@@ -16,36 +16,36 @@ TEST(PlaySequencing, StopClosesAtOnceTheNotificationEmptiesTheBannerAndPlayStart
     session.WriteTones(kThree, kLongMs);
     session.WriteSettings(0, 0, kThree, kThree);
     session.Run([&](LoggedPlayerDlg& dlg, HWND hDlg) {
-        vt::Click(hDlg, IDC_PLAY);
-        vt::Click(hDlg, IDC_NEXT);
+        vorn::testing::Click(hDlg, IDC_PLAY);
+        vorn::testing::Click(hDlg, IDC_NEXT);
         ASSERT_TRUE(WaitForStarts(dlg, 2));
         ASSERT_EQ(std::string(dlg.m_strBanner), "b.wav");
         int notifies = dlg.m_nNotifies;
 
-        vt::Click(hDlg, IDC_STOP);
+        vorn::testing::Click(hDlg, IDC_STOP);
         EXPECT_EQ(dlg.m_player.m_wDeviceID, 0u) << "closed within the click";
         EXPECT_EQ(ButtonMask(hDlg), kStoppedMask);
         EXPECT_EQ(dlg.m_nPlayCmd, PLAYCMD_STOP);
         EXPECT_EQ(std::string(dlg.m_strBanner), "b.wav") << "the title goes with the notification";
 
         ASSERT_TRUE(WaitForNotifies(dlg, notifies + 1));
-        vt::PumpFor(300);
+        vorn::testing::PumpFor(300);
         EXPECT_TRUE(std::string(dlg.m_strBanner).empty());
         EXPECT_EQ(dlg.m_starts.size(), 2u);
         EXPECT_EQ(dlg.m_nNotifies, notifies + 1);
         EXPECT_EQ(ButtonMask(hDlg), kStoppedMask);
 
         // No resume: the stopped b.wav is not where PLAY starts.
-        vt::Click(hDlg, IDC_PLAY);
+        vorn::testing::Click(hDlg, IDC_PLAY);
         EXPECT_EQ(dlg.StartedNames().back(), "a.wav");
         EXPECT_EQ(dlg.m_nQueuePos, 0);
         notifies = dlg.m_nNotifies;
-        vt::Click(hDlg, IDC_STOP);
+        vorn::testing::Click(hDlg, IDC_STOP);
         ASSERT_TRUE(WaitForNotifies(dlg, notifies + 1));
 
         // A selection made while stopped is the next PLAY's queue.
-        vt::UserSelect(::GetDlgItem(hDlg, IDC_LIST_NAME), { 2, 1 });
-        vt::Click(hDlg, IDC_PLAY);
+        vorn::testing::UserSelect(::GetDlgItem(hDlg, IDC_LIST_NAME), { 2, 1 });
+        vorn::testing::Click(hDlg, IDC_PLAY);
         EXPECT_EQ(Queue(hDlg), session.Paths({ "b.wav", "c.wav" }));
         EXPECT_EQ(dlg.StartedNames().back(), "b.wav");
         EXPECT_EQ(ButtonMask(hDlg), kPlayingMask);
@@ -58,18 +58,18 @@ TEST(PlaySequencing, AUserClickInThePlaylistWhilePlayingActsAsStop)
     session.WriteTones(kThree, kLongMs);
     session.WriteSettings(0, 0, kThree, { "a.wav", "c.wav" });
     session.Run([&](LoggedPlayerDlg& dlg, HWND hDlg) {
-        vt::Click(hDlg, IDC_PLAY);
+        vorn::testing::Click(hDlg, IDC_PLAY);
         ASSERT_EQ(dlg.StartedNames(), std::vector<std::string> { "a.wav" });
         int notifies = dlg.m_nNotifies;
 
-        vt::UserSelect(::GetDlgItem(hDlg, IDC_LIST_NAME), { 1 });
+        vorn::testing::UserSelect(::GetDlgItem(hDlg, IDC_LIST_NAME), { 1 });
         EXPECT_EQ(dlg.m_nSelChanges, 1);
         EXPECT_EQ(dlg.m_player.m_wDeviceID, 0u);
         EXPECT_EQ(ButtonMask(hDlg), kStoppedMask);
         EXPECT_EQ(dlg.m_nPlayCmd, PLAYCMD_STOP);
 
         ASSERT_TRUE(WaitForNotifies(dlg, notifies + 1));
-        vt::PumpFor(300);
+        vorn::testing::PumpFor(300);
         EXPECT_TRUE(std::string(dlg.m_strBanner).empty());
         EXPECT_EQ(dlg.m_starts.size(), 1u);
         // The queue is the one PLAY built, whatever the playlist shows now.
@@ -82,12 +82,12 @@ TEST(PlaySequencing, TheRestoredSelectionIsNoUserChange)
     PlaySession session;
     session.WriteTones(kThree, kLongMs);
     session.WriteSettings(0, 0, kThree, { "a.wav", "c.wav" });
-    vt::ClearMessageBoxes();
+    vorn::testing::ClearMessageBoxes();
     LoggedPlayerDlg dlg;
     // Not a command value: it stays unless something stops the player during start-up.
     dlg.m_nPlayCmd = 42;
     RunPlayer(dlg, [&](HWND hDlg) {
-        EXPECT_EQ(vt::ListSelection(::GetDlgItem(hDlg, IDC_LIST_NAME)), (std::vector<int> { 0, 2 }));
+        EXPECT_EQ(vorn::testing::ListSelection(::GetDlgItem(hDlg, IDC_LIST_NAME)), (std::vector<int> { 0, 2 }));
         EXPECT_EQ(dlg.m_nSelChanges, 0);
         EXPECT_EQ(dlg.m_nPlayCmd, 42);
         EXPECT_EQ(ButtonMask(hDlg), kStoppedMask);
@@ -102,9 +102,9 @@ TEST(PlaySequencing, EditingThePlaylistLeavesAPlayingQueueAsItWas)
         std::vector<std::string> playlist;
     };
     const EditCase cases[] = {
-        { "delete the entries that play", [](const PlaySession&, HWND hDlg) { vt::Click(hDlg, IDC_DELETE); },
+        { "delete the entries that play", [](const PlaySession&, HWND hDlg) { vorn::testing::Click(hDlg, IDC_DELETE); },
             { "c.wav" } },
-        { "drop another file", [](const PlaySession& session, HWND hDlg) { vt::DropFiles(hDlg, { session.Path("d.wav") }); },
+        { "drop another file", [](const PlaySession& session, HWND hDlg) { vorn::testing::DropFiles(hDlg, { session.Path("d.wav") }); },
             { "a.wav", "b.wav", "c.wav", "d.wav" } },
     };
     for (const EditCase& c : cases) {
@@ -113,7 +113,7 @@ TEST(PlaySequencing, EditingThePlaylistLeavesAPlayingQueueAsItWas)
         session.WriteTones({ "a.wav", "b.wav", "c.wav", "d.wav" }, kShortMs);
         session.WriteSettings(0, 0, kThree, { "a.wav", "b.wav" });
         session.Run([&](LoggedPlayerDlg& dlg, HWND hDlg) {
-            vt::Click(hDlg, IDC_PLAY);
+            vorn::testing::Click(hDlg, IDC_PLAY);
             c.edit(session, hDlg);
             EXPECT_EQ(PlaylistNames(hDlg), c.playlist);
             size_t edited = dlg.m_starts.size();
@@ -156,15 +156,15 @@ TEST(PlaySequencing, ACommandRightAfterStopPreOrNextFindsTheirNotificationDone)
         session.WriteSettings(0, 0, kThree, kThree);
         session.Run([&](LoggedPlayerDlg& dlg, HWND hDlg) {
             QueuedClicker clicker(hDlg);
-            vt::Click(hDlg, IDC_PLAY);
-            vt::Click(hDlg, c.first);
+            vorn::testing::Click(hDlg, IDC_PLAY);
+            vorn::testing::Click(hDlg, c.first);
             clicker.Click(c.then);
 
-            ASSERT_TRUE(vt::PumpUntil([&] {
+            ASSERT_TRUE(vorn::testing::PumpUntil([&] {
                 return dlg.m_starts.size() >= c.starts.size() && dlg.m_nNotifies >= c.notifies
                     && (c.playing || std::string(dlg.m_strBanner).empty());
             }, kWaitMs));
-            vt::PumpFor(300);
+            vorn::testing::PumpFor(300);
 
             EXPECT_EQ(dlg.StartedNames(), c.starts);
             EXPECT_EQ(dlg.m_nNotifies, c.notifies);

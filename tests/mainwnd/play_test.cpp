@@ -5,7 +5,7 @@
 
 #include "play_fixture.h"
 
-using namespace playtest;
+using namespace vorn::test::mainwnd;
 
 namespace {
 
@@ -54,8 +54,8 @@ TEST(PlaySequencing, PlayWithNothingSelectedEmptiesTheQueueAndChangesNothingElse
         // A mask that no handler would set, to see that PLAY leaves the buttons alone.
         dlg.SetPlayButtons(PLAYBTN_PLAY | PLAYBTN_NEXT);
 
-        vt::Click(hDlg, IDC_PLAY);
-        vt::PumpFor(300);
+        vorn::testing::Click(hDlg, IDC_PLAY);
+        vorn::testing::PumpFor(300);
 
         EXPECT_TRUE(Queue(hDlg).empty());
         EXPECT_EQ(ButtonMask(hDlg), PLAYBTN_PLAY | PLAYBTN_NEXT);
@@ -63,7 +63,7 @@ TEST(PlaySequencing, PlayWithNothingSelectedEmptiesTheQueueAndChangesNothingElse
         EXPECT_TRUE(dlg.m_starts.empty());
         EXPECT_EQ(dlg.m_nNotifies, 0);
         EXPECT_TRUE(std::string(dlg.m_strBanner).empty());
-        EXPECT_TRUE(vt::MessageBoxes().empty());
+        EXPECT_TRUE(vorn::testing::MessageBoxes().empty());
     });
 }
 
@@ -75,7 +75,7 @@ TEST(PlaySequencing, TheQueueIsTheSelectionInListOrderUnlessRandomIsExactlyOne)
         session.WriteTones(kFive, kLongMs);
         session.WriteSettings(0, random, kFive, { "b.wav", "c.wav", "e.wav" });
         session.Run([&](LoggedPlayerDlg& dlg, HWND hDlg) {
-            vt::Click(hDlg, IDC_PLAY);
+            vorn::testing::Click(hDlg, IDC_PLAY);
 
             EXPECT_EQ(Queue(hDlg), session.Paths({ "b.wav", "c.wav", "e.wav" }));
             ASSERT_EQ(dlg.m_starts.size(), 1u);
@@ -97,17 +97,17 @@ TEST(PlaySequencing, RandomOneShufflesBySecondAndTwoPressesInOneSecondAgree)
         std::string firstStarted, secondStarted;
         auto lastStarted = [&] { return dlg.m_starts.empty() ? std::string() : dlg.m_starts.back().path; };
         time_t secondOfPresses = PressWithinOneSecond([&] {
-            vt::Click(hDlg, IDC_PLAY);
+            vorn::testing::Click(hDlg, IDC_PLAY);
             first = Queue(hDlg);
             firstStarted = lastStarted();
             int notifies = dlg.m_nNotifies;
-            vt::Click(hDlg, IDC_STOP);
+            vorn::testing::Click(hDlg, IDC_STOP);
             ASSERT_TRUE(WaitForNotifies(dlg, notifies + 1));
-            vt::Click(hDlg, IDC_PLAY);
+            vorn::testing::Click(hDlg, IDC_PLAY);
             second = Queue(hDlg);
             secondStarted = lastStarted();
             notifies = dlg.m_nNotifies;
-            vt::Click(hDlg, IDC_STOP);
+            vorn::testing::Click(hDlg, IDC_STOP);
             ASSERT_TRUE(WaitForNotifies(dlg, notifies + 1));
         });
         ASSERT_NE(secondOfPresses, -1) << "no two presses fell within one second";
@@ -136,7 +136,7 @@ TEST(PlaySequencing, AShuffleOfMoreThanTheBufferTakesEveryEntry)
             dlg.m_listName.SetSel(i, TRUE);
         }
 
-        time_t secondOfPress = PressWithinOneSecond([&] { vt::Click(hDlg, IDC_PLAY); });
+        time_t secondOfPress = PressWithinOneSecond([&] { vorn::testing::Click(hDlg, IDC_PLAY); });
         ASSERT_NE(secondOfPress, -1);
 
         std::vector<std::string> queue = Queue(hDlg);
@@ -144,7 +144,7 @@ TEST(PlaySequencing, AShuffleOfMoreThanTheBufferTakesEveryEntry)
         std::sort(queue.begin(), queue.end());
         EXPECT_EQ(queue, paths);
         // None of those files exists: each press reported its first entry once.
-        EXPECT_FALSE(vt::MessageBoxes().empty());
+        EXPECT_FALSE(vorn::testing::MessageBoxes().empty());
     });
 }
 
@@ -165,7 +165,7 @@ TEST(PlaySequencing, AfterTheLastEntryTheFirstFollows)
         session.WriteTones(kFive, kShortMs);
         session.WriteSettings(0, 0, kFive, c.marked);
         session.Run([&](LoggedPlayerDlg& dlg, HWND hDlg) {
-            vt::Click(hDlg, IDC_PLAY);
+            vorn::testing::Click(hDlg, IDC_PLAY);
             ASSERT_TRUE(WaitForStarts(dlg, c.starts.size()));
 
             std::vector<std::string> names = dlg.StartedNames();
@@ -173,7 +173,7 @@ TEST(PlaySequencing, AfterTheLastEntryTheFirstFollows)
             EXPECT_EQ(names, c.starts);
             EXPECT_EQ(ButtonMask(hDlg), kPlayingMask);
             EXPECT_EQ(dlg.m_nPlayCmd, PLAYCMD_NONE);
-            EXPECT_TRUE(vt::MessageBoxes().empty());
+            EXPECT_TRUE(vorn::testing::MessageBoxes().empty());
         });
     }
 }
@@ -199,15 +199,15 @@ TEST(PlaySequencing, PreAndNextMoveOneEntryAndWrapAtBothEnds)
     session.WriteTones({ "a.wav", "b.wav", "c.wav" }, kLongMs);
     session.WriteSettings(0, 0, { "a.wav", "b.wav", "c.wav" }, { "a.wav", "b.wav", "c.wav" });
     session.Run([&](LoggedPlayerDlg& dlg, HWND hDlg) {
-        vt::Click(hDlg, IDC_PLAY);
+        vorn::testing::Click(hDlg, IDC_PLAY);
         ASSERT_EQ(dlg.StartedNames(), std::vector<std::string> { "a.wav" });
         for (const Step& step : steps) {
             SCOPED_TRACE(std::string(step.button == IDC_PRE ? "PRE" : "NEXT") + " to " + step.starts);
             size_t before = dlg.m_starts.size();
-            vt::Click(hDlg, step.button);
+            vorn::testing::Click(hDlg, step.button);
             EXPECT_EQ(ButtonMask(hDlg), kPlayingMask);
             ASSERT_TRUE(WaitForStarts(dlg, before + 1));
-            vt::PumpFor(50);
+            vorn::testing::PumpFor(50);
 
             EXPECT_EQ(dlg.m_starts.size(), before + 1);
             EXPECT_EQ(dlg.StartedNames().back(), step.starts);

@@ -21,7 +21,7 @@ struct Playlist {
 Playlist ReadPlaylist(HWND hDlg)
 {
     HWND hName = ::GetDlgItem(hDlg, IDC_LIST_NAME);
-    return { vt::ListItems(hName), vt::ListItems(::GetDlgItem(hDlg, IDC_LIST_PATH)), vt::ListSelection(hName) };
+    return { vorn::testing::ListItems(hName), vorn::testing::ListItems(::GetDlgItem(hDlg, IDC_LIST_PATH)), vorn::testing::ListSelection(hName) };
 }
 
 // Creates an empty file, or a folder when the name ends in "/", with its parents.
@@ -108,8 +108,8 @@ TEST(PlaylistDrop, TakesWavFilesSortedByName)
         Playlist after;
         RunPlayer(dlg, [&](HWND hDlg) {
             if (!c.before.empty())
-                vt::DropFiles(hDlg, InDir(wd, c.before));
-            vt::DropFiles(hDlg, InDir(wd, c.drop));
+                vorn::testing::DropFiles(hDlg, InDir(wd, c.before));
+            vorn::testing::DropFiles(hDlg, InDir(wd, c.drop));
             after = ReadPlaylist(hDlg);
         });
         EXPECT_EQ(after.names, c.names);
@@ -131,7 +131,7 @@ TEST(PlaylistDrop, RefusesAPathPastMaxPathInsteadOfCuttingIt)
     CPlayerDlg dlg;
     Playlist after;
     RunPlayer(dlg, [&](HWND hDlg) {
-        vt::DropFiles(hDlg, InDir(wd, { tooLong, fits }));
+        vorn::testing::DropFiles(hDlg, InDir(wd, { tooLong, fits }));
         after = ReadPlaylist(hDlg);
     });
     EXPECT_EQ(after.paths, InDir(wd, { fits }));
@@ -154,7 +154,7 @@ TEST(PlaylistDrop, LooksAtNoMoreFilesThanTheListHasRoomFor)
     CPlayerDlg dlg;
     Playlist after;
     RunPlayer(dlg, [&](HWND hDlg) {
-        vt::DropFiles(hDlg, InDir(wd, many));
+        vorn::testing::DropFiles(hDlg, InDir(wd, many));
         after = ReadPlaylist(hDlg);
     });
     EXPECT_EQ(after.paths, InDir(wd, expected));
@@ -176,11 +176,11 @@ TEST(PlaylistDrop, FiveFilesOn198EntriesLookAtTheFirstTwo)
     Playlist after;
     Playlist full;
     RunPlayer(dlg, [&](HWND hDlg) {
-        vt::DropFiles(hDlg, InDir(wd, first));
-        vt::DropFiles(hDlg, InDir(wd, five));
+        vorn::testing::DropFiles(hDlg, InDir(wd, first));
+        vorn::testing::DropFiles(hDlg, InDir(wd, five));
         after = ReadPlaylist(hDlg);
-        vt::DropFiles(hDlg, InDir(wd, { "n2.wav" }));
-        vt::DropFiles(hDlg, InDir(wd, { "n3.wav", "n4.wav" }));
+        vorn::testing::DropFiles(hDlg, InDir(wd, { "n2.wav" }));
+        vorn::testing::DropFiles(hDlg, InDir(wd, { "n3.wav", "n4.wav" }));
         full = ReadPlaylist(hDlg);
     });
     std::vector<std::string> expected = { "n1.wav" };
@@ -202,17 +202,17 @@ TEST(PlaylistDrop, EveryDropClearsTheSelection)
     CPlayerDlg dlg;
     RunPlayer(dlg, [&](HWND hDlg) {
         HWND hName = ::GetDlgItem(hDlg, IDC_LIST_NAME);
-        vt::DropFiles(hDlg, InDir(wd, { "a.wav", "b.wav", "c.wav" }));
-        vt::UserSelect(hName, { 0, 2 });
-        ASSERT_EQ(vt::ListSelection(hName), (std::vector<int> { 0, 2 }));
+        vorn::testing::DropFiles(hDlg, InDir(wd, { "a.wav", "b.wav", "c.wav" }));
+        vorn::testing::UserSelect(hName, { 0, 2 });
+        ASSERT_EQ(vorn::testing::ListSelection(hName), (std::vector<int> { 0, 2 }));
 
-        vt::DropFiles(hDlg, InDir(wd, { "a.wav" }));
+        vorn::testing::DropFiles(hDlg, InDir(wd, { "a.wav" }));
         Playlist unchanged = ReadPlaylist(hDlg);
         EXPECT_EQ(unchanged.names, (std::vector<std::string> { "a.wav", "b.wav", "c.wav" }));
         EXPECT_TRUE(unchanged.selection.empty());
 
-        vt::UserSelect(hName, { 1 });
-        vt::DropFiles(hDlg, InDir(wd, { "d.wav" }));
+        vorn::testing::UserSelect(hName, { 1 });
+        vorn::testing::DropFiles(hDlg, InDir(wd, { "d.wav" }));
         Playlist grown = ReadPlaylist(hDlg);
         EXPECT_EQ(grown.names.size(), 4u);
         EXPECT_TRUE(grown.selection.empty());
@@ -227,9 +227,9 @@ TEST(PlaylistDrop, AnEntryWhoseFileIsGoneSortsToTheTopWithAnEmptyName)
     CPlayerDlg dlg;
     Playlist after;
     RunPlayer(dlg, [&](HWND hDlg) {
-        vt::DropFiles(hDlg, InDir(wd, { "a.wav", "b.WAV", "c.wav" }));
+        vorn::testing::DropFiles(hDlg, InDir(wd, { "a.wav", "b.WAV", "c.wav" }));
         std::filesystem::remove(wd.File("b.WAV"));
-        vt::DropFiles(hDlg, InDir(wd, { "d.wav" }));
+        vorn::testing::DropFiles(hDlg, InDir(wd, { "d.wav" }));
         after = ReadPlaylist(hDlg);
     });
     EXPECT_EQ(after.names, (std::vector<std::string> { "", "a.wav", "c.wav", "d.wav" }));
@@ -258,10 +258,10 @@ TEST(PlaylistDelete, RemovesTheSelectedEntriesFromBothLists)
         CPlayerDlg dlg;
         Playlist after;
         RunPlayer(dlg, [&](HWND hDlg) {
-            vt::DropFiles(hDlg, InDir(wd, { "d.wav", "c.wav", "b.wav", "a.wav" }));
+            vorn::testing::DropFiles(hDlg, InDir(wd, { "d.wav", "c.wav", "b.wav", "a.wav" }));
             if (!c.selected.empty())
-                vt::UserSelect(::GetDlgItem(hDlg, IDC_LIST_NAME), c.selected);
-            vt::Click(hDlg, IDC_DELETE);
+                vorn::testing::UserSelect(::GetDlgItem(hDlg, IDC_LIST_NAME), c.selected);
+            vorn::testing::Click(hDlg, IDC_DELETE);
             after = ReadPlaylist(hDlg);
         });
         EXPECT_EQ(after.names, c.left);

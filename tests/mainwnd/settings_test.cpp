@@ -48,10 +48,10 @@ Started ReadStarted(CPlayerDlg& dlg, HWND hDlg)
     s.options[0] = dlg.m_bAutoPlay;
     s.options[1] = dlg.m_bRandom;
     s.options[2] = dlg.m_bMinimize;
-    s.names = vt::ListItems(hName);
-    s.paths = vt::ListItems(::GetDlgItem(hDlg, IDC_LIST_PATH));
-    s.selection = vt::ListSelection(hName);
-    s.queue = vt::ListItems(::GetDlgItem(hDlg, IDC_LIST_QUEUE));
+    s.names = vorn::testing::ListItems(hName);
+    s.paths = vorn::testing::ListItems(::GetDlgItem(hDlg, IDC_LIST_PATH));
+    s.selection = vorn::testing::ListSelection(hName);
+    s.queue = vorn::testing::ListItems(::GetDlgItem(hDlg, IDC_LIST_QUEUE));
     return s;
 }
 
@@ -106,7 +106,7 @@ void Touch(const WorkDir& wd, const std::string& name)
 // Options can be changed only after the first tick, or auto-play would act on them.
 void AfterFirstTick(CPlayerDlg& dlg)
 {
-    ASSERT_TRUE(vt::PumpUntil([&] { return dlg.m_bStarted != 0; }));
+    ASSERT_TRUE(vorn::testing::PumpUntil([&] { return dlg.m_bStarted != 0; }));
 }
 
 TEST(SettingsFile, WritesTheExampleFileByteForByte)
@@ -119,7 +119,7 @@ TEST(SettingsFile, WritesTheExampleFileByteForByte)
     StartAndClose([](CPlayerDlg& dlg, HWND hDlg) {
         AfterFirstTick(dlg);
         dlg.m_bAutoPlay = 1;
-        vt::UserSelect(::GetDlgItem(hDlg, IDC_LIST_NAME), { 0 });
+        vorn::testing::UserSelect(::GetDlgItem(hDlg, IDC_LIST_NAME), { 0 });
     });
     std::string expected = Header("1", "0", "0") + "* C:\\WAVE\\a.wav\r\n  C:\\WAVE\\b.wav\r\n";
     ASSERT_EQ(expected.size(), 114u);
@@ -155,8 +155,8 @@ TEST(SettingsFile, TheNextStartGetsBackOptionsOrderAndSelection)
         dropped.push_back(wd.File(name));
     StartAndClose([&](CPlayerDlg& dlg, HWND hDlg) {
         AfterFirstTick(dlg);
-        vt::DropFiles(hDlg, dropped);
-        vt::UserSelect(::GetDlgItem(hDlg, IDC_LIST_NAME), { 1, 3, 4 });
+        vorn::testing::DropFiles(hDlg, dropped);
+        vorn::testing::UserSelect(::GetDlgItem(hDlg, IDC_LIST_NAME), { 1, 3, 4 });
         dlg.m_bAutoPlay = 0;
         dlg.m_bRandom = 1;
         dlg.m_bMinimize = 0;
@@ -295,7 +295,7 @@ TEST(SettingsFile, ASaveThatCannotWriteLeavesTheOldFileWhole)
         WorkDir wd("blocked");
         Touch(wd, "a.wav");
         wd.Write("vrn.x", old);
-        vt::ClearMessageBoxes();
+        vorn::testing::ClearMessageBoxes();
         Started s = StartAndClose([](CPlayerDlg& dlg, HWND) {
             AfterFirstTick(dlg);
             dlg.m_bRandom = 0;
@@ -305,10 +305,10 @@ TEST(SettingsFile, ASaveThatCannotWriteLeavesTheOldFileWhole)
         EXPECT_EQ(s.options[1], 1);
         EXPECT_EQ(wd.Read("vrn.x"), old);
         EXPECT_EQ(FolderEntries(wd), (std::vector<std::string> { "a.wav", "vrn.x" }));
-        ASSERT_EQ(vt::MessageBoxes().size(), 1u);
-        EXPECT_EQ(vt::MessageBoxes()[0].text,
+        ASSERT_EQ(vorn::testing::MessageBoxes().size(), 1u);
+        EXPECT_EQ(vorn::testing::MessageBoxes()[0].text,
             "設定ファイル \"vrn.x\" を保存できませんでした。\nディスクの空き容量が足りません。\n\n今回の変更は保存されていません。");
-        EXPECT_EQ(vt::MessageBoxes()[0].caption, AfxGetAppName());
+        EXPECT_EQ(vorn::testing::MessageBoxes()[0].caption, AfxGetAppName());
     }
     {
         // Names of temporary files that others left or hold open are no obstacle, and stay.
@@ -318,12 +318,12 @@ TEST(SettingsFile, ASaveThatCannotWriteLeavesTheOldFileWhole)
         CFile other;
         ASSERT_TRUE(other.Open(wd.File("vrn.x.~1-abcdef").c_str(), CFile::modeWrite | CFile::modeCreate | CFile::shareDenyWrite));
         other.Write("other", 5);
-        vt::ClearMessageBoxes();
+        vorn::testing::ClearMessageBoxes();
         StartAndClose();
         EXPECT_EQ(wd.Read("vrn.x"), Header("0", "1", "0") + "* a.wav\r\n");
         EXPECT_TRUE(std::filesystem::is_directory(wd.File("vrn.x.tmp")));
         EXPECT_EQ(wd.Read("vrn.x.~1-abcdef"), "other");
-        EXPECT_TRUE(vt::MessageBoxes().empty());
+        EXPECT_TRUE(vorn::testing::MessageBoxes().empty());
     }
 }
 
@@ -356,13 +356,13 @@ TEST(SettingsFile, AFileThatCannotBeReadIsKeptAndSaidOnce)
         WorkDir wd("unread");
         file.make(wd);
         std::vector<std::string> before = FolderEntries(wd);
-        vt::ClearMessageBoxes();
+        vorn::testing::ClearMessageBoxes();
         Started s = StartAndClose([](CPlayerDlg& dlg, HWND) { dlg.m_bRandom = 1; });
         EXPECT_EQ(s.options[0], 0);
         EXPECT_TRUE(s.paths.empty());
         EXPECT_EQ(FolderEntries(wd), before);
-        ASSERT_EQ(vt::MessageBoxes().size(), 1u);
-        EXPECT_EQ(vt::MessageBoxes()[0].text,
+        ASSERT_EQ(vorn::testing::MessageBoxes().size(), 1u);
+        EXPECT_EQ(vorn::testing::MessageBoxes()[0].text,
             std::string("設定ファイル \"vrn.x\" を読み込めませんでした。\n") + file.reason
                 + "\n\n初期設定で起動します。このファイルは上書きせず、そのまま残します（今回の変更は保存されません）。");
     }

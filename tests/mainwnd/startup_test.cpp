@@ -34,7 +34,7 @@ BEGIN_MESSAGE_MAP(ClosingPlayerDlg, CPlayerDlg)
     ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
-RECT TemplatePixels(HWND hDlg, const rc::DialogItem& item)
+RECT TemplatePixels(HWND hDlg, const vorn::rc::DialogItem& item)
 {
     RECT r { item.x, item.y, item.x + item.cx, item.y + item.cy };
     ::MapDialogRect(hDlg, &r);
@@ -49,7 +49,7 @@ bool IsPictureButton(int nID)
 // The grabbed control against a bitmap resource, pixel by pixel (0 when they are equal).
 int PixelsDifferingFrom(const QImage& shown, const char* bitmapName)
 {
-    const rc::BitmapResource* bitmap = rc::FindBitmap(bitmapName);
+    const vorn::rc::BitmapResource* bitmap = vorn::rc::FindBitmap(bitmapName);
     if (!bitmap || shown.width() != bitmap->image.width || shown.height() != bitmap->image.height)
         return -1;
     int differing = 0;
@@ -62,8 +62,8 @@ int PixelsDifferingFrom(const QImage& shown, const char* bitmapName)
 
 int FocusAfterTab(HWND hDlg, int qtModifiers = 0)
 {
-    vt::PressKey(hDlg, Qt::Key_Tab, qtModifiers);
-    return vt::FocusedControlId(hDlg);
+    vorn::testing::PressKey(hDlg, Qt::Key_Tab, qtModifiers);
+    return vorn::testing::FocusedControlId(hDlg);
 }
 
 std::vector<int> TabCycle(HWND hDlg, int nSteps, int qtModifiers = 0)
@@ -77,7 +77,7 @@ std::vector<int> TabCycle(HWND hDlg, int nSteps, int qtModifiers = 0)
 TEST(PlayerStartup, EveryControlOfTheTemplateIsAtItsPlace)
 {
     WorkDir wd("places");
-    const rc::DialogTemplate* tmpl = rc::FindDialog(IDD_PLAYER_DIALOG);
+    const vorn::rc::DialogTemplate* tmpl = vorn::rc::FindDialog(IDD_PLAYER_DIALOG);
     ASSERT_NE(tmpl, nullptr);
     CPlayerDlg dlg;
     RunPlayer(dlg, [&](HWND hDlg) {
@@ -89,12 +89,12 @@ TEST(PlayerStartup, EveryControlOfTheTemplateIsAtItsPlace)
         EXPECT_EQ(client.bottom, whole.bottom);
 
         HWND hChild = ::GetWindow(hDlg, GW_CHILD);
-        for (const rc::DialogItem& item : tmpl->items) {
+        for (const vorn::rc::DialogItem& item : tmpl->items) {
             SCOPED_TRACE(item.id);
             ASSERT_NE(hChild, nullptr);
             EXPECT_EQ(::GetDlgCtrlID(hChild), item.id);
             RECT want = TemplatePixels(hDlg, item);
-            RECT got = vt::ControlRect(hDlg, item.id);
+            RECT got = vorn::testing::ControlRect(hDlg, item.id);
             EXPECT_EQ(got.left, want.left);
             EXPECT_EQ(got.top, want.top);
             if (IsPictureButton(item.id)) {
@@ -128,15 +128,15 @@ TEST(PlayerStartup, OnlyPlayIsEnabledAndTheOthersShowTheirDisabledLooks)
             { IDC_NEXT, false, "NEXTX" },
             { IDC_ICON, true, "ICONU" },
         };
-        ASSERT_EQ(vt::FocusedControlId(hDlg), IDC_LIST_NAME);
+        ASSERT_EQ(vorn::testing::FocusedControlId(hDlg), IDC_LIST_NAME);
         for (const Look& look : looks) {
             SCOPED_TRACE(look.bitmap);
-            EXPECT_EQ(vt::IsEnabled(hDlg, look.id), look.enabled);
-            EXPECT_TRUE(vt::IsShown(hDlg, look.id));
-            EXPECT_EQ(PixelsDifferingFrom(vt::Grab(::GetDlgItem(hDlg, look.id)), look.bitmap), 0);
+            EXPECT_EQ(vorn::testing::IsEnabled(hDlg, look.id), look.enabled);
+            EXPECT_TRUE(vorn::testing::IsShown(hDlg, look.id));
+            EXPECT_EQ(PixelsDifferingFrom(vorn::testing::Grab(::GetDlgItem(hDlg, look.id)), look.bitmap), 0);
         }
         for (int id : { IDC_LIST_NAME, IDC_DELETE, IDC_SETTINGS, ID_HELP_FINDER })
-            EXPECT_TRUE(vt::IsEnabled(hDlg, id)) << id;
+            EXPECT_TRUE(vorn::testing::IsEnabled(hDlg, id)) << id;
     });
 }
 
@@ -146,10 +146,10 @@ TEST(PlayerStartup, AFocusedPictureButtonShowsItsFocusLook)
     CPlayerDlg dlg;
     RunPlayer(dlg, [&](HWND hDlg) {
         ASSERT_EQ(FocusAfterTab(hDlg), IDC_PLAY);
-        EXPECT_EQ(PixelsDifferingFrom(vt::Grab(::GetDlgItem(hDlg, IDC_PLAY)), "PLAYF"), 0);
+        EXPECT_EQ(PixelsDifferingFrom(vorn::testing::Grab(::GetDlgItem(hDlg, IDC_PLAY)), "PLAYF"), 0);
         ASSERT_EQ(FocusAfterTab(hDlg), IDC_ICON);
-        EXPECT_EQ(PixelsDifferingFrom(vt::Grab(::GetDlgItem(hDlg, IDC_PLAY)), "PLAYU"), 0);
-        EXPECT_EQ(PixelsDifferingFrom(vt::Grab(::GetDlgItem(hDlg, IDC_ICON)), "ICONF"), 0);
+        EXPECT_EQ(PixelsDifferingFrom(vorn::testing::Grab(::GetDlgItem(hDlg, IDC_PLAY)), "PLAYU"), 0);
+        EXPECT_EQ(PixelsDifferingFrom(vorn::testing::Grab(::GetDlgItem(hDlg, IDC_ICON)), "ICONF"), 0);
     });
 }
 
@@ -174,13 +174,13 @@ TEST(PlayerStartup, TabPassesOverDisabledButtonsAndNeverReachesTheHiddenLists)
         CPlayerDlg dlg;
         RunPlayer(dlg, [&](HWND hDlg) {
             dlg.SetPlayButtons(c.mask);
-            ASSERT_EQ(vt::FocusedControlId(hDlg), IDC_LIST_NAME);
+            ASSERT_EQ(vorn::testing::FocusedControlId(hDlg), IDC_LIST_NAME);
             EXPECT_EQ(TabCycle(hDlg, int(c.forward.size())), c.forward);
             std::vector<int> backward(c.forward.rbegin() + 1, c.forward.rend());
             backward.push_back(IDC_LIST_NAME);
             EXPECT_EQ(TabCycle(hDlg, int(backward.size()), Qt::ShiftModifier), backward);
             for (int id : { IDC_LIST_PATH, IDC_LIST_QUEUE })
-                EXPECT_FALSE(vt::IsShown(hDlg, id)) << id;
+                EXPECT_FALSE(vorn::testing::IsShown(hDlg, id)) << id;
         });
     }
 }
@@ -198,16 +198,16 @@ TEST(PlayerStartup, EnterAndEscLeaveTheWindowOpen)
         ClosingPlayerDlg dlg;
         bool stillOpen = false;
         RunPlayer(dlg, [&](HWND hDlg) {
-            ASSERT_EQ(vt::FocusedControlId(hDlg), IDC_LIST_NAME);
-            vt::PressKey(hDlg, c.key);
-            vt::PumpFor(20);
-            stillOpen = qtui::IsInModalLoop(hDlg) && ::IsWindowVisible(hDlg) && !::IsIconic(hDlg);
+            ASSERT_EQ(vorn::testing::FocusedControlId(hDlg), IDC_LIST_NAME);
+            vorn::testing::PressKey(hDlg, c.key);
+            vorn::testing::PumpFor(20);
+            stillOpen = vorn::qt::IsInModalLoop(hDlg) && ::IsWindowVisible(hDlg) && !::IsIconic(hDlg);
             EXPECT_EQ(dlg.m_nCloses, 0);
             // The start made the settings file empty; only a close would write it.
             EXPECT_EQ(wd.Read("vrn.x"), "");
-            EXPECT_EQ(vt::FocusedControlId(hDlg), IDC_LIST_NAME);
-            EXPECT_TRUE(vt::IsEnabled(hDlg, IDC_PLAY));
-            EXPECT_FALSE(vt::IsEnabled(hDlg, IDC_STOP));
+            EXPECT_EQ(vorn::testing::FocusedControlId(hDlg), IDC_LIST_NAME);
+            EXPECT_TRUE(vorn::testing::IsEnabled(hDlg, IDC_PLAY));
+            EXPECT_FALSE(vorn::testing::IsEnabled(hDlg, IDC_STOP));
         });
         EXPECT_TRUE(stillOpen);
     }
@@ -219,9 +219,9 @@ TEST(PlayerStartup, EnterOnAFocusedPictureButtonPressesIt)
     ClosingPlayerDlg dlg;
     RunPlayer(dlg, [&](HWND hDlg) {
         ASSERT_EQ(TabCycle(hDlg, 2).back(), IDC_ICON);
-        vt::PressKey(hDlg, Qt::Key_Return);
+        vorn::testing::PressKey(hDlg, Qt::Key_Return);
         EXPECT_TRUE(::IsIconic(hDlg));
-        EXPECT_TRUE(qtui::IsInModalLoop(hDlg));
+        EXPECT_TRUE(vorn::qt::IsInModalLoop(hDlg));
         EXPECT_EQ(dlg.m_nCloses, 0);
     });
 }
@@ -233,10 +233,10 @@ TEST(PlayerStartup, CloseBoxAltF4AndSystemMenuCloseEndThroughOnClose)
         std::function<void(HWND)> close;
     };
     const CloseCase cases[] = {
-        { "the close box", [](HWND hDlg) { vt::RequestClose(hDlg); } },
-        { "Alt+F4", [](HWND hDlg) { vt::PressKey(hDlg, Qt::Key_F4, Qt::AltModifier); } },
+        { "the close box", [](HWND hDlg) { vorn::testing::RequestClose(hDlg); } },
+        { "Alt+F4", [](HWND hDlg) { vorn::testing::PressKey(hDlg, Qt::Key_F4, Qt::AltModifier); } },
         { "Close in the system menu", [](HWND hDlg) {
-             EXPECT_FALSE(vt::UseSystemMenu(hDlg, "閉じる(&C)").empty());
+             EXPECT_FALSE(vorn::testing::UseSystemMenu(hDlg, "閉じる(&C)").empty());
          } },
     };
     for (const CloseCase& c : cases) {
@@ -265,12 +265,12 @@ TEST(PlayerStartup, TheSystemMenuEndsWithASeparatorAndTheAboutItem)
     WorkDir wd("sysmenu");
     CPlayerDlg dlg;
     RunPlayer(dlg, [&](HWND hDlg) {
-        std::vector<std::string> items = vt::UseSystemMenu(hDlg);
+        std::vector<std::string> items = vorn::testing::UseSystemMenu(hDlg);
         ASSERT_GE(items.size(), 3u);
         EXPECT_NE(std::find(items.begin(), items.end(), "閉じる(&C)"), items.end());
         EXPECT_EQ(items[items.size() - 2], "");
         EXPECT_EQ(items.back(), "ﾊﾞｰｼﾞｮﾝ情報(Vorn) (&A)...");
-        EXPECT_TRUE(qtui::IsInModalLoop(hDlg));
+        EXPECT_TRUE(vorn::qt::IsInModalLoop(hDlg));
     });
 }
 
@@ -287,7 +287,7 @@ TEST(PlayerStartup, MinimisedAndAtTheBottomOnlyWhenTheOptionIsExactlyOne)
         wd.Write("vrn.x", SettingsWithOptions("0", "0", c.value));
         WithOwnWindows(1, [&](const std::vector<HWND>& others) {
             HWND hBefore = others[0];
-            ASSERT_TRUE(vt::PumpUntil([&] { return ::GetForegroundWindow() == hBefore; }));
+            ASSERT_TRUE(vorn::testing::PumpUntil([&] { return ::GetForegroundWindow() == hBefore; }));
             CPlayerDlg dlg;
             RunPlayer(dlg, [&](HWND hDlg) {
                 EXPECT_EQ(dlg.m_bMinimize, std::atoi(c.value));
@@ -296,10 +296,10 @@ TEST(PlayerStartup, MinimisedAndAtTheBottomOnlyWhenTheOptionIsExactlyOne)
                 if (c.minimized) {
                     EXPECT_EQ(::GetWindow(hBefore, GW_HWNDNEXT), hDlg);
                     EXPECT_EQ(::GetWindow(hDlg, GW_HWNDNEXT), nullptr);
-                    EXPECT_TRUE(vt::PumpUntil([&] { return ::GetForegroundWindow() == hBefore; }));
+                    EXPECT_TRUE(vorn::testing::PumpUntil([&] { return ::GetForegroundWindow() == hBefore; }));
                 } else {
                     EXPECT_EQ(::GetWindow(hDlg, GW_HWNDNEXT), hBefore);
-                    EXPECT_TRUE(vt::PumpUntil([&] { return ::GetForegroundWindow() == hDlg; }));
+                    EXPECT_TRUE(vorn::testing::PumpUntil([&] { return ::GetForegroundWindow() == hDlg; }));
                 }
             });
         });
@@ -313,10 +313,10 @@ TEST(PlayerStartup, MessageBoxesCarryTheExecutablesBaseName)
     std::string base = std::filesystem::path(exe).stem().string();
     WorkDir wd("caption");
     CPlayerDlg dlg;
-    vt::ClearMessageBoxes();
+    vorn::testing::ClearMessageBoxes();
     RunPlayer(dlg, [&](HWND) { AfxMessageBox("x"); });
-    ASSERT_EQ(vt::MessageBoxes().size(), 1u);
-    EXPECT_EQ(vt::MessageBoxes()[0].caption, base);
+    ASSERT_EQ(vorn::testing::MessageBoxes().size(), 1u);
+    EXPECT_EQ(vorn::testing::MessageBoxes()[0].caption, base);
     EXPECT_EQ(std::string(AfxGetAppName()), base);
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace wavtest;
+using namespace vorn::test;
 
 // Opens ReportError to the tests.
 class TestPlayer : public CWavePlayer {
@@ -25,12 +25,12 @@ std::string ExecutableBaseName()
     return std::filesystem::read_symlink("/proc/self/exe").stem().string();
 }
 
-class WavePlayerTest : public testing::Test {
+class WavePlayerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        vt::ClearMessageBoxes();
-        vt::OnMessageBox(nullptr);
+        vorn::testing::ClearMessageBoxes();
+        vorn::testing::OnMessageBox(nullptr);
         WriteNoiseWav(m_dir.Path("short.wav"), { "S16", SF_FORMAT_PCM_16 }, 2, 44100, 2205, 1);
         WriteNoiseWav(m_dir.Path("long.wav"), { "S16", SF_FORMAT_PCM_16 }, 2, 44100, 3 * 44100, 2);
         WriteNoiseWav(m_dir.Path("sound.mp3"), { "S16", SF_FORMAT_PCM_16 }, 2, 44100, 2205, 3);
@@ -52,7 +52,7 @@ protected:
     }
 
     // Long enough for any notification still on its way to arrive.
-    static void Settle() { vt::PumpFor(500); }
+    static void Settle() { vorn::testing::PumpFor(500); }
 
     static std::string TextOf(MCIERROR code)
     {
@@ -61,7 +61,7 @@ protected:
     }
 
     TempDir m_dir;
-    vt::MessageRecorder m_window;
+    vorn::testing::MessageRecorder m_window;
 };
 
 TEST_F(WavePlayerTest, PlaysToTheEndWithOneNotificationThenCloses)
@@ -71,12 +71,12 @@ TEST_F(WavePlayerTest, PlaysToTheEndWithOneNotificationThenCloses)
     ASSERT_EQ(player.PlayFile(&m_window, Path("short.wav").c_str()), 0u);
     MCIDEVICEID id = player.m_wDeviceID;
     EXPECT_NE(id, 0u);
-    ASSERT_TRUE(vt::PumpUntil([&] { return Notifications() == 1; }));
+    ASSERT_TRUE(vorn::testing::PumpUntil([&] { return Notifications() == 1; }));
     EXPECT_EQ(player.CloseFile(), 0u);
     EXPECT_EQ(player.m_wDeviceID, 0u);
     Settle();
     EXPECT_EQ(NotificationsSeen(), (std::vector<std::pair<WPARAM, LPARAM>> { { MCI_NOTIFY_SUCCESSFUL, LPARAM(id) } }));
-    EXPECT_TRUE(vt::MessageBoxes().empty());
+    EXPECT_TRUE(vorn::testing::MessageBoxes().empty());
 }
 
 TEST_F(WavePlayerTest, CloseWhilePlayingNotifiesAbortedAfterTheCallerReturns)
@@ -99,7 +99,7 @@ TEST_F(WavePlayerTest, CloseWithNothingOpenSendsNothing)
     EXPECT_EQ(player.CloseFile(), 0u);
     Settle();
     EXPECT_EQ(Notifications(), 1);
-    EXPECT_TRUE(vt::MessageBoxes().empty());
+    EXPECT_TRUE(vorn::testing::MessageBoxes().empty());
 }
 
 struct FailedPlayCase {
@@ -113,7 +113,7 @@ void PrintTo(const FailedPlayCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class WavePlayerFailedPlay : public WavePlayerTest, public testing::WithParamInterface<FailedPlayCase> { };
+class WavePlayerFailedPlay : public WavePlayerTest, public ::testing::WithParamInterface<FailedPlayCase> { };
 
 TEST_P(WavePlayerFailedPlay, ShowsTheErrorTextOnceAndNothingFollows)
 {
@@ -121,11 +121,11 @@ TEST_P(WavePlayerFailedPlay, ShowsTheErrorTextOnceAndNothingFollows)
     TestPlayer player;
     EXPECT_EQ(player.PlayFile(&m_window, Path(c.file).c_str()), c.expected);
     EXPECT_EQ(player.m_wDeviceID, 0u);
-    ASSERT_EQ(vt::MessageBoxes().size(), 1u);
-    EXPECT_EQ(vt::MessageBoxes()[0].text, TextOf(c.expected));
-    EXPECT_FALSE(vt::MessageBoxes()[0].text.empty());
-    EXPECT_EQ(vt::MessageBoxes()[0].caption, ExecutableBaseName());
-    EXPECT_EQ(vt::MessageBoxes()[0].type, UINT(MB_OK));
+    ASSERT_EQ(vorn::testing::MessageBoxes().size(), 1u);
+    EXPECT_EQ(vorn::testing::MessageBoxes()[0].text, TextOf(c.expected));
+    EXPECT_FALSE(vorn::testing::MessageBoxes()[0].text.empty());
+    EXPECT_EQ(vorn::testing::MessageBoxes()[0].caption, ExecutableBaseName());
+    EXPECT_EQ(vorn::testing::MessageBoxes()[0].type, UINT(MB_OK));
     Settle();
     EXPECT_EQ(Notifications(), 0);
 }
@@ -136,20 +136,20 @@ const FailedPlayCase kFailedPlayCases[] = {
     { "Mp3", "sound.mp3", MCIERR_EXTENSION_NOT_FOUND },
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, WavePlayerFailedPlay, testing::ValuesIn(kFailedPlayCases),
+INSTANTIATE_TEST_SUITE_P(Files, WavePlayerFailedPlay, ::testing::ValuesIn(kFailedPlayCases),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WavePlayerTest, ReportErrorShowsUnknowErrorForACodeWithoutText)
 {
     TestPlayer player;
     player.ReportError(0);
-    EXPECT_TRUE(vt::MessageBoxes().empty()) << "no box for no error";
+    EXPECT_TRUE(vorn::testing::MessageBoxes().empty()) << "no box for no error";
     player.ReportError(12345);
     player.ReportError(MCIERR_DEVICE_FAILED);
-    ASSERT_EQ(vt::MessageBoxes().size(), 2u);
-    EXPECT_EQ(vt::MessageBoxes()[0].text, "Unknow Error");
-    EXPECT_EQ(vt::MessageBoxes()[1].text, TextOf(MCIERR_DEVICE_FAILED));
-    for (const auto& box : vt::MessageBoxes()) {
+    ASSERT_EQ(vorn::testing::MessageBoxes().size(), 2u);
+    EXPECT_EQ(vorn::testing::MessageBoxes()[0].text, "Unknow Error");
+    EXPECT_EQ(vorn::testing::MessageBoxes()[1].text, TextOf(MCIERR_DEVICE_FAILED));
+    for (const auto& box : vorn::testing::MessageBoxes()) {
         EXPECT_EQ(box.caption, ExecutableBaseName());
         EXPECT_EQ(box.type, UINT(MB_OK));
     }
@@ -163,11 +163,11 @@ TEST_F(WavePlayerTest, AFailedCloseKeepsTheIdAndTheDestructorTriesAgain)
         player.m_wDeviceID = neverOpened;
         EXPECT_EQ(player.CloseFile(), MCIERROR(MCIERR_INVALID_DEVICE_ID));
         EXPECT_EQ(player.m_wDeviceID, neverOpened);
-        EXPECT_EQ(vt::MessageBoxes().size(), 1u);
+        EXPECT_EQ(vorn::testing::MessageBoxes().size(), 1u);
     }
-    ASSERT_EQ(vt::MessageBoxes().size(), 2u) << "the destructor closes again";
-    EXPECT_EQ(vt::MessageBoxes()[0].text, TextOf(MCIERR_INVALID_DEVICE_ID));
-    EXPECT_EQ(vt::MessageBoxes()[1].text, TextOf(MCIERR_INVALID_DEVICE_ID));
+    ASSERT_EQ(vorn::testing::MessageBoxes().size(), 2u) << "the destructor closes again";
+    EXPECT_EQ(vorn::testing::MessageBoxes()[0].text, TextOf(MCIERR_INVALID_DEVICE_ID));
+    EXPECT_EQ(vorn::testing::MessageBoxes()[1].text, TextOf(MCIERR_INVALID_DEVICE_ID));
 }
 
 TEST_F(WavePlayerTest, DestroyingThePlayerWhilePlayingClosesTheElement)
@@ -183,7 +183,7 @@ TEST_F(WavePlayerTest, DestroyingThePlayerWhilePlayingClosesTheElement)
     TestPlayer next;
     EXPECT_EQ(next.PlayFile(&m_window, Path("short.wav").c_str()), 0u) << "the device is free again";
     EXPECT_EQ(next.CloseFile(), 0u);
-    EXPECT_TRUE(vt::MessageBoxes().empty());
+    EXPECT_TRUE(vorn::testing::MessageBoxes().empty());
 }
 
 TEST_F(WavePlayerTest, NotificationsArriveWhileAnErrorBoxIsOpen)
@@ -191,13 +191,13 @@ TEST_F(WavePlayerTest, NotificationsArriveWhileAnErrorBoxIsOpen)
     TestPlayer playing;
     ASSERT_EQ(playing.PlayFile(&m_window, Path("short.wav").c_str()), 0u);
     bool arrivedInsideTheBox = false;
-    vt::OnMessageBox([&](const vt::MessageBoxRecord&) {
-        arrivedInsideTheBox = vt::PumpUntil([&] { return Notifications() == 1; });
+    vorn::testing::OnMessageBox([&](const vorn::testing::MessageBoxRecord&) {
+        arrivedInsideTheBox = vorn::testing::PumpUntil([&] { return Notifications() == 1; });
     });
     TestPlayer reporting;
     reporting.ReportError(MCIERR_FILE_NOT_FOUND);
-    vt::OnMessageBox(nullptr);
-    EXPECT_EQ(vt::MessageBoxes().size(), 1u);
+    vorn::testing::OnMessageBox(nullptr);
+    EXPECT_EQ(vorn::testing::MessageBoxes().size(), 1u);
     EXPECT_TRUE(arrivedInsideTheBox);
     EXPECT_EQ(playing.CloseFile(), 0u);
 }

@@ -29,7 +29,7 @@
 
 namespace {
 
-using namespace vornrun;
+using namespace vorn::test;
 
 constexpr int kFiles = 200;
 constexpr int kWaitMs = 60000;
@@ -72,9 +72,9 @@ Value RiseAfter(const std::vector<Sample>& samples, size_t settled, Value Sample
 
 TEST(Soak, PlaysAndWrapsWithFlatMemoryNoGapAndNoLeak)
 {
-    if (!vtest::XSession::Installed())
+    if (!vorn::test::XSession::Installed())
         GTEST_SKIP() << "Xvfb or openbox is not installed";
-    vtest::XSession session;
+    vorn::test::XSession session;
     ASSERT_TRUE(session.Ok()) << session.Error();
 
     WorkDir wd("soak");
@@ -82,16 +82,16 @@ TEST(Soak, PlaysAndWrapsWithFlatMemoryNoGapAndNoLeak)
     std::mt19937 random(7);
     std::uniform_int_distribution<size_t> length(44100 / 20, 44100 * 3 / 10);
     std::vector<std::vector<float>> files;
-    std::vector<vtest::SettingsEntry> entries;
+    std::vector<vorn::test::SettingsEntry> entries;
     for (int i = 0; i < kFiles; i++) {
         char name[16];
         std::snprintf(name, sizeof(name), "s%03d.wav", i);
-        wavtest::WavFixture file = wavtest::WriteNoiseWav(wd.File(name), { "S16", SF_FORMAT_PCM_16 }, 2, 44100,
+        vorn::test::WavFixture file = vorn::test::WriteNoiseWav(wd.File(name), { "S16", SF_FORMAT_PCM_16 }, 2, 44100,
             length(random), uint32_t(i + 1));
         files.push_back(std::move(file.deviceSamples));
         entries.push_back({ wd.File(name), true });
     }
-    wd.Write("vrn.x", vtest::SettingsText("1", "0", "0", entries));
+    wd.Write("vrn.x", vorn::test::SettingsText("1", "0", "0", entries));
 
     std::string output = wd.File("output.raw");
     RunOptions options;
@@ -120,7 +120,7 @@ TEST(Soak, PlaysAndWrapsWithFlatMemoryNoGapAndNoLeak)
     EXPECT_EQ(code, 0) << wd.Read("program.log");
 
     // Settled after a quarter of the run, or half a minute into it.
-    soak::OutputCheck check = soak::CheckOutput(output, files);
+    vorn::test::OutputCheck check = vorn::test::CheckOutput(output, files);
     size_t settled = std::min(samples.size() / 4, size_t(30));
     long memoryRise = RiseAfter(samples, settled, &Sample::residentKb);
     int descriptorRise = RiseAfter(samples, settled, &Sample::descriptors);

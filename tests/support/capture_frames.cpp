@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <fstream>
 
-namespace vtest {
+namespace vorn::test {
 
 size_t CaptureFrames(const std::string& path)
 {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace vtest {
+namespace vorn::test {
 
 constexpr size_t kCaptureChannels = 2;
 constexpr size_t kCaptureFrameBytes = kCaptureChannels * sizeof(float);

@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace vtest {
+namespace vorn::test {
 
 namespace {
 

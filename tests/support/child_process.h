@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace vtest {
+namespace vorn::test {
 
 class ChildProcess {
 public:

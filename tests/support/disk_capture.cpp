@@ -10,7 +10,7 @@
 #include "capture_frames.h"
 #include "wait_for.h"
 
-namespace wavtest {
+namespace vorn::test {
 
 DiskCapture& DiskCapture::Instance()
 {
@@ -36,21 +36,21 @@ DiskCapture::~DiskCapture()
 
 size_t CaptureFile::FramesWritten() const
 {
-    return vtest::CaptureFrames(m_path);
+    return vorn::test::CaptureFrames(m_path);
 }
 
 std::vector<float> CaptureFile::Read(size_t from, size_t count, int timeoutMs) const
 {
-    vtest::WaitFor([&] { return FramesWritten() >= from + count; }, timeoutMs);
+    vorn::test::WaitFor([&] { return FramesWritten() >= from + count; }, timeoutMs);
     // What was there when the wait ended, not what the driver wrote since.
     size_t written = FramesWritten();
-    return vtest::ReadCaptureFrames(m_path, from, std::min(count, written - std::min(from, written)));
+    return vorn::test::ReadCaptureFrames(m_path, from, std::min(count, written - std::min(from, written)));
 }
 
 size_t CaptureFile::WaitForSound(size_t from, int timeoutMs) const
 {
     size_t found = static_cast<size_t>(-1);
-    vtest::WaitFor([&] {
+    vorn::test::WaitFor([&] {
         std::vector<float> samples = Read(from, FramesWritten() - std::min(from, FramesWritten()), 0);
         auto sound = std::find_if(samples.begin(), samples.end(), [](float s) { return s != 0.0f; });
         if (sound == samples.end())

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace wavtest {
+namespace vorn::test {
 
 // A raw file of interleaved stereo floats that something records into as sound plays.
 class CaptureFile {

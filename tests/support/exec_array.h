@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace vtest {
+namespace vorn::test {
 
 // Null-terminated; valid while strings lives and is not changed.
 inline std::vector<char*> ExecArray(std::vector<std::string>& strings)

@@ -6,7 +6,7 @@
 
 #include <csignal>
 
-namespace wavtest {
+namespace vorn::test {
 
 class FileSizeLimit {
 public:

@@ -8,7 +8,7 @@
 
 #include "audio_backend.h"
 
-namespace wavtest {
+namespace vorn::test {
 
 class NoticeLog {
 public:

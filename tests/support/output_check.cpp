@@ -4,7 +4,7 @@
 
 #include "capture_frames.h"
 
-namespace soak {
+namespace vorn::test {
 
 namespace {
 
@@ -46,7 +46,7 @@ OutputCheck CheckOutput(const std::string& rawPath, const std::vector<std::vecto
     QueueCursor cursor(files);
     bool sounding = false;
     size_t silentRun = 0;
-    vtest::ForEachCaptureChunk(rawPath, 0, [&](const float* chunk, size_t frames) {
+    vorn::test::ForEachCaptureChunk(rawPath, 0, [&](const float* chunk, size_t frames) {
         for (size_t i = 0; i < frames && check.exact; i++, check.framesWritten++) {
             const float* frame = &chunk[2 * i];
             if (frame[0] == 0.0f && frame[1] == 0.0f) {

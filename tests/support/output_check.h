@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace soak {
+namespace vorn::test {
 
 struct OutputCheck {
     bool exact { true };          // every sounding frame the next one of the queue

@@ -10,7 +10,7 @@
 #include "audio_backend.h"
 #include "notice_log.h"
 
-namespace wavtest {
+namespace vorn::test {
 
 inline void PlayInSequence(const std::vector<std::string>& paths)
 {

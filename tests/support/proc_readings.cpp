@@ -8,7 +8,7 @@
 #include <iterator>
 #include <sstream>
 
-namespace vornrun {
+namespace vorn::test {
 
 long ProcStatusKb(pid_t pid, const std::string& field)
 {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace vornrun {
+namespace vorn::test {
 
 // A "kB" field of /proc/<pid>/status (VmRSS, VmHWM); -1 when it cannot be read.
 long ProcStatusKb(pid_t pid, const std::string& field);

@@ -8,7 +8,7 @@
 #include <sys/user.h>
 #include <sys/wait.h>
 
-namespace vornrun {
+namespace vorn::test {
 
 int ExitCodeOf(int waitStatus)
 {

@@ -13,7 +13,7 @@
 
 #include "vorn_process.h"
 
-namespace vornrun {
+namespace vorn::test {
 
 // A wait status as an exit code: the code, or 128 + the signal that ended the process.
 int ExitCodeOf(int waitStatus);

@@ -19,11 +19,11 @@
 
 #include "exec_array.h"
 
-namespace faults {
+namespace vorn::test::faults {
 
 bool PulseServer::Installed()
 {
-    return !vtest::FindOnPath("pulseaudio").empty();
+    return !vorn::test::FindOnPath("pulseaudio").empty();
 }
 
 PulseServer::PulseServer(const std::string& dir, int sinkRate)
@@ -42,12 +42,12 @@ PulseServer::~PulseServer()
 bool PulseServer::StartRecording(const std::string& rawPath)
 {
     std::string format = "--format=float32le", rate = "--rate=" + std::to_string(m_sinkRate);
-    vtest::ChildProcess::Options options;
+    vorn::test::ChildProcess::Options options;
     options.env = { { "PULSE_SERVER", Address() }, { "PULSE_CLIENTCONFIG", m_dir + "/client.conf" } };
     std::ofstream(m_dir + "/client.conf") << "autospawn = no\n";
-    m_keepAlive = std::make_unique<vtest::ChildProcess>();
-    m_recorder = std::make_unique<vtest::ChildProcess>();
-    std::string pacat = vtest::FindOnPath("pacat");
+    m_keepAlive = std::make_unique<vorn::test::ChildProcess>();
+    m_recorder = std::make_unique<vorn::test::ChildProcess>();
+    std::string pacat = vorn::test::FindOnPath("pacat");
     if (pacat.empty())
         return false;
     bool started = m_keepAlive->Start({ pacat, "--playback", "--raw", format, rate, "--channels=2",
@@ -72,21 +72,21 @@ bool PulseServer::Start(int timeoutMs)
     std::string runtime = m_dir + "/runtime";
     mkdir(runtime.c_str(), 0700);
     unlink(m_socket.c_str());
-    std::string program = vtest::FindOnPath("pulseaudio");
+    std::string program = vorn::test::FindOnPath("pulseaudio");
     std::string logPath = m_dir + "/pulseaudio.log";
     std::string protocol = "module-native-protocol-unix socket=" + m_socket + " auth-anonymous=1";
 
     // Its own home and runtime folders: no user's server, cookie or configuration.
     std::vector<std::string> env = { "HOME=" + m_dir, "XDG_RUNTIME_DIR=" + runtime, "PULSE_RUNTIME_PATH=" + runtime,
         "XDG_CONFIG_HOME=" + m_dir, "PATH=/usr/bin:/bin" };
-    std::vector<char*> envp = vtest::ExecArray(env);
+    std::vector<char*> envp = vorn::test::ExecArray(env);
     std::string sink = "module-null-sink sink_name=vorn_null format=float32le channels=2 norewinds=1 rate="
         + std::to_string(m_sinkRate);
     // Root is warned against but served; a system-wide server would not take -L.
     std::vector<std::string> args = { "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
         "--use-pid-file=no", "--realtime=no", "--high-priority=no", "--log-target=stderr", "-L", sink,
         "-L", protocol };
-    std::vector<char*> argv = vtest::ExecArray(args);
+    std::vector<char*> argv = vorn::test::ExecArray(args);
 
     m_pid = fork();
     if (m_pid == 0) {

@@ -10,7 +10,7 @@
 
 #include "tests/support/child_process.h"
 
-namespace faults {
+namespace vorn::test::faults {
 
 class PulseServer {
 public:
@@ -63,8 +63,8 @@ private:
     std::string m_socket;
     int m_sinkRate;
     pid_t m_pid { -1 };
-    std::unique_ptr<vtest::ChildProcess> m_recorder;
-    std::unique_ptr<vtest::ChildProcess> m_keepAlive;
+    std::unique_ptr<vorn::test::ChildProcess> m_recorder;
+    std::unique_ptr<vorn::test::ChildProcess> m_keepAlive;
 };
 
 }

@@ -1,6 +1,6 @@
 #include "queue_window.h"
 
-namespace wavtest {
+namespace vorn::test {
 
 bool QueueWindow::Start()
 {

@@ -8,9 +8,9 @@
 #include "driver.h"
 #include "mmsystem.h"
 
-namespace wavtest {
+namespace vorn::test {
 
-class QueueWindow : public vt::MessageRecorder {
+class QueueWindow : public vorn::testing::MessageRecorder {
 public:
     explicit QueueWindow(std::vector<std::string> paths) : m_paths(std::move(paths)) { }
 

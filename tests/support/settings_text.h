@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace vtest {
+namespace vorn::test {
 
 struct SettingsEntry {
     std::string path;

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
-namespace vtest {
+namespace vorn::test {
 
 TempFolder::TempFolder(const std::string& prefix)
 {

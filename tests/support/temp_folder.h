@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace vtest {
+namespace vorn::test {
 
 class TempFolder {
 public:

@@ -5,7 +5,7 @@
 
 #include "platform/audio/device_format.h"
 
-namespace vtest {
+namespace vorn::test {
 
 namespace {
 

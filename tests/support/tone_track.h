@@ -8,7 +8,7 @@
 
 #include "capture_frames.h"
 
-namespace vtest {
+namespace vorn::test {
 
 // The first channel of every whole frame written to the capture file so far, from frame
 // fromFrame on.

@@ -18,7 +18,7 @@
 #include "proc_readings.h"
 #include "program_tracer.h"
 
-namespace vornrun {
+namespace vorn::test {
 
 namespace {
 
@@ -106,7 +106,7 @@ std::string VornProcess::ProgramPath()
     return std::string(build && *build ? build : ".") + "/Vorn";
 }
 
-VornProcess::VornProcess(vtest::XSession& session, RunOptions options)
+VornProcess::VornProcess(vorn::test::XSession& session, RunOptions options)
     : m_session(session), m_options(std::move(options))
 {
 }
@@ -133,10 +133,10 @@ pid_t VornProcess::ForkProgram(bool traced)
 {
     std::string program = m_options.program.empty() ? ProgramPath() : m_options.program;
     std::vector<std::string> env = Environment();
-    std::vector<char*> envp = vtest::ExecArray(env);
+    std::vector<char*> envp = vorn::test::ExecArray(env);
     std::vector<std::string> args = { program };
     args.insert(args.end(), m_options.args.begin(), m_options.args.end());
-    std::vector<char*> argv = vtest::ExecArray(args);
+    std::vector<char*> argv = vorn::test::ExecArray(args);
     std::string output = m_options.outputFile.empty() ? "/dev/null" : m_options.outputFile;
     rlimit limit { m_options.fileSizeLimit, m_options.fileSizeLimit };
 

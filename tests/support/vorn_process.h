@@ -1,4 +1,4 @@
-// The built program itself, started on a private X display (vtest::XSession) in a folder
+// The built program itself, started on a private X display (vorn::test::XSession) in a folder
 // of the caller's choosing, as a given user, with a file size limit or under ptrace, and
 // watched from outside: its own window (found by its process id, so that two copies can be
 // told apart), the close that the window manager's close box sends, and what /proc says
@@ -15,7 +15,7 @@
 
 #include "tests/support/x_session.h"
 
-namespace vornrun {
+namespace vorn::test {
 
 struct RunOptions {
     // The executable; VornProcess::ProgramPath() when empty.
@@ -56,7 +56,7 @@ public:
     // $VORN_BUILD_DIR/Vorn (the build that runs the test), else ./Vorn.
     static std::string ProgramPath();
 
-    VornProcess(vtest::XSession& session, RunOptions options);
+    VornProcess(vorn::test::XSession& session, RunOptions options);
     ~VornProcess();  // ends the program if it still runs
     VornProcess(const VornProcess&) = delete;
     VornProcess& operator=(const VornProcess&) = delete;
@@ -99,7 +99,7 @@ private:
     std::vector<std::string> Environment() const;
     pid_t ForkProgram(bool traced);
 
-    vtest::XSession& m_session;
+    vorn::test::XSession& m_session;
     RunOptions m_options;
     pid_t m_pid { -1 };
     bool m_exited { false };

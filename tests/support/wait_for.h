@@ -5,7 +5,7 @@
 #include <functional>
 #include <thread>
 
-namespace vtest {
+namespace vorn::test {
 
 // Whether done held within timeoutMs, asked every pollMs.
 inline bool WaitFor(const std::function<bool()>& done, int timeoutMs, int pollMs = 5)

@@ -9,7 +9,7 @@
 #include <random>
 #include <stdexcept>
 
-namespace wavtest {
+namespace vorn::test {
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "temp_folder.h"
 
-namespace wavtest {
+namespace vorn::test {
 
 struct WavFormat {
     const char* name;
@@ -46,7 +46,7 @@ public:
     std::string Path(const std::string& name) const { return m_folder.File(name); }
 
 private:
-    vtest::TempFolder m_folder { "vorn-sound" };
+    vorn::test::TempFolder m_folder { "vorn-sound" };
 };
 
 }

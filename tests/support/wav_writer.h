@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-namespace vtest {
+namespace vorn::test {
 
 // A tone of hz riding on a positive offset: it never touches zero, so where it begins
 // and ends stands out from silence at the output, and its pitch tells which file it is.

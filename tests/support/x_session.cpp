@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace vtest {
+namespace vorn::test {
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "child_process.h"
 
-namespace vtest {
+namespace vorn::test {
 
 class XSession {
 public:

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace rcc {
+namespace vorn::rc::compiler {
 
 struct SourcePlace {
     std::string file;

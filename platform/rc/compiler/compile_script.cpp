@@ -6,7 +6,7 @@
 #include "script_parser.h"
 #include "script_reader.h"
 
-namespace rcc {
+namespace vorn::rc::compiler {
 
 namespace {
 
@@ -51,7 +51,7 @@ CompileResult CompileScript(const std::string& scriptPath, const std::vector<std
         result.inputs.push_back(path);
         try {
             if (kind == PictureKind::Bitmap)
-                return std::vector<rc::Image> { DecodeBmpFile(bytes, "'" + path + "'") };
+                return std::vector<vorn::rc::Image> { DecodeBmpFile(bytes, "'" + path + "'") };
             return DecodeIcoFile(bytes, "'" + path + "'");
         } catch (const CompileError& error) {
             throw CompileError(where, error.what());
@@ -59,14 +59,14 @@ CompileResult CompileScript(const std::string& scriptPath, const std::vector<std
     };
     result.resources = ParseScript(tokens, symbols, loadPicture);
     // A named bitmap with a double-density file beside it gets that as "NAME@2X" too.
-    std::vector<rc::BitmapResource>& bitmaps = result.resources.bitmaps;
+    std::vector<vorn::rc::BitmapResource>& bitmaps = result.resources.bitmaps;
     const size_t count = bitmaps.size();
     for (size_t i = 0; i < count && i < bitmapPaths.size(); ++i) {
         const std::string path = DoubleDensityPath(bitmapPaths[i]);
         if (bitmaps[i].name.empty() || !Exists(path))
             continue;
         result.inputs.push_back(path);
-        bitmaps.push_back(rc::BitmapResource { -1, bitmaps[i].name + "@2X", DecodeBmpFile(ReadWholeFile(path), "'" + path + "'") });
+        bitmaps.push_back(vorn::rc::BitmapResource { -1, bitmaps[i].name + "@2X", DecodeBmpFile(ReadWholeFile(path), "'" + path + "'") });
     }
     return result;
 }

@@ -6,7 +6,7 @@
 
 #include "compiled_resources.h"
 
-namespace rcc {
+namespace vorn::rc::compiler {
 
 struct CompileResult {
     CompiledResources resources;

@@ -7,13 +7,13 @@
 
 #include "../resources.h"
 
-namespace rcc {
+namespace vorn::rc::compiler {
 
 struct CompiledResources {
-    std::vector<rc::DialogTemplate> dialogs;     // script order
+    std::vector<vorn::rc::DialogTemplate> dialogs;     // script order
     std::map<int, std::string> strings;
-    std::vector<rc::BitmapResource> bitmaps;     // script order
-    std::vector<rc::BitmapResource> icons;       // script order; an icon file's images in its order, one
+    std::vector<vorn::rc::BitmapResource> bitmaps;     // script order
+    std::vector<vorn::rc::BitmapResource> icons;       // script order; an icon file's images in its order, one
                                                  // entry each, all with the icon's id
 };
 

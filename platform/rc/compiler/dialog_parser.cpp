@@ -2,7 +2,7 @@
 
 #include "../ascii_upper.h"
 
-namespace rcc {
+namespace vorn::rc::compiler {
 
 namespace {
 
@@ -45,7 +45,7 @@ uint32_t StyleOf(const std::vector<const char*>& names, const SymbolTable& symbo
 // The predefined window classes are known by their upper-case names.
 std::string ClassName(const std::string& written)
 {
-    const std::string upper = rc::AsciiUpper(written);
+    const std::string upper = vorn::rc::AsciiUpper(written);
     for (const char* known : { "BUTTON", "EDIT", "STATIC", "LISTBOX", "SCROLLBAR", "COMBOBOX" }) {
         if (upper == known)
             return upper;
@@ -69,7 +69,7 @@ std::string ReadTextOrImage(TokenCursor& cursor)
     return name;
 }
 
-void ReadRect(TokenCursor& cursor, rc::DialogItem& item)
+void ReadRect(TokenCursor& cursor, vorn::rc::DialogItem& item)
 {
     item.x = ReadInt(cursor);
     cursor.ExpectPunct(',');
@@ -80,7 +80,7 @@ void ReadRect(TokenCursor& cursor, rc::DialogItem& item)
     item.cy = ReadInt(cursor);
 }
 
-void ReadStyleTail(TokenCursor& cursor, rc::DialogItem& item)
+void ReadStyleTail(TokenCursor& cursor, vorn::rc::DialogItem& item)
 {
     if (!cursor.TakePunct(','))
         return;
@@ -90,7 +90,7 @@ void ReadStyleTail(TokenCursor& cursor, rc::DialogItem& item)
 }
 
 // class, style, x, y, cx, cy [, exstyle] of a CONTROL statement.
-void ReadGenericTail(TokenCursor& cursor, rc::DialogItem& item)
+void ReadGenericTail(TokenCursor& cursor, vorn::rc::DialogItem& item)
 {
     const Token& cls = cursor.Next();
     if (cls.kind != TokenKind::String && cls.kind != TokenKind::Identifier)
@@ -105,7 +105,7 @@ void ReadGenericTail(TokenCursor& cursor, rc::DialogItem& item)
 }
 
 // x, y [, cx, cy [, style [, exstyle]]] of an ICON statement: an icon sizes itself.
-void ReadImageTail(TokenCursor& cursor, rc::DialogItem& item)
+void ReadImageTail(TokenCursor& cursor, vorn::rc::DialogItem& item)
 {
     item.x = ReadInt(cursor);
     cursor.ExpectPunct(',');
@@ -118,10 +118,10 @@ void ReadImageTail(TokenCursor& cursor, rc::DialogItem& item)
     ReadStyleTail(cursor, item);
 }
 
-rc::DialogItem ParseControl(TokenCursor& cursor, const ControlStatement& statement)
+vorn::rc::DialogItem ParseControl(TokenCursor& cursor, const ControlStatement& statement)
 {
     const SourcePlace where = cursor.Next().where;
-    rc::DialogItem item { 0, statement.className ? statement.className : "", "", 0, 0, 0, 0, 0, 0 };
+    vorn::rc::DialogItem item { 0, statement.className ? statement.className : "", "", 0, 0, 0, 0, 0, 0 };
     item.style = StyleOf({ "WS_CHILD", "WS_VISIBLE" }, cursor.Symbols(), where)
         | StyleOf(statement.defaultStyles, cursor.Symbols(), where);
     if (statement.form != Form::NoText) {
@@ -165,7 +165,7 @@ bool TakeEnd(TokenCursor& cursor)
     return cursor.TakeKeyword("END") || cursor.TakePunct('}');
 }
 
-void ParseFont(TokenCursor& cursor, rc::DialogTemplate& dialog)
+void ParseFont(TokenCursor& cursor, vorn::rc::DialogTemplate& dialog)
 {
     dialog.pointSize = ReadInt(cursor);
     cursor.ExpectPunct(',');
@@ -182,7 +182,7 @@ struct DialogStyles {
 };
 
 // STYLE, EXSTYLE, CAPTION, FONT and LANGUAGE, up to BEGIN.
-void ParseOptions(TokenCursor& cursor, rc::DialogTemplate& dialog, DialogStyles& styles)
+void ParseOptions(TokenCursor& cursor, vorn::rc::DialogTemplate& dialog, DialogStyles& styles)
 {
     const SymbolTable& symbols = cursor.Symbols();
     for (;;) {
@@ -212,9 +212,9 @@ void ParseOptions(TokenCursor& cursor, rc::DialogTemplate& dialog, DialogStyles&
 
 }
 
-rc::DialogTemplate ParseDialog(TokenCursor& cursor, int id)
+vorn::rc::DialogTemplate ParseDialog(TokenCursor& cursor, int id)
 {
-    rc::DialogTemplate dialog { id, "", 0, 0, 0, 0, 0, 0, 0, "", {} };
+    vorn::rc::DialogTemplate dialog { id, "", 0, 0, 0, 0, 0, 0, 0, "", {} };
     const SourcePlace where = cursor.Peek().where;
     dialog.x = ReadInt(cursor);
     cursor.ExpectPunct(',');

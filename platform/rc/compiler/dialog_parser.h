@@ -4,9 +4,9 @@
 #include "../resources.h"
 #include "expressions.h"
 
-namespace rcc {
+namespace vorn::rc::compiler {
 
 // Reads from just behind the DIALOG / DIALOGEX keyword to the closing END.
-rc::DialogTemplate ParseDialog(TokenCursor& cursor, int id);
+vorn::rc::DialogTemplate ParseDialog(TokenCursor& cursor, int id);
 
 }

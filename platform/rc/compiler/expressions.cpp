@@ -1,6 +1,6 @@
 #include "expressions.h"
 
-namespace rcc {
+namespace vorn::rc::compiler {
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "symbols.h"
 #include "tokens.h"
 
-namespace rcc {
+namespace vorn::rc::compiler {
 
 class TokenCursor {
 public:

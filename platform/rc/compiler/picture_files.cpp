@@ -5,7 +5,7 @@
 
 #include "compile_error.h"
 
-namespace rcc {
+namespace vorn::rc::compiler {
 
 namespace {
 
@@ -71,7 +71,7 @@ uint32_t PixelAt(const ByteReader& in, size_t row, int x, int bits, const std::v
     return palette[index];
 }
 
-rc::Image DecodeDib(const ByteReader& in, const DibLayout& layout, DibRows* rows = nullptr)
+vorn::rc::Image DecodeDib(const ByteReader& in, const DibLayout& layout, DibRows* rows = nullptr)
 {
     const size_t info = layout.infoAt;
     const uint32_t headerSize = in.U32(info);
@@ -104,7 +104,7 @@ rc::Image DecodeDib(const ByteReader& in, const DibLayout& layout, DibRows* rows
     if (rows)
         *rows = DibRows { pixels, stride, topDown };
 
-    rc::Image image { static_cast<int>(width), static_cast<int>(height), bits, {} };
+    vorn::rc::Image image { static_cast<int>(width), static_cast<int>(height), bits, {} };
     image.pixels.reserve(static_cast<size_t>(width * height));
     for (int64_t y = 0; y < height; ++y) {
         const int64_t stored = topDown ? y : height - 1 - y;
@@ -117,7 +117,7 @@ rc::Image DecodeDib(const ByteReader& in, const DibLayout& layout, DibRows* rows
 
 // A 32-bit image's own alpha bytes; empty when they are all 0, as in images written
 // before alpha existed, whose AND mask then holds the transparency.
-std::vector<uint8_t> AlphaChannel(const ByteReader& in, const DibRows& rows, const rc::Image& image)
+std::vector<uint8_t> AlphaChannel(const ByteReader& in, const DibRows& rows, const vorn::rc::Image& image)
 {
     std::vector<uint8_t> alpha;
     bool any = false;
@@ -132,7 +132,7 @@ std::vector<uint8_t> AlphaChannel(const ByteReader& in, const DibRows& rows, con
 }
 
 // The AND mask follows the colour rows, one bit per pixel, set where the icon is clear.
-std::vector<uint8_t> MaskAlpha(const ByteReader& in, const DibRows& rows, const rc::Image& image)
+std::vector<uint8_t> MaskAlpha(const ByteReader& in, const DibRows& rows, const vorn::rc::Image& image)
 {
     const size_t stride = static_cast<size_t>((image.width + 31) / 32 * 4);
     const size_t maskAt = rows.at + rows.stride * static_cast<size_t>(image.height);
@@ -148,13 +148,13 @@ std::vector<uint8_t> MaskAlpha(const ByteReader& in, const DibRows& rows, const 
     return alpha;
 }
 
-rc::Image DecodeIconImage(const ByteReader& in, size_t imageAt)
+vorn::rc::Image DecodeIconImage(const ByteReader& in, size_t imageAt)
 {
     in.Need(imageAt, 8);
     if (in.U32(imageAt) == 0x474E5089u)  // "\x89PNG"
         in.Fail("holds a PNG image; only bitmap images are read");
     DibRows rows;
-    rc::Image image = DecodeDib(in, DibLayout { imageAt, 0, true }, &rows);
+    vorn::rc::Image image = DecodeDib(in, DibLayout { imageAt, 0, true }, &rows);
     if (image.bitsPerPixel == 32)
         image.alpha = AlphaChannel(in, rows, image);
     if (image.alpha.empty())
@@ -164,7 +164,7 @@ rc::Image DecodeIconImage(const ByteReader& in, size_t imageAt)
 
 }
 
-rc::Image DecodeBmpFile(const std::string& bytes, const std::string& what)
+vorn::rc::Image DecodeBmpFile(const std::string& bytes, const std::string& what)
 {
     const ByteReader in(bytes, what);
     if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M')
@@ -172,7 +172,7 @@ rc::Image DecodeBmpFile(const std::string& bytes, const std::string& what)
     return DecodeDib(in, DibLayout { 14, in.U32(10), false });
 }
 
-std::vector<rc::Image> DecodeIcoFile(const std::string& bytes, const std::string& what)
+std::vector<vorn::rc::Image> DecodeIcoFile(const std::string& bytes, const std::string& what)
 {
     const ByteReader in(bytes, what);
     if (in.U16(0) != 0 || in.U16(2) != 1)
@@ -180,7 +180,7 @@ std::vector<rc::Image> DecodeIcoFile(const std::string& bytes, const std::string
     const uint32_t count = in.U16(4);
     if (count == 0)
         in.Fail("holds no image");
-    std::vector<rc::Image> images;
+    std::vector<vorn::rc::Image> images;
     for (uint32_t i = 0; i < count; ++i)
         images.push_back(DecodeIconImage(in, in.U32(6 + 16 * i + 12)));
     return images;

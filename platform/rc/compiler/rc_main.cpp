@@ -58,10 +58,10 @@ void WriteFile(const std::string& path, const std::string& text)
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out << text;
         if (!out.flush())
-            throw rcc::CompileError("cannot write '" + temporary + "'");
+            throw vorn::rc::compiler::CompileError("cannot write '" + temporary + "'");
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0)
-        throw rcc::CompileError("cannot replace '" + path + "'");
+        throw vorn::rc::compiler::CompileError("cannot replace '" + path + "'");
 }
 
 std::string Depfile(const std::string& target, const std::vector<std::string>& inputs)
@@ -82,12 +82,12 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        const rcc::CompileResult result = rcc::CompileScript(options.script, options.includeDirs);
+        const vorn::rc::compiler::CompileResult result = vorn::rc::compiler::CompileScript(options.script, options.includeDirs);
         const std::string scriptName = options.script.substr(options.script.find_last_of('/') + 1);
-        WriteFile(options.output, rcc::WriteSource(result.resources, scriptName));
+        WriteFile(options.output, vorn::rc::compiler::WriteSource(result.resources, scriptName));
         if (!options.depfile.empty())
             WriteFile(options.depfile, Depfile(options.output, result.inputs));
-    } catch (const rcc::CompileError& error) {
+    } catch (const vorn::rc::compiler::CompileError& error) {
         std::fprintf(stderr, "vorn_rc: %s\n", error.what());
         return 1;
     }

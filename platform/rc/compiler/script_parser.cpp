@@ -4,7 +4,7 @@
 #include "dialog_parser.h"
 #include "expressions.h"
 
-namespace rcc {
+namespace vorn::rc::compiler {
 
 namespace {
 
@@ -99,7 +99,7 @@ ResourceKey ScriptParser::ReadKey()
     else if (token.kind == TokenKind::Identifier && m_symbols.IsDefined(token.text))
         key.id = static_cast<int>(m_symbols.Value(token.text, token.where));
     else if (token.kind == TokenKind::Identifier || token.kind == TokenKind::String)
-        key.name = rc::AsciiUpper(token.text);
+        key.name = vorn::rc::AsciiUpper(token.text);
     else
         throw CompileError(token.where, "expected a resource name or number");
     return key;
@@ -111,7 +111,7 @@ void ScriptParser::ParseResource(const ResourceKey& key)
     if (m_cursor.TakeKeyword("DIALOG") || m_cursor.TakeKeyword("DIALOGEX")) {
         if (!key.name.empty())
             throw CompileError(key.where, "dialog " + key.name + " needs a number");
-        for (const rc::DialogTemplate& dialog : m_result.dialogs) {
+        for (const vorn::rc::DialogTemplate& dialog : m_result.dialogs) {
             if (dialog.id == key.id)
                 throw CompileError(key.where, "dialog " + key.Describe() + " is defined twice");
         }
@@ -127,15 +127,15 @@ void ScriptParser::ParseResource(const ResourceKey& key)
 
 void ScriptParser::AddPicture(const ResourceKey& key, PictureKind kind)
 {
-    std::vector<rc::BitmapResource>& list = kind == PictureKind::Bitmap ? m_result.bitmaps : m_result.icons;
-    for (const rc::BitmapResource& existing : list) {
+    std::vector<vorn::rc::BitmapResource>& list = kind == PictureKind::Bitmap ? m_result.bitmaps : m_result.icons;
+    for (const vorn::rc::BitmapResource& existing : list) {
         if (existing.id == key.id && existing.name == key.name)
             throw CompileError(key.where, "picture " + key.Describe() + " is defined twice");
     }
     const SourcePlace where = m_cursor.Peek().where;
     const std::string fileName = m_cursor.ExpectString("a picture file name");
-    for (rc::Image& image : m_loadPicture(fileName, kind, where))
-        list.push_back(rc::BitmapResource { key.id, key.name, std::move(image) });
+    for (vorn::rc::Image& image : m_loadPicture(fileName, kind, where))
+        list.push_back(vorn::rc::BitmapResource { key.id, key.name, std::move(image) });
 }
 
 }

@@ -10,13 +10,13 @@
 #include "symbols.h"
 #include "tokens.h"
 
-namespace rcc {
+namespace vorn::rc::compiler {
 
 enum class PictureKind { Bitmap, Icon };
 
 // Reads and decodes a picture file named in the script (as written there).
 // A bitmap file gives one image, an icon file every image it holds.
-using PictureLoader = std::function<std::vector<rc::Image>(const std::string& fileName, PictureKind kind, const SourcePlace& where)>;
+using PictureLoader = std::function<std::vector<vorn::rc::Image>(const std::string& fileName, PictureKind kind, const SourcePlace& where)>;
 
 CompiledResources ParseScript(const std::vector<Token>& tokens, const SymbolTable& symbols, const PictureLoader& loadPicture);
 

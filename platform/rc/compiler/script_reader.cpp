@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace rcc {
+namespace vorn::rc::compiler {
 
 namespace {
 

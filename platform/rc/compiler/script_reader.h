@@ -9,7 +9,7 @@
 #include "symbols.h"
 #include "tokens.h"
 
-namespace rcc {
+namespace vorn::rc::compiler {
 
 class ScriptReader {
 public:

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
-namespace rcc {
+namespace vorn::rc::compiler {
 
 namespace {
 
@@ -33,13 +33,13 @@ std::string Hex(uint32_t value)
     return text;
 }
 
-void WriteDialogs(std::ostream& out, const std::vector<rc::DialogTemplate>& dialogs)
+void WriteDialogs(std::ostream& out, const std::vector<vorn::rc::DialogTemplate>& dialogs)
 {
-    for (const rc::DialogTemplate& dialog : dialogs) {
+    for (const vorn::rc::DialogTemplate& dialog : dialogs) {
         if (dialog.items.empty())
             continue;
         out << "const Item kDialog" << dialog.id << "Items[] = {\n";
-        for (const rc::DialogItem& item : dialog.items) {
+        for (const vorn::rc::DialogItem& item : dialog.items) {
             out << "    { " << item.id << ", " << Quoted(item.className) << ", " << Quoted(item.text) << ", "
                 << item.x << ", " << item.y << ", " << item.cx << ", " << item.cy << ", "
                 << Hex(item.style) << ", " << Hex(item.exStyle) << " },\n";
@@ -49,7 +49,7 @@ void WriteDialogs(std::ostream& out, const std::vector<rc::DialogTemplate>& dial
     if (dialogs.empty())
         return;
     out << "const Dialog kDialogs[] = {\n";
-    for (const rc::DialogTemplate& dialog : dialogs) {
+    for (const vorn::rc::DialogTemplate& dialog : dialogs) {
         const std::string items = dialog.items.empty() ? "nullptr" : "kDialog" + std::to_string(dialog.id) + "Items";
         out << "    { " << dialog.id << ", " << Quoted(dialog.caption) << ", "
             << dialog.x << ", " << dialog.y << ", " << dialog.cx << ", " << dialog.cy << ", "
@@ -70,7 +70,7 @@ void WriteStrings(std::ostream& out, const std::map<int, std::string>& strings)
     out << "};\n\n";
 }
 
-void WritePictures(std::ostream& out, const std::vector<rc::BitmapResource>& pictures, const std::string& prefix)
+void WritePictures(std::ostream& out, const std::vector<vorn::rc::BitmapResource>& pictures, const std::string& prefix)
 {
     for (size_t n = 0; n < pictures.size(); ++n) {
         const std::vector<uint32_t>& pixels = pictures[n].image.pixels;
@@ -90,7 +90,7 @@ void WritePictures(std::ostream& out, const std::vector<rc::BitmapResource>& pic
         return;
     out << "const Picture k" << prefix << "s[] = {\n";
     for (size_t n = 0; n < pictures.size(); ++n) {
-        const rc::BitmapResource& picture = pictures[n];
+        const vorn::rc::BitmapResource& picture = pictures[n];
         out << "    { " << picture.id << ", " << Quoted(picture.name) << ", "
             << picture.image.width << ", " << picture.image.height << ", " << picture.image.bitsPerPixel << ", "
             << "k" << prefix << n << "Pixels, "
@@ -111,7 +111,7 @@ std::string WriteSource(const CompiledResources& resources, const std::string& s
     std::ostringstream out;
     out << "// Compiled by vorn_rc from " << scriptName << ". Edit the script, not this file.\n"
         << "#include \"raw_tables.h\"\n\n"
-        << "namespace rc::raw {\n\nnamespace {\n\n";
+        << "namespace vorn::rc::raw {\n\nnamespace {\n\n";
     WriteDialogs(out, resources.dialogs);
     WriteStrings(out, resources.strings);
     WritePictures(out, resources.bitmaps, "Bitmap");

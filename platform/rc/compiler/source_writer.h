@@ -1,11 +1,11 @@
-// Writes compiled resources as a C++ source that defines rc::raw::CompiledTables().
+// Writes compiled resources as a C++ source that defines vorn::rc::raw::CompiledTables().
 #pragma once
 
 #include <string>
 
 #include "compiled_resources.h"
 
-namespace rcc {
+namespace vorn::rc::compiler {
 
 std::string WriteSource(const CompiledResources& resources, const std::string& scriptName);
 

@@ -3,7 +3,7 @@
 #include "expressions.h"
 #include "tokens.h"
 
-namespace rcc {
+namespace vorn::rc::compiler {
 
 void SymbolTable::Define(const std::string& name, const std::string& body, const SourcePlace& where)
 {

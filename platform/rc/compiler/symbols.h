@@ -9,7 +9,7 @@
 
 #include "compile_error.h"
 
-namespace rcc {
+namespace vorn::rc::compiler {
 
 class SymbolTable {
 public:

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-namespace rcc {
+namespace vorn::rc::compiler {
 
 namespace {
 

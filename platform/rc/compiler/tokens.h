@@ -7,7 +7,7 @@
 
 #include "compile_error.h"
 
-namespace rcc {
+namespace vorn::rc::compiler {
 
 enum class TokenKind { Identifier, Number, String, Punct, End };
 

@@ -14,7 +14,7 @@ namespace {
 using vorn::audio::End;
 using vorn::audio::SoundId;
 using vorn::audio::Status;
-using namespace wavtest;
+using namespace vorn::test;
 
 enum class Action {
     OpenShort,     // 50 ms
@@ -43,7 +43,7 @@ void PrintTo(const ContractCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class BackendContract : public testing::TestWithParam<ContractCase> {
+class BackendContract : public ::testing::TestWithParam<ContractCase> {
 protected:
     void SetUp() override
     {
@@ -125,7 +125,7 @@ const ContractCase kContractCases[] = {
         { End::Finished, End::Aborted } },
 };
 
-INSTANTIATE_TEST_SUITE_P(Sequences, BackendContract, testing::ValuesIn(kContractCases),
+INSTANTIATE_TEST_SUITE_P(Sequences, BackendContract, ::testing::ValuesIn(kContractCases),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Backend, UnknownSoundIsRefused)
@@ -153,7 +153,7 @@ TEST(Backend, EveryWavFlavourThatLibsndfileWritesOpensAndPlays)
     for (Layout layout : layouts) {
         if (!CanWrite({ "any", format }, layout.channels, layout.rate))
             continue;
-        SCOPED_TRACE(testing::Message() << std::hex << format << std::dec << " " << layout.channels << " channels");
+        SCOPED_TRACE(::testing::Message() << std::hex << format << std::dec << " " << layout.channels << " channels");
         std::string path = dir.Path("flavour.wav");
         WriteNoiseWav(path, { "any", format }, layout.channels, layout.rate, 1000, 3);
         NoticeLog log;

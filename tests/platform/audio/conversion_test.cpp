@@ -15,7 +15,7 @@ namespace {
 
 using vorn::audio::DeviceFrames;
 using vorn::audio::Status;
-using namespace wavtest;
+using namespace vorn::test;
 
 std::vector<float> ReadAll(DeviceFrames& frames)
 {
@@ -83,7 +83,7 @@ void PrintTo(const ConversionCase& c, std::ostream* os)
     *os << c.rate << " Hz, " << c.channels << " channels to " << c.outputRate << " Hz";
 }
 
-class Conversion : public testing::TestWithParam<ConversionCase> { };
+class Conversion : public ::testing::TestWithParam<ConversionCase> { };
 
 TEST_P(Conversion, KeepsLengthPitchAndCleanness)
 {
@@ -116,7 +116,7 @@ std::vector<ConversionCase> AllCases()
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(RatesAndChannels, Conversion, testing::ValuesIn(AllCases()), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(RatesAndChannels, Conversion, ::testing::ValuesIn(AllCases()), [](const auto& info) {
     return std::to_string(info.param.rate) + "Hz" + std::to_string(info.param.channels) + "ch_to_"
         + std::to_string(info.param.outputRate);
 });

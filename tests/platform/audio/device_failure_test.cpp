@@ -15,7 +15,7 @@ namespace {
 using vorn::audio::End;
 using vorn::audio::SoundId;
 using vorn::audio::Status;
-using namespace wavtest;
+using namespace vorn::test;
 
 TEST(DeviceFailure, EndsThePlayWithFailedAndTheNextOpenRecovers)
 {

@@ -14,7 +14,7 @@ namespace {
 using vorn::audio::End;
 using vorn::audio::SoundId;
 using vorn::audio::Status;
-using namespace wavtest;
+using namespace vorn::test;
 
 struct OutputCase {
     const char* what;

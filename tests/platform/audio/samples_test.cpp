@@ -19,12 +19,12 @@ using vorn::audio::kPeriodFrames;
 using vorn::audio::kStartHoldFrames;
 using vorn::audio::SoundId;
 using vorn::audio::Status;
-using namespace wavtest;
+using namespace vorn::test;
 
 // More than the lead decoding keeps ahead of the device, with room for its latency.
 constexpr size_t kTailFrames = 11025;
 
-class Samples : public testing::Test {
+class Samples : public ::testing::Test {
 protected:
     Samples() : m_capture(DiskCapture::Instance()) { }
 
@@ -49,7 +49,7 @@ void PrintTo(const ExactCase& c, std::ostream* os)
     *os << c.format.name << " " << c.channels << " channels";
 }
 
-class ExactSamples : public Samples, public testing::WithParamInterface<ExactCase> { };
+class ExactSamples : public Samples, public ::testing::WithParamInterface<ExactCase> { };
 
 TEST_P(ExactSamples, FileAtTheDeviceRateComesOutBitForBit)
 {
@@ -73,7 +73,7 @@ const ExactCase kExactCases[] = {
     { { "Extensible", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16 }, 2 },
 };
 
-INSTANTIATE_TEST_SUITE_P(Formats, ExactSamples, testing::ValuesIn(kExactCases),
+INSTANTIATE_TEST_SUITE_P(Formats, ExactSamples, ::testing::ValuesIn(kExactCases),
     [](const auto& info) { return std::string(info.param.format.name); });
 
 TEST_F(Samples, FilesPlayedOneAfterTheOtherFollowSampleForSample)
@@ -167,7 +167,7 @@ void PrintTo(const ResampledCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class ResampledSamples : public Samples, public testing::WithParamInterface<ResampledCase> { };
+class ResampledSamples : public Samples, public ::testing::WithParamInterface<ResampledCase> { };
 
 TEST_P(ResampledSamples, KeepsPitchLevelAndLength)
 {
@@ -205,7 +205,7 @@ const ResampledCase kResampledCases[] = {
     { "Stereo96000", 96000, 2 },
 };
 
-INSTANTIATE_TEST_SUITE_P(Rates, ResampledSamples, testing::ValuesIn(kResampledCases),
+INSTANTIATE_TEST_SUITE_P(Rates, ResampledSamples, ::testing::ValuesIn(kResampledCases),
     [](const auto& info) { return std::string(info.param.name); });
 
 }

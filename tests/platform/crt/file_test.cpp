@@ -36,7 +36,7 @@ protected:
         return st.st_mode & 07777;
     }
 
-    vtest::TempFolder m_folder { "vorn-file" };
+    vorn::test::TempFolder m_folder { "vorn-file" };
     const std::string m_dir { m_folder.Path() };
 };
 
@@ -136,7 +136,7 @@ TEST_F(FileTest, ShareFlagsAdmitOrRefuseASecondOpen)
     std::string path = PathOf("shared");
     WriteRaw(path, "keep");
     for (const ShareCase& c : kShareCases) {
-        SCOPED_TRACE(testing::Message() << std::hex << c.first << " then " << c.second);
+        SCOPED_TRACE(::testing::Message() << std::hex << c.first << " then " << c.second);
         CFile first;
         ASSERT_TRUE(first.Open(path.c_str(), c.first));
         CFile second;

@@ -68,7 +68,7 @@ protected:
         return CFileException::none;
     }
 
-    vtest::TempFolder m_folder { "vorn-mirror" };
+    vorn::test::TempFolder m_folder { "vorn-mirror" };
     const std::string m_dir { m_folder.Path() };
 };
 

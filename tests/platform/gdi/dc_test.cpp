@@ -35,17 +35,17 @@ TEST(DCTest, ResolutionIsTheScreens)
     display.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
     CDC dc;
     dc.CreateCompatibleDC(&display);
-    EXPECT_EQ(display.GetDeviceCaps(LOGPIXELSY), qtfonts::ScreenDpi());
-    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSY), qtfonts::ScreenDpi());
-    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), qtfonts::ScreenDpi());
+    EXPECT_EQ(display.GetDeviceCaps(LOGPIXELSY), vorn::qt::ScreenDpi());
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSY), vorn::qt::ScreenDpi());
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), vorn::qt::ScreenDpi());
     EXPECT_EQ(dc.GetDeviceCaps(BITSPIXEL), 32);
 }
 
 TEST(DCTest, CallsOnAnEmptyDCFail)
 {
     CDC dc;
-    EXPECT_EQ(dc.GetTextColor(), gdi::kInvalidColor);
-    EXPECT_EQ(dc.SetBkColor(0), gdi::kInvalidColor);
+    EXPECT_EQ(dc.GetTextColor(), vorn::gdi::kInvalidColor);
+    EXPECT_EQ(dc.SetBkColor(0), vorn::gdi::kInvalidColor);
     EXPECT_EQ(dc.GetBkMode(), 0);
     EXPECT_EQ(dc.GetTextExtent("a.wav").cx, 0);
     EXPECT_FALSE(dc.TextOut(0, 0, "a.wav"));
@@ -146,21 +146,21 @@ TEST(DCTest, FromHandleGivesTheAttachedObjectOrOneThatLivesWithTheHandle)
     EXPECT_EQ(CDC::FromHandle(dc.GetSafeHdc()), &dc);
     EXPECT_EQ(CDC::FromHandle(nullptr), nullptr);
 
-    HDC hDC = gdi::CreateMemoryDC(nullptr);
+    HDC hDC = vorn::gdi::CreateMemoryDC(nullptr);
     CDC* pTemporary = CDC::FromHandle(hDC);
     ASSERT_NE(pTemporary, nullptr);
     EXPECT_EQ(pTemporary->GetSafeHdc(), hDC);
     EXPECT_EQ(CDC::FromHandle(hDC), pTemporary);
     pTemporary->SetTextColor(RGB(0, 128, 152));
-    EXPECT_EQ(gdi::GetTextColor(hDC), RGB(0, 128, 152));
-    int nLive = gdi::LiveDCCount();
-    EXPECT_TRUE(gdi::DeleteDC(hDC));
-    EXPECT_EQ(gdi::LiveDCCount(), nLive - 1);
+    EXPECT_EQ(vorn::gdi::GetTextColor(hDC), RGB(0, 128, 152));
+    int nLive = vorn::gdi::LiveDCCount();
+    EXPECT_TRUE(vorn::gdi::DeleteDC(hDC));
+    EXPECT_EQ(vorn::gdi::LiveDCCount(), nLive - 1);
 }
 
 TEST(DCTest, AttachAndDetach)
 {
-    HDC hDC = gdi::CreateMemoryDC(nullptr);
+    HDC hDC = vorn::gdi::CreateMemoryDC(nullptr);
     {
         CDC dc;
         ASSERT_TRUE(dc.Attach(hDC));
@@ -169,19 +169,19 @@ TEST(DCTest, AttachAndDetach)
         EXPECT_EQ(dc.Detach(), hDC);
         EXPECT_EQ(dc.GetSafeHdc(), nullptr);
     }
-    EXPECT_EQ(gdi::GetBkMode(hDC), OPAQUE) << "a detached DC outlives the object";
+    EXPECT_EQ(vorn::gdi::GetBkMode(hDC), OPAQUE) << "a detached DC outlives the object";
     {
         CDC dc;
         dc.Attach(hDC);
     }
-    EXPECT_EQ(gdi::GetBkMode(hDC), 0) << "an attached DC dies with the object";
+    EXPECT_EQ(vorn::gdi::GetBkMode(hDC), 0) << "an attached DC dies with the object";
 }
 
 // As in a paint: WM_ERASEBKGND's handler gets a temporary CDC, then OnPaint's CPaintDC
 // takes the same DC for a while.
 TEST(DCTest, ATemporaryWrapperOutlastsAnAttachedOne)
 {
-    HDC hDC = gdi::CreateMemoryDC(nullptr);
+    HDC hDC = vorn::gdi::CreateMemoryDC(nullptr);
     CDC* pTemporary = CDC::FromHandle(hDC);
     {
         CDC dc;
@@ -192,26 +192,26 @@ TEST(DCTest, ATemporaryWrapperOutlastsAnAttachedOne)
         dc.Detach();
     }
     EXPECT_EQ(CDC::FromHandle(hDC), pTemporary);
-    EXPECT_TRUE(gdi::DeleteDC(hDC)) << "and the temporary object goes with the DC";
+    EXPECT_TRUE(vorn::gdi::DeleteDC(hDC)) << "and the temporary object goes with the DC";
 }
 
 TEST(DCTest, DCsDeletedInAnyOrderLeaveTheOthersWorking)
 {
-    int nLive = gdi::LiveDCCount();
+    int nLive = vorn::gdi::LiveDCCount();
     HDC dcs[5];
     for (int i = 0; i < 5; ++i) {
-        dcs[i] = gdi::CreateMemoryDC(nullptr);
+        dcs[i] = vorn::gdi::CreateMemoryDC(nullptr);
         ASSERT_NE(dcs[i], nullptr);
-        gdi::SetBkColor(dcs[i], RGB(i, 0, 0));
+        vorn::gdi::SetBkColor(dcs[i], RGB(i, 0, 0));
     }
     for (int i : { 1, 3, 0 })
-        EXPECT_TRUE(gdi::DeleteDC(dcs[i]));
-    EXPECT_EQ(gdi::LiveDCCount(), nLive + 2);
+        EXPECT_TRUE(vorn::gdi::DeleteDC(dcs[i]));
+    EXPECT_EQ(vorn::gdi::LiveDCCount(), nLive + 2);
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         bool deleted = i == 0 || i == 1 || i == 3;
-        EXPECT_EQ(gdi::GetBkColor(dcs[i]), deleted ? gdi::kInvalidColor : RGB(i, 0, 0));
-        EXPECT_EQ(gdi::DeleteDC(dcs[i]), deleted ? FALSE : TRUE);
+        EXPECT_EQ(vorn::gdi::GetBkColor(dcs[i]), deleted ? vorn::gdi::kInvalidColor : RGB(i, 0, 0));
+        EXPECT_EQ(vorn::gdi::DeleteDC(dcs[i]), deleted ? FALSE : TRUE);
     }
-    EXPECT_EQ(gdi::LiveDCCount(), nLive);
+    EXPECT_EQ(vorn::gdi::LiveDCCount(), nLive);
 }

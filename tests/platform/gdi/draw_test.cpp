@@ -6,9 +6,9 @@
 #include "platform/gdi/gdi_calls.h"
 #include "platform/rc/resources.h"
 
-using gditest::AllPixels;
-using gditest::Canvas;
-using gditest::PixelAt;
+using vorn::test::gdi::AllPixels;
+using vorn::test::gdi::Canvas;
+using vorn::test::gdi::PixelAt;
 
 namespace {
 
@@ -19,7 +19,7 @@ const COLORREF kBlue = RGB(0, 0, 255);
 // The columns that hold a pixel other than crBack, as [first, last]; {-1, -1} for none.
 std::pair<int, int> InkColumns(const CBitmap& bitmap, COLORREF crBack)
 {
-    const QImage* image = qtgdi::ImageOf(gdi::SurfaceOf(bitmap));
+    const QImage* image = vorn::qt::ImageOf(vorn::gdi::SurfaceOf(bitmap));
     int first = -1, last = -1;
     for (int x = 0; x < image->width(); ++x)
         for (int y = 0; y < image->height(); ++y)
@@ -47,7 +47,7 @@ void FillPattern(Canvas& canvas, int nWidth, int nHeight)
 
 uint64_t StampOf(const CBitmap& bitmap)
 {
-    return gdi::PixelStampOf(static_cast<HBITMAP>(bitmap.GetSafeHandle()));
+    return vorn::gdi::PixelStampOf(static_cast<HBITMAP>(bitmap.GetSafeHandle()));
 }
 
 }
@@ -179,8 +179,8 @@ TEST(DrawTest, ARepeatedCopyChangesNothingButACopyOverChangedPixelsIsMade)
             false },
         { "the source filled", [](Canvas& source, Canvas&) { source.dc.FillSolidRect(0, 0, 8, 1, kRed); }, false },
         { "an icon on the destination", [](Canvas&, Canvas& dest) {
-             rc::Image red { 1, 1, 24, { 0xFF0000 } };
-             dest.dc.DrawIcon(0, 0, gdi::CreateIcon(red));
+             vorn::rc::Image red { 1, 1, 24, { 0xFF0000 } };
+             dest.dc.DrawIcon(0, 0, vorn::gdi::CreateIcon(red));
          },
             false },
     };
@@ -206,7 +206,7 @@ TEST(DrawTest, EveryBitmapHasAStampOfItsOwn)
     Canvas second(4, 4, kBack);
     EXPECT_NE(StampOf(first.bitmap), 0u);
     EXPECT_NE(StampOf(first.bitmap), StampOf(second.bitmap));
-    EXPECT_EQ(gdi::PixelStampOf(nullptr), 0u);
+    EXPECT_EQ(vorn::gdi::PixelStampOf(nullptr), 0u);
 }
 
 TEST(DrawTest, BitBltRefusesWhatItCannotCopy)

@@ -7,12 +7,12 @@
 #include "platform/gdi/for_desktop.h"
 #include "platform/qt/qt_gdi.h"
 
-namespace gditest {
+namespace vorn::test::gdi {
 
 // A pixel as a COLORREF, so that it compares with the colours the program uses.
 inline COLORREF PixelAt(const CBitmap& bitmap, int x, int y)
 {
-    const QImage* image = qtgdi::ImageOf(gdi::SurfaceOf(bitmap));
+    const QImage* image = vorn::qt::ImageOf(vorn::gdi::SurfaceOf(bitmap));
     QRgb rgb = image->pixel(x, y);
     return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
 }

@@ -6,8 +6,8 @@
 #include "platform/rc/resources.h"
 #include "res/resource.h"
 
-using gditest::AllPixels;
-using gditest::PixelAt;
+using vorn::test::gdi::AllPixels;
+using vorn::test::gdi::PixelAt;
 
 TEST(ObjectsTest, CompatibleBitmapReportsItsSize)
 {
@@ -106,8 +106,8 @@ TEST(ObjectsTest, LoadBitmapOfAMissingResourceFails)
 
 TEST(ObjectsTest, WrappersReleaseWhatTheyHold)
 {
-    int nObjects = gdi::LiveObjectCount();
-    int nDCs = gdi::LiveDCCount();
+    int nObjects = vorn::gdi::LiveObjectCount();
+    int nDCs = vorn::gdi::LiveDCCount();
     {
         CDC display, dc;
         display.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
@@ -117,24 +117,24 @@ TEST(ObjectsTest, WrappersReleaseWhatTheyHold)
         CBrush brush(RGB(224, 200, 200));
         CFont font;
         font.CreatePointFont(90, "ＭＳ ゴシック", &dc);
-        EXPECT_EQ(gdi::LiveObjectCount(), nObjects + 3);
-        EXPECT_EQ(gdi::LiveDCCount(), nDCs + 2);
+        EXPECT_EQ(vorn::gdi::LiveObjectCount(), nObjects + 3);
+        EXPECT_EQ(vorn::gdi::LiveDCCount(), nDCs + 2);
         CBitmap* pOld = dc.SelectObject(&bitmap);
         dc.SelectObject(pOld);
-        EXPECT_EQ(gdi::LiveObjectCount(), nObjects + 3) << "the default objects are not counted";
+        EXPECT_EQ(vorn::gdi::LiveObjectCount(), nObjects + 3) << "the default objects are not counted";
     }
-    EXPECT_EQ(gdi::LiveObjectCount(), nObjects);
-    EXPECT_EQ(gdi::LiveDCCount(), nDCs);
+    EXPECT_EQ(vorn::gdi::LiveObjectCount(), nObjects);
+    EXPECT_EQ(vorn::gdi::LiveDCCount(), nDCs);
 }
 
 TEST(ObjectsTest, DeleteObjectReleasesOnce)
 {
-    int nObjects = gdi::LiveObjectCount();
+    int nObjects = vorn::gdi::LiveObjectCount();
     CBrush brush(RGB(1, 1, 1));
     EXPECT_TRUE(brush.DeleteObject());
     EXPECT_EQ(brush.GetSafeHandle(), nullptr);
     EXPECT_FALSE(brush.DeleteObject());
-    EXPECT_EQ(gdi::LiveObjectCount(), nObjects);
+    EXPECT_EQ(vorn::gdi::LiveObjectCount(), nObjects);
     EXPECT_TRUE(brush.CreateSolidBrush(RGB(2, 2, 2))) << "an emptied wrapper can make a new object";
 }
 
@@ -151,17 +151,17 @@ TEST(ObjectsTest, FromHandleAnswersThePermanentWrapperOfItsOwnKind)
 
 TEST(ObjectsTest, ATemporaryWrapperDiesWithItsHandle)
 {
-    int nObjects = gdi::LiveObjectCount();
-    HBRUSH hBrush = gdi::CreateSolidBrush(RGB(9, 8, 7));
+    int nObjects = vorn::gdi::LiveObjectCount();
+    HBRUSH hBrush = vorn::gdi::CreateSolidBrush(RGB(9, 8, 7));
     CBrush* pTemporary = CBrush::FromHandle(hBrush);
     ASSERT_NE(pTemporary, nullptr);
     EXPECT_EQ(CBrush::FromHandle(hBrush), pTemporary);
     COLORREF crColor = 0;
-    EXPECT_TRUE(gdi::BrushColorOf(*pTemporary, &crColor));
+    EXPECT_TRUE(vorn::gdi::BrushColorOf(*pTemporary, &crColor));
     EXPECT_EQ(crColor, RGB(9, 8, 7));
     EXPECT_TRUE(pTemporary->DeleteObject()) << "deletes the handle and, with it, the wrapper";
-    EXPECT_EQ(gdi::LiveObjectCount(), nObjects);
-    EXPECT_FALSE(gdi::BrushColorOf(hBrush, &crColor));
+    EXPECT_EQ(vorn::gdi::LiveObjectCount(), nObjects);
+    EXPECT_FALSE(vorn::gdi::BrushColorOf(hBrush, &crColor));
 }
 
 TEST(ObjectsTest, StockObjectsSurviveDeletion)
@@ -184,18 +184,18 @@ TEST(ObjectsTest, StockObjectsSurviveDeletion)
 
 TEST(ObjectsTest, IconsAreDrawnAtTheirPoint)
 {
-    rc::Image image { 2, 2, 24, { 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF } };
-    HICON hIcon = gdi::CreateIcon(image);
+    vorn::rc::Image image { 2, 2, 24, { 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF } };
+    HICON hIcon = vorn::gdi::CreateIcon(image);
     ASSERT_NE(hIcon, nullptr);
-    ASSERT_NE(qtgdi::ImageOf(gdi::SurfaceOfIcon(hIcon)), nullptr);
-    EXPECT_EQ(qtgdi::ImageOf(gdi::SurfaceOfIcon(hIcon))->size(), QSize(2, 2));
-    gditest::Canvas canvas(5, 5, RGB(224, 200, 200));
+    ASSERT_NE(vorn::qt::ImageOf(vorn::gdi::SurfaceOfIcon(hIcon)), nullptr);
+    EXPECT_EQ(vorn::qt::ImageOf(vorn::gdi::SurfaceOfIcon(hIcon))->size(), QSize(2, 2));
+    vorn::test::gdi::Canvas canvas(5, 5, RGB(224, 200, 200));
     EXPECT_TRUE(canvas.dc.DrawIcon(1, 2, hIcon));
     EXPECT_TRUE(AllPixels(canvas.bitmap, { 1, 2, 3, 4 }, RGB(0, 0, 255)));
     EXPECT_EQ(PixelAt(canvas.bitmap, 0, 2), RGB(224, 200, 200));
     EXPECT_EQ(PixelAt(canvas.bitmap, 3, 3), RGB(224, 200, 200));
     EXPECT_FALSE(canvas.dc.DrawIcon(0, 0, nullptr));
 
-    rc::Image broken { 4, 4, 24, { 1, 2 } };
-    EXPECT_EQ(gdi::CreateIcon(broken), nullptr) << "pixels that do not fill the size";
+    vorn::rc::Image broken { 4, 4, 24, { 1, 2 } };
+    EXPECT_EQ(vorn::gdi::CreateIcon(broken), nullptr) << "pixels that do not fill the size";
 }

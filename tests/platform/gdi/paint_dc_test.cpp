@@ -59,16 +59,16 @@ TEST(PaintDCTest, DrawsThroughThePainter)
     QImage surface(20, 10, QImage::Format_RGB32);
     surface.fill(Qt::white);
     QPainter painter(&surface);
-    qtgdi::PainterSurface paintSurface(&painter, surface.size());
-    HDC hDC = gdi::BeginPaintDC(paintSurface);
+    vorn::qt::PainterSurface paintSurface(&painter, surface.size());
+    HDC hDC = vorn::gdi::BeginPaintDC(paintSurface);
     CDC* pDC = CDC::FromHandle(hDC);
     CBrush brush(kBack);
     CRect rect(0, 0, 20, 10);
     pDC->FillRect(&rect, &brush);
 
-    gditest::Canvas source(5, 5, RGB(0, 0, 255));
+    vorn::test::gdi::Canvas source(5, 5, RGB(0, 0, 255));
     EXPECT_TRUE(pDC->BitBlt(3, 2, 5, 5, &source.dc, 0, 0, SRCCOPY));
-    gdi::EndPaintDC(hDC);
+    vorn::gdi::EndPaintDC(hDC);
     painter.end();
 
     EXPECT_EQ(ImagePixel(surface, 0, 0), kBack);
@@ -82,31 +82,31 @@ TEST(PaintDCTest, TheBackendReadsWhatAColourHandlerLeft)
 {
     QImage surface(4, 4, QImage::Format_RGB32);
     QPainter painter(&surface);
-    qtgdi::PainterSurface paintSurface(&painter, surface.size());
-    HDC hDC = gdi::BeginPaintDC(paintSurface);
-    EXPECT_EQ(gdi::TextColorOf(hDC), RGB(0, 0, 0));
-    EXPECT_EQ(gdi::BkColorOf(hDC), RGB(255, 255, 255));
-    EXPECT_EQ(gdi::BkModeOf(hDC), OPAQUE);
+    vorn::qt::PainterSurface paintSurface(&painter, surface.size());
+    HDC hDC = vorn::gdi::BeginPaintDC(paintSurface);
+    EXPECT_EQ(vorn::gdi::TextColorOf(hDC), RGB(0, 0, 0));
+    EXPECT_EQ(vorn::gdi::BkColorOf(hDC), RGB(255, 255, 255));
+    EXPECT_EQ(vorn::gdi::BkModeOf(hDC), OPAQUE);
     CDC* pDC = CDC::FromHandle(hDC);
     pDC->SetTextColor(RGB(0, 128, 152));
     pDC->SetBkColor(RGB(255, 255, 255));
     pDC->SetBkMode(TRANSPARENT);
-    EXPECT_EQ(gdi::TextColorOf(hDC), RGB(0, 128, 152));
-    EXPECT_EQ(gdi::BkColorOf(hDC), RGB(255, 255, 255));
-    EXPECT_EQ(gdi::BkModeOf(hDC), TRANSPARENT);
-    int nDCs = gdi::LiveDCCount();
-    gdi::EndPaintDC(hDC);
-    EXPECT_EQ(gdi::LiveDCCount(), nDCs - 1) << "the DC and its temporary wrapper are gone";
+    EXPECT_EQ(vorn::gdi::TextColorOf(hDC), RGB(0, 128, 152));
+    EXPECT_EQ(vorn::gdi::BkColorOf(hDC), RGB(255, 255, 255));
+    EXPECT_EQ(vorn::gdi::BkModeOf(hDC), TRANSPARENT);
+    int nDCs = vorn::gdi::LiveDCCount();
+    vorn::gdi::EndPaintDC(hDC);
+    EXPECT_EQ(vorn::gdi::LiveDCCount(), nDCs - 1) << "the DC and its temporary wrapper are gone";
 }
 
 TEST(PaintDCTest, CPaintDCDrawsOnTheWindowBeingPainted)
 {
-    rc::Image blue { 4, 4, 24, std::vector<uint32_t>(16, 0x0000FF) };
+    vorn::rc::Image blue { 4, 4, 24, std::vector<uint32_t>(16, 0x0000FF) };
     CPaintingDlg dlg;
-    dlg.m_hIcon = gdi::CreateIcon(blue);
+    dlg.m_hIcon = vorn::gdi::CreateIcon(blue);
     QImage shown;
-    vt::RunModal(dlg, [&](HWND hDlg) {
-        shown = vt::Grab(hDlg).convertToFormat(QImage::Format_RGB32);
+    vorn::testing::RunModal(dlg, [&](HWND hDlg) {
+        shown = vorn::testing::Grab(hDlg).convertToFormat(QImage::Format_RGB32);
         CPaintDC outside(CWnd::FromHandle(hDlg));
         EXPECT_EQ(outside.GetSafeHdc(), nullptr) << "outside a paint there is nothing to draw on";
         EXPECT_FALSE(outside.DrawIcon(0, 0, dlg.m_hIcon));

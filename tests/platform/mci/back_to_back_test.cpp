@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace wavtest;
+using namespace vorn::test;
 
 TEST(MciBackToBack, FilesOpenedOnEachNotificationPlayWithoutAGap)
 {
@@ -37,7 +37,7 @@ TEST(MciBackToBack, FilesOpenedOnEachNotificationPlayWithoutAGap)
     QueueWindow window(paths);
     size_t mark = capture.FramesWritten();
     ASSERT_TRUE(window.Start()) << window.m_lastError;
-    ASSERT_TRUE(vt::PumpUntil([&] { return window.Done(); }));
+    ASSERT_TRUE(vorn::testing::PumpUntil([&] { return window.Done(); }));
     EXPECT_EQ(window.m_lastError, 0u);
     for (const auto& m : window.m_messages) {
         if (m.message == MM_MCINOTIFY) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace wavtest;
+using namespace vorn::test;
 
 enum class Action {
     OpenShort,    // 50 ms
@@ -45,7 +45,7 @@ void PrintTo(const ContractCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class MciContract : public testing::TestWithParam<ContractCase> {
+class MciContract : public ::testing::TestWithParam<ContractCase> {
 protected:
     void SetUp() override
     {
@@ -70,7 +70,7 @@ protected:
         case Action::Close: return mciSendCommand(CurrentId(), MCI_CLOSE, 0, 0);
         case Action::AwaitNotify:
             ++m_awaited;
-            return vt::PumpUntil([&] { return m_window.Count(MM_MCINOTIFY) >= m_awaited; }) ? 0 : ~0u;
+            return vorn::testing::PumpUntil([&] { return m_window.Count(MM_MCINOTIFY) >= m_awaited; }) ? 0 : ~0u;
         }
         return ~0u;
     }
@@ -106,7 +106,7 @@ protected:
     }
 
     TempDir m_dir;
-    vt::MessageRecorder m_window;
+    vorn::testing::MessageRecorder m_window;
     std::vector<MCIDEVICEID> m_ids;
     int m_awaited { 0 };
 };
@@ -122,7 +122,7 @@ TEST_P(MciContract, PostsExactlyTheNotificationsOfItsPlays)
         }
     }
     // Longer than decoding runs ahead of the device: a late notification would show.
-    vt::PumpFor(500);
+    vorn::testing::PumpFor(500);
 
     std::vector<std::pair<WPARAM, LPARAM>> expected;
     for (const Notify& n : c.notifications)
@@ -161,7 +161,7 @@ const ContractCase kContractCases[] = {
         { { MCI_NOTIFY_SUCCESSFUL, 0 }, { MCI_NOTIFY_ABORTED, 1 } } },
 };
 
-INSTANTIATE_TEST_SUITE_P(Sequences, MciContract, testing::ValuesIn(kContractCases),
+INSTANTIATE_TEST_SUITE_P(Sequences, MciContract, ::testing::ValuesIn(kContractCases),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Commands the layer refuses before any device is involved.
@@ -179,7 +179,7 @@ void PrintTo(const CommandCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class MciCommand : public testing::TestWithParam<CommandCase> { };
+class MciCommand : public ::testing::TestWithParam<CommandCase> { };
 
 TEST_P(MciCommand, IsRefusedWithItsCode)
 {
@@ -210,7 +210,7 @@ const CommandCase kCommandCases[] = {
     { "CloseWithAFlag", MCI_CLOSE, MCI_NOTIFY, false, nullptr, MCIERR_UNSUPPORTED_FLAG },
 };
 
-INSTANTIATE_TEST_SUITE_P(Commands, MciCommand, testing::ValuesIn(kCommandCases),
+INSTANTIATE_TEST_SUITE_P(Commands, MciCommand, ::testing::ValuesIn(kCommandCases),
     [](const auto& info) { return std::string(info.param.name); });
 
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace wavtest;
+using namespace vorn::test;
 
 MCIDEVICEID Open(const std::string& path)
 {
@@ -32,7 +32,7 @@ TEST(MciDeviceFailure, NotifiesFailureOnceAndTheNextElementPlays)
     DiskCapture& capture = DiskCapture::Instance();
     TempDir dir;
     WavFixture file = WriteNoiseWav(dir.Path("long.wav"), { "S16", SF_FORMAT_PCM_16 }, 2, 44100, 3 * 44100, 1);
-    vt::MessageRecorder window;
+    vorn::testing::MessageRecorder window;
     size_t mark = capture.FramesWritten();
     MCIDEVICEID id = Open(file.path);
     ASSERT_NE(id, 0u);
@@ -40,20 +40,20 @@ TEST(MciDeviceFailure, NotifiesFailureOnceAndTheNextElementPlays)
     ASSERT_NE(capture.WaitForSound(mark), static_cast<size_t>(-1));
     {
         FileSizeLimit full(capture.FramesWritten() * 8);
-        ASSERT_TRUE(vt::PumpUntil([&] { return window.Count(MM_MCINOTIFY) == 1; }));
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return window.Count(MM_MCINOTIFY) == 1; }));
         EXPECT_EQ(window.m_messages.back().wParam, WPARAM(MCI_NOTIFY_FAILURE));
         EXPECT_EQ(window.m_messages.back().lParam, LPARAM(id));
         EXPECT_EQ(Play(id, window.GetSafeHwnd()), MCIERROR(MCIERR_DEVICE_FAILED));
         EXPECT_EQ(mciSendCommand(id, MCI_CLOSE, 0, 0), 0u);
     }
-    vt::PumpFor(300);
+    vorn::testing::PumpFor(300);
     EXPECT_EQ(window.Count(MM_MCINOTIFY), 1) << "one notification for the failed play, none for the close";
 
     WavFixture next = WriteNoiseWav(dir.Path("next.wav"), { "S16", SF_FORMAT_PCM_16 }, 2, 44100, 441, 2);
     MCIDEVICEID nextId = Open(next.path);
     ASSERT_NE(nextId, 0u);
     ASSERT_EQ(Play(nextId, window.GetSafeHwnd()), 0u);
-    ASSERT_TRUE(vt::PumpUntil([&] { return window.Count(MM_MCINOTIFY) == 2; }));
+    ASSERT_TRUE(vorn::testing::PumpUntil([&] { return window.Count(MM_MCINOTIFY) == 2; }));
     EXPECT_EQ(window.m_messages.back().wParam, WPARAM(MCI_NOTIFY_SUCCESSFUL));
     EXPECT_EQ(window.m_messages.back().lParam, LPARAM(nextId));
     EXPECT_EQ(mciSendCommand(nextId, MCI_CLOSE, 0, 0), 0u);

@@ -11,14 +11,14 @@
 
 namespace {
 
-using namespace wavtest;
+using namespace vorn::test;
 
 TEST(MciNoOutput, OpenFailsWithTheNoOutputCodeAndNothingFollows)
 {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     TempDir dir;
     WavFixture file = WriteNoiseWav(dir.Path("a.wav"), { "S16", SF_FORMAT_PCM_16 }, 2, 44100, 441, 1);
-    vt::MessageRecorder window;
+    vorn::testing::MessageRecorder window;
 
     MCI_OPEN_PARMS open {};
     open.lpstrElementName = file.path.c_str();
@@ -28,7 +28,7 @@ TEST(MciNoOutput, OpenFailsWithTheNoOutputCodeAndNothingFollows)
     ASSERT_TRUE(mciGetErrorString(MCIERR_NO_OUTPUT_DEVICE, text, sizeof text));
     EXPECT_NE(std::string(text).find("音声を出力できるデバイスがありません"), std::string::npos);
 
-    vt::PumpFor(200);
+    vorn::testing::PumpFor(200);
     EXPECT_EQ(window.Count(MM_MCINOTIFY), 0);
 }
 

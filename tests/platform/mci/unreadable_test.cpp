@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace wavtest;
+using namespace vorn::test;
 
 constexpr uid_t kNobody = 65534;
 

@@ -27,8 +27,8 @@ TEST(NullDesktopMeasures, DialogBaseUnitsAreTheQtDesktops)
     for (const FaceCase& c : cases) {
         SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.nPointSize));
         int qtX = 0, qtY = 0, qtHeight = 0, nullX = 0, nullY = 0, nullHeight = 0;
-        user::TheDesktop().DialogBaseUnits(c.face, c.nPointSize, &qtX, &qtY, &qtHeight);
-        nulldesk::TheNullDesktop().DialogBaseUnits(c.face, c.nPointSize, &nullX, &nullY, &nullHeight);
+        vorn::user::TheDesktop().DialogBaseUnits(c.face, c.nPointSize, &qtX, &qtY, &qtHeight);
+        vorn::null::TheNullDesktop().DialogBaseUnits(c.face, c.nPointSize, &nullX, &nullY, &nullHeight);
         EXPECT_EQ(nullX, qtX);
         EXPECT_EQ(nullY, qtY);
         EXPECT_EQ(nullHeight, qtHeight);
@@ -39,7 +39,7 @@ TEST(NullDesktopMeasures, TheScreenIsTheOffscreenOne)
 {
     for (int nIndex : { SM_CXSCREEN, SM_CYSCREEN, SM_CXICON, SM_CYICON, SM_CXSMICON, SM_CYSMICON }) {
         SCOPED_TRACE(nIndex);
-        EXPECT_EQ(nulldesk::TheNullDesktop().ScreenMetric(nIndex), user::TheDesktop().ScreenMetric(nIndex));
+        EXPECT_EQ(vorn::null::TheNullDesktop().ScreenMetric(nIndex), vorn::user::TheDesktop().ScreenMetric(nIndex));
     }
 }
 

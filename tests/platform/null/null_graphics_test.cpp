@@ -11,8 +11,8 @@
 #include "platform/null/null_graphics.h"
 #include "platform/rc/resources.h"
 
-using nulldesk::FixedFont;
-using nulldesk::MemorySurface;
+using vorn::null::FixedFont;
+using vorn::null::MemorySurface;
 
 namespace {
 
@@ -54,9 +54,9 @@ std::string Picture(const MemorySurface& surface, COLORREF crBack)
     return picture;
 }
 
-class NullGraphicsInstalled : public testing::Test {
+class NullGraphicsInstalled : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { nulldesk::UseNullGraphics(); }
+    static void SetUpTestSuite() { vorn::null::UseNullGraphics(); }
 };
 
 }
@@ -120,7 +120,7 @@ TEST(NullGraphicsTest, ACopyWithinOneSurfaceReadsBeforeItWrites)
     const POINT moves[][2] = { { { 2, 2 }, { 0, 0 } }, { { 0, 0 }, { 2, 2 } }, { { 0, 3 }, { 0, 0 } }, { { 3, 0 }, { 0, 0 } } };
     for (const auto& move : moves) {
         const POINT at = move[0], from = move[1];
-        SCOPED_TRACE(testing::Message() << "to " << at.x << "," << at.y << " from " << from.x << "," << from.y);
+        SCOPED_TRACE(::testing::Message() << "to " << at.x << "," << at.y << " from " << from.x << "," << from.y);
         std::unique_ptr<MemorySurface> surface = Pattern(8, 8);
         surface->CopyFrom(at, { 5, 5 }, *surface, from);
         for (int y = 0; y < 5; ++y)
@@ -142,7 +142,7 @@ TEST(NullGraphicsTest, PixelsFromOutsideTheSourceComeOutBlack)
 TEST(NullGraphicsTest, EveryWriteTakesANewStampAndNoReadDoes)
 {
     FixedFont font(12, false);
-    rc::Image iconImage { 1, 1, 32, { 0x00FF00 }, { 255 } };
+    vorn::rc::Image iconImage { 1, 1, 32, { 0x00FF00 }, { 255 } };
     std::unique_ptr<MemorySurface> icon = MemorySurface::FromImage(iconImage, true);
     struct Case {
         const char* name;
@@ -176,7 +176,7 @@ TEST(NullGraphicsTest, EveryWriteTakesANewStampAndNoReadDoes)
 TEST(NullGraphicsTest, IconsAreBlendedByTheirOpacity)
 {
     // Opaque blue, clear, half-clear white, and opaque red: on a black surface.
-    rc::Image image { 2, 2, 32, { 0x0000FF, 0x00FF00, 0xFFFFFF, 0xFF0000 }, { 255, 0, 128, 255 } };
+    vorn::rc::Image image { 2, 2, 32, { 0x0000FF, 0x00FF00, 0xFFFFFF, 0xFF0000 }, { 255, 0, 128, 255 } };
     std::unique_ptr<MemorySurface> icon = MemorySurface::FromImage(image, true);
     ASSERT_NE(icon, nullptr);
     std::unique_ptr<MemorySurface> surface = Plain(4, 3, RGB(0, 0, 0));
@@ -192,13 +192,13 @@ TEST(NullGraphicsTest, IconsAreBlendedByTheirOpacity)
     clipped->DrawIcon({ 1, -1 }, *icon);
     EXPECT_EQ(clipped->PixelAt(1, 0), RGB(128, 128, 128)) << "an icon over the edge is clipped";
 
-    rc::Image broken { 4, 4, 24, { 1, 2 } };
+    vorn::rc::Image broken { 4, 4, 24, { 1, 2 } };
     EXPECT_EQ(MemorySurface::FromImage(broken, true), nullptr) << "pixels that do not fill the size";
 }
 
 TEST(NullGraphicsTest, FontsHaveTheFiguresOfTheirIpaFacesAt96Dpi)
 {
-    nulldesk::NullGraphics graphics;
+    vorn::null::NullGraphics graphics;
     struct Case {
         const char* face;
         int nTenths;
@@ -217,7 +217,7 @@ TEST(NullGraphicsTest, FontsHaveTheFiguresOfTheirIpaFacesAt96Dpi)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.face) + " " + c.text);
-        std::unique_ptr<gdi::FontFace> font = graphics.CreateFont(c.nTenths, 96, c.face);
+        std::unique_ptr<vorn::gdi::FontFace> font = graphics.CreateFont(c.nTenths, 96, c.face);
         ASSERT_NE(font, nullptr);
         SIZE extent = font->TextExtent(c.text);
         EXPECT_EQ(extent.cx, c.extent.cx);
@@ -262,7 +262,7 @@ TEST_F(NullGraphicsInstalled, DeviceContextsDrawOnNullBitmaps)
     ASSERT_TRUE(bitmap.GetBitmap(&bm));
     EXPECT_EQ(bm.bmWidth, 8);
     EXPECT_EQ(bm.bmWidthBytes, 32);
-    auto* pixels = dynamic_cast<const MemorySurface*>(gdi::SurfaceOf(bitmap));
+    auto* pixels = dynamic_cast<const MemorySurface*>(vorn::gdi::SurfaceOf(bitmap));
     ASSERT_NE(pixels, nullptr);
     EXPECT_EQ(pixels->PixelAt(3, 3), RGB(0, 0, 0)) << "a new bitmap is black";
 
@@ -271,13 +271,13 @@ TEST_F(NullGraphicsInstalled, DeviceContextsDrawOnNullBitmaps)
     ASSERT_TRUE(dc.BitBlt(2, 1, 3, 3, &source, 0, 0, SRCCOPY));
     EXPECT_EQ(pixels->PixelAt(2, 1), kBlue);
     EXPECT_EQ(pixels->PixelAt(5, 1), kBack);
-    const uint64_t nStamp = gdi::PixelStampOf(bitmap);
+    const uint64_t nStamp = vorn::gdi::PixelStampOf(bitmap);
     ASSERT_TRUE(dc.BitBlt(2, 1, 3, 3, &source, 0, 0, SRCCOPY));
-    EXPECT_EQ(gdi::PixelStampOf(bitmap), nStamp) << "the same copy again changes nothing";
+    EXPECT_EQ(vorn::gdi::PixelStampOf(bitmap), nStamp) << "the same copy again changes nothing";
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(kRed);
     ASSERT_TRUE(dc.TextOut(0, 0, "x", 1));
-    EXPECT_NE(gdi::PixelStampOf(bitmap), nStamp);
+    EXPECT_NE(vorn::gdi::PixelStampOf(bitmap), nStamp);
     EXPECT_EQ(pixels->PixelAt(0, 3), kRed);
     EXPECT_EQ(dc.GetTextExtent("a.wav", 5).cx, 40) << "a new DC's font: 16 pixels, 8 a character";
     EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSY), 96);

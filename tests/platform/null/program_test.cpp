@@ -47,20 +47,20 @@ TEST(NullProgram, ASignalClosesTheWindowAndSavesTheSettings)
 {
     for (int sig : { SIGTERM, SIGHUP, SIGINT }) {
         SCOPED_TRACE(sig);
-        vtest::TempFolder dir("vorn-null-program");
+        vorn::test::TempFolder dir("vorn-null-program");
         const std::string wav = dir.File("a.wav");
-        wavtest::WriteSineWav(wav, 2, 44100, 4410, 440.0);
-        const std::string settings = vtest::SettingsText("0", "1", "0", { { wav, true } });
-        wavtest::WriteTextFile(dir.File("vrn.x"), settings);
+        vorn::test::WriteSineWav(wav, 2, 44100, 4410, 440.0);
+        const std::string settings = vorn::test::SettingsText("0", "1", "0", { { wav, true } });
+        vorn::test::WriteTextFile(dir.File("vrn.x"), settings);
         const ino_t before = InodeOf(dir.File("vrn.x"));
 
-        vtest::ChildProcess program;
-        vtest::ChildProcess::Options options;
+        vorn::test::ChildProcess program;
+        vorn::test::ChildProcess::Options options;
         options.workDir = dir.Path();
         options.env = { { "VORN_DESKTOP", "null" }, { "SDL_AUDIODRIVER", "dummy" }, { "DISPLAY", "" },
             { "WAYLAND_DISPLAY", "" }, { "XDG_RUNTIME_DIR", dir.Path() } };
-        ASSERT_TRUE(program.Start({ vornrun::VornProcess::ProgramPath() }, options));
-        ASSERT_TRUE(vtest::WaitFor([&] { return CatchesSignal(program.Pid(), sig) || !program.Running(); }, 20000));
+        ASSERT_TRUE(program.Start({ vorn::test::VornProcess::ProgramPath() }, options));
+        ASSERT_TRUE(vorn::test::WaitFor([&] { return CatchesSignal(program.Pid(), sig) || !program.Running(); }, 20000));
         ASSERT_TRUE(program.Running()) << "ended by itself with " << program.ExitCode();
 
         EXPECT_EQ(InodeOf(dir.File("vrn.x")), before) << "saved before it was asked to close";

@@ -35,7 +35,7 @@ std::string Bmp(const std::string& info, const std::string& palette, const std::
 std::string Bgr(uint32_t rgb) { return { static_cast<char>(rgb & 0xFF), static_cast<char>(rgb >> 8 & 0xFF), static_cast<char>(rgb >> 16 & 0xFF) }; }
 std::string Quad(uint32_t rgb) { return Bgr(rgb) + '\0'; }
 
-class RcCompilerTest : public testing::Test {
+class RcCompilerTest : public ::testing::Test {
 protected:
     void Write(const std::string& name, const std::string& bytes)
     {
@@ -44,31 +44,31 @@ protected:
     }
 
     // The script gets the layer's windows.h, as Vorn.rc does.
-    rcc::CompileResult Compile(const std::string& script)
+    vorn::rc::compiler::CompileResult Compile(const std::string& script)
     {
         Write("test.rc", script);
-        return rcc::CompileScript((m_dir / "test.rc").string(), { VORN_PLATFORM_INCLUDE_DIR });
+        return vorn::rc::compiler::CompileScript((m_dir / "test.rc").string(), { VORN_PLATFORM_INCLUDE_DIR });
     }
 
     std::string ErrorOf(const std::string& script)
     {
         try {
             Compile(script);
-        } catch (const rcc::CompileError& error) {
+        } catch (const vorn::rc::compiler::CompileError& error) {
             return error.what();
         }
         return "(no error)";
     }
 
-    rc::DialogItem OnlyControl(const std::string& statement)
+    vorn::rc::DialogItem OnlyControl(const std::string& statement)
     {
-        const rcc::CompileResult result = Compile("#include <windows.h>\n1 DIALOGEX 0, 0, 50, 50\nBEGIN\n" + statement + "\nEND\n");
+        const vorn::rc::compiler::CompileResult result = Compile("#include <windows.h>\n1 DIALOGEX 0, 0, 50, 50\nBEGIN\n" + statement + "\nEND\n");
         EXPECT_EQ(result.resources.dialogs.size(), 1u);
         EXPECT_EQ(result.resources.dialogs.at(0).items.size(), 1u);
         return result.resources.dialogs.at(0).items.at(0);
     }
 
-    vtest::TempFolder m_folder { "vorn-rc-test" };
+    vorn::test::TempFolder m_folder { "vorn-rc-test" };
     const fs::path m_dir { m_folder.Path() };
 };
 
@@ -100,7 +100,7 @@ TEST_F(RcCompilerTest, ControlStatementsGetTheirDefaultStyles)
     };
     for (const ControlCase& c : cases) {
         SCOPED_TRACE(c.statement);
-        const rc::DialogItem item = OnlyControl(c.statement);
+        const vorn::rc::DialogItem item = OnlyControl(c.statement);
         EXPECT_EQ(item.className, c.className);
         EXPECT_EQ(item.text, c.text);
         EXPECT_EQ(item.style, c.style) << std::hex << item.style;
@@ -110,7 +110,7 @@ TEST_F(RcCompilerTest, ControlStatementsGetTheirDefaultStyles)
 
 TEST_F(RcCompilerTest, ControlFieldsTakeExpressions)
 {
-    const rc::DialogItem item = OnlyControl("#define BASE 0x10\nPUSHBUTTON \"x\",(BASE + 2) * 3,BASE - 1,-2,~0 & 7,100 / 4");
+    const vorn::rc::DialogItem item = OnlyControl("#define BASE 0x10\nPUSHBUTTON \"x\",(BASE + 2) * 3,BASE - 1,-2,~0 & 7,100 / 4");
     EXPECT_EQ(item.id, 54);
     EXPECT_EQ(item.x, 15);
     EXPECT_EQ(item.y, -2);
@@ -121,7 +121,7 @@ TEST_F(RcCompilerTest, ControlFieldsTakeExpressions)
 
 TEST_F(RcCompilerTest, DialogHeaderStylesAsTheResourceCompilerMakesThem)
 {
-    const rcc::CompileResult result = Compile(
+    const vorn::rc::compiler::CompileResult result = Compile(
         "#include <windows.h>\n"
         "1 DIALOG 1, 2, 30, 40\nCAPTION \"plain\"\nBEGIN\nEND\n"
         "2 DIALOGEX 0, 0, 30, 40\nCAPTION \"first\"\nSTYLE WS_POPUP\nFONT 9, \"Face\", 400, 0, 0x80\nEXSTYLE WS_EX_APPWINDOW\nBEGIN\nEND\n");
@@ -145,7 +145,7 @@ TEST_F(RcCompilerTest, HeadersGiveTheirDefinesAndNothingElse)
         "/* a comment\n#define ID_A 99\n*/\n#ifndef ID_D\n#define ID_D 7 // seven\n#endif\n"
         "#define MACRO(x) (x)\n#define HANDLE_VALUE ((HWND)0)\nclass Ignored { int x; };\n");
     Write("inc/more.h", "#define ID_E 400\n");
-    const rcc::CompileResult result = Compile(
+    const vorn::rc::compiler::CompileResult result = Compile(
         "#include \"inc/ids.h\"\nSTRINGTABLE\nBEGIN\n ID_A \"a\"\n ID_B, \"b\"\n ID_C \"c\"\n ID_D \"d\"\n ID_E \"e\"\nEND\n");
     const std::map<int, std::string> expected = { { 16, "a" }, { 18, "b" }, { 3, "c" }, { 7, "d" }, { 400, "e" } };
     EXPECT_EQ(result.resources.strings, expected);
@@ -156,7 +156,7 @@ TEST_F(RcCompilerTest, HeadersGiveTheirDefinesAndNothingElse)
 
 TEST_F(RcCompilerTest, StringsTakeTheScriptsEscapes)
 {
-    const rcc::CompileResult result = Compile("STRINGTABLE\nBEGIN\n 1 \"say \"\"hi\"\"\\n\\tend\\\\\"\n 2 \"日本語 (&J)\"\nEND\n");
+    const vorn::rc::compiler::CompileResult result = Compile("STRINGTABLE\nBEGIN\n 1 \"say \"\"hi\"\"\\n\\tend\\\\\"\n 2 \"日本語 (&J)\"\nEND\n");
     EXPECT_EQ(result.resources.strings.at(1), "say \"hi\"\n\tend\\");
     EXPECT_EQ(result.resources.strings.at(2), "日本語 (&J)");
 }
@@ -179,7 +179,7 @@ TEST_F(RcCompilerTest, BitmapsDecodeToTopRowFirst)
     Write("sub/b.bmp", topDown);
     Write("c.bmp", fourBit);
     Write("d.bmp", oneBit);
-    const rcc::CompileResult result = Compile(
+    const vorn::rc::compiler::CompileResult result = Compile(
         "#define IDB_B 7\nlogo BITMAP \"a.bmp\"\nIDB_B BITMAP \"sub/b.bmp\"\n42 BITMAP \"c.bmp\"\nMono BITMAP \"d.bmp\"\n");
     const auto& bitmaps = result.resources.bitmaps;
     ASSERT_EQ(bitmaps.size(), 4u);
@@ -209,9 +209,9 @@ TEST_F(RcCompilerTest, IconsDecodeTheirColourImageAndTheirMaskAsAlpha)
     const std::string ico = Le16(0) + Le16(1) + Le16(1) + std::string("\x02\x02\x00\x00", 4) + Le16(1) + Le16(24)
         + Le32(static_cast<uint32_t>(image.size())) + Le32(22) + image;
     Write("app.ico", ico);
-    const rcc::CompileResult result = Compile("128 ICON \"app.ico\"\n");
+    const vorn::rc::compiler::CompileResult result = Compile("128 ICON \"app.ico\"\n");
     ASSERT_EQ(result.resources.icons.size(), 1u);
-    const rc::Image& icon = result.resources.icons[0].image;
+    const vorn::rc::Image& icon = result.resources.icons[0].image;
     EXPECT_EQ(result.resources.icons[0].id, 128);
     EXPECT_EQ(icon.width, 2);
     EXPECT_EQ(icon.height, 2);
@@ -260,10 +260,10 @@ TEST_F(RcCompilerTest, AnIconKeepsEverySizeItHoldsEachWithItsTransparency)
             Row("\xE0\0\0\0") + Row("\0\0\0\0") + Row("\0\0\0\0") + Row("\x80\0\0\0") },
     });
     Write("sizes.ico", ico);
-    const rcc::CompileResult result = Compile("128 ICON \"sizes.ico\"\n");
+    const vorn::rc::compiler::CompileResult result = Compile("128 ICON \"sizes.ico\"\n");
     const auto& icons = result.resources.icons;
     ASSERT_EQ(icons.size(), 4u) << "one entry per image";
-    for (const rc::BitmapResource& icon : icons)
+    for (const vorn::rc::BitmapResource& icon : icons)
         EXPECT_EQ(icon.id, 128);
     EXPECT_EQ(icons[0].image.pixels, (std::vector<uint32_t> { 0x102030, 0x405060 }));
     EXPECT_EQ(icons[0].image.alpha, (std::vector<uint8_t> { 255, 0 }));
@@ -290,9 +290,9 @@ TEST_F(RcCompilerTest, AnImageOf256PixelsWhoseDirectoryEntrySaysZeroKeepsItsAlph
     ASSERT_EQ(ico[6], '\0');
     ASSERT_EQ(ico[7], '\0');
     Write("big.ico", ico);
-    const rcc::CompileResult result = Compile("128 ICON \"big.ico\"\n");
+    const vorn::rc::compiler::CompileResult result = Compile("128 ICON \"big.ico\"\n");
     ASSERT_EQ(result.resources.icons.size(), 1u);
-    const rc::Image& icon = result.resources.icons[0].image;
+    const vorn::rc::Image& icon = result.resources.icons[0].image;
     EXPECT_EQ(icon.width, 256);
     EXPECT_EQ(icon.height, 256);
     EXPECT_EQ(icon.bitsPerPixel, 32);

@@ -73,12 +73,12 @@ const std::vector<ExpectedDialog>& Expected()
 
 void PrintTo(const ExpectedDialog& dialog, std::ostream* os) { *os << "dialog " << dialog.id; }
 
-class DialogTemplateTest : public testing::TestWithParam<ExpectedDialog> {};
+class DialogTemplateTest : public ::testing::TestWithParam<ExpectedDialog> {};
 
 TEST_P(DialogTemplateTest, HeaderAsDesigned)
 {
     const ExpectedDialog& expected = GetParam();
-    const rc::DialogTemplate* dialog = rc::FindDialog(expected.id);
+    const vorn::rc::DialogTemplate* dialog = vorn::rc::FindDialog(expected.id);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->id, expected.id);
     EXPECT_EQ(dialog->caption, expected.caption);
@@ -96,12 +96,12 @@ TEST_P(DialogTemplateTest, HeaderAsDesigned)
 TEST_P(DialogTemplateTest, ControlsInTemplateOrder)
 {
     const ExpectedDialog& expected = GetParam();
-    const rc::DialogTemplate* dialog = rc::FindDialog(expected.id);
+    const vorn::rc::DialogTemplate* dialog = vorn::rc::FindDialog(expected.id);
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(dialog->items.size(), expected.items.size());
     for (size_t i = 0; i < expected.items.size(); ++i) {
         const ExpectedItem& want = expected.items[i];
-        const rc::DialogItem& got = dialog->items[i];
+        const vorn::rc::DialogItem& got = dialog->items[i];
         SCOPED_TRACE("dialog " + std::to_string(expected.id) + ", control #" + std::to_string(i + 1));
         EXPECT_EQ(got.id, want.id);
         EXPECT_EQ(got.className, want.className);
@@ -117,12 +117,12 @@ TEST_P(DialogTemplateTest, ControlsInTemplateOrder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Vorn, DialogTemplateTest, testing::ValuesIn(Expected()),
-    [](const testing::TestParamInfo<ExpectedDialog>& info) { return "Dialog" + std::to_string(info.param.id); });
+INSTANTIATE_TEST_SUITE_P(Vorn, DialogTemplateTest, ::testing::ValuesIn(Expected()),
+    [](const ::testing::TestParamInfo<ExpectedDialog>& info) { return "Dialog" + std::to_string(info.param.id); });
 
-const rc::DialogItem* ItemById(const rc::DialogTemplate& dialog, int id)
+const vorn::rc::DialogItem* ItemById(const vorn::rc::DialogTemplate& dialog, int id)
 {
-    for (const rc::DialogItem& item : dialog.items) {
+    for (const vorn::rc::DialogItem& item : dialog.items) {
         if (item.id == id)
             return &item;
     }
@@ -131,10 +131,10 @@ const rc::DialogItem* ItemById(const rc::DialogTemplate& dialog, int id)
 
 TEST(MainWindowTemplate, HiddenListBoxesAreStringStoresOnly)
 {
-    const rc::DialogTemplate* dialog = rc::FindDialog(IDD_PLAYER_DIALOG);
+    const vorn::rc::DialogTemplate* dialog = vorn::rc::FindDialog(IDD_PLAYER_DIALOG);
     ASSERT_NE(dialog, nullptr);
     for (int id : { IDC_LIST_NAME, IDC_LIST_PATH, IDC_LIST_QUEUE }) {
-        const rc::DialogItem* list = ItemById(*dialog, id);
+        const vorn::rc::DialogItem* list = ItemById(*dialog, id);
         ASSERT_NE(list, nullptr) << id;
         EXPECT_EQ(list->style & LBS_SORT, 0u) << "list " << id << " must keep entries where they were added";
         EXPECT_NE(list->style & LBS_EXTENDEDSEL, 0u) << id;
@@ -144,9 +144,9 @@ TEST(MainWindowTemplate, HiddenListBoxesAreStringStoresOnly)
 
 TEST(MainWindowTemplate, NoDefaultButtonAndNoOkOrCancel)
 {
-    const rc::DialogTemplate* dialog = rc::FindDialog(IDD_PLAYER_DIALOG);
+    const vorn::rc::DialogTemplate* dialog = vorn::rc::FindDialog(IDD_PLAYER_DIALOG);
     ASSERT_NE(dialog, nullptr);
-    for (const rc::DialogItem& item : dialog->items) {
+    for (const vorn::rc::DialogItem& item : dialog->items) {
         EXPECT_NE(item.id, IDOK);
         EXPECT_NE(item.id, IDCANCEL);
         if (item.className == "BUTTON") {
@@ -157,9 +157,9 @@ TEST(MainWindowTemplate, NoDefaultButtonAndNoOkOrCancel)
 
 TEST(MainWindowTemplate, HelpButtonSendsTheHelpFinderCommand)
 {
-    const rc::DialogTemplate* dialog = rc::FindDialog(IDD_PLAYER_DIALOG);
+    const vorn::rc::DialogTemplate* dialog = vorn::rc::FindDialog(IDD_PLAYER_DIALOG);
     ASSERT_NE(dialog, nullptr);
-    const rc::DialogItem* help = ItemById(*dialog, ID_HELP_FINDER);
+    const vorn::rc::DialogItem* help = ItemById(*dialog, ID_HELP_FINDER);
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(ID_HELP_FINDER, 57667);
     EXPECT_EQ(help->text, "ヘルプ(&H)");
@@ -167,7 +167,7 @@ TEST(MainWindowTemplate, HelpButtonSendsTheHelpFinderCommand)
 
 TEST(AboutBoxTemplate, FirstTextBlockHasFiveLines)
 {
-    const rc::DialogTemplate* dialog = rc::FindDialog(IDD_ABOUTBOX);
+    const vorn::rc::DialogTemplate* dialog = vorn::rc::FindDialog(IDD_ABOUTBOX);
     ASSERT_NE(dialog, nullptr);
     ASSERT_GE(dialog->items.size(), 2u);
     const std::string& text = dialog->items[1].text;
@@ -180,7 +180,7 @@ TEST(AboutBoxTemplate, FirstTextBlockHasFiveLines)
 
 TEST(AboutBoxTemplate, ContactTextNamesTheProject)
 {
-    const rc::DialogTemplate* dialog = rc::FindDialog(IDD_ABOUTBOX);
+    const vorn::rc::DialogTemplate* dialog = vorn::rc::FindDialog(IDD_ABOUTBOX);
     ASSERT_NE(dialog, nullptr);
     ASSERT_GE(dialog->items.size(), 4u);
     const std::string& contact = dialog->items[3].text;
@@ -191,8 +191,8 @@ TEST(AboutBoxTemplate, ContactTextNamesTheProject)
 
 TEST(Templates, UnknownDialogIsNotFound)
 {
-    EXPECT_EQ(rc::FindDialog(0), nullptr);
-    EXPECT_EQ(rc::FindDialog(IDS_ABOUTBOX), nullptr);
+    EXPECT_EQ(vorn::rc::FindDialog(0), nullptr);
+    EXPECT_EQ(vorn::rc::FindDialog(IDS_ABOUTBOX), nullptr);
 }
 
 }

@@ -25,13 +25,13 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kPressedBlue = 0x0000FF;
 constexpr uint32_t kDisabledGrey = 0x808080;
 
-uint32_t PixelAt(const rc::Image& image, int x, int y)
+uint32_t PixelAt(const vorn::rc::Image& image, int x, int y)
 {
     return image.pixels[static_cast<size_t>(y * image.width + x)];
 }
 
 // Inside the two bevel rings.
-PointSet PixelsOf(const rc::Image& image, uint32_t colour)
+PointSet PixelsOf(const vorn::rc::Image& image, uint32_t colour)
 {
     PointSet points;
     for (int y = 2; y < image.height - 2; ++y) {
@@ -79,21 +79,21 @@ const std::vector<ButtonArt>& Buttons()
 
 void PrintTo(const ButtonArt& button, std::ostream* os) { *os << button.caption; }
 
-const rc::Image& Look(const ButtonArt& button, char look)
+const vorn::rc::Image& Look(const ButtonArt& button, char look)
 {
-    const rc::BitmapResource* bitmap = rc::FindBitmap(std::string(button.caption) + look);
+    const vorn::rc::BitmapResource* bitmap = vorn::rc::FindBitmap(std::string(button.caption) + look);
     if (!bitmap)
         throw std::runtime_error(std::string("no bitmap ") + button.caption + look);
     return bitmap->image;
 }
 
-class PictureButtonTest : public testing::TestWithParam<ButtonArt> {};
+class PictureButtonTest : public ::testing::TestWithParam<ButtonArt> {};
 
 TEST_P(PictureButtonTest, FourLooksOf35By35At24Bits)
 {
     for (char look : { 'U', 'D', 'F', 'X' }) {
         const std::string name = std::string(GetParam().caption) + look;
-        const rc::BitmapResource* bitmap = rc::FindBitmap(name);
+        const vorn::rc::BitmapResource* bitmap = vorn::rc::FindBitmap(name);
         ASSERT_NE(bitmap, nullptr) << name;
         EXPECT_EQ(bitmap->id, -1) << name;
         EXPECT_EQ(bitmap->name, name);
@@ -107,7 +107,7 @@ TEST_P(PictureButtonTest, FourLooksOf35By35At24Bits)
 TEST_P(PictureButtonTest, EveryLookKeepsTheFaceColour)
 {
     for (char look : { 'U', 'D', 'F', 'X' }) {
-        const rc::Image& image = Look(GetParam(), look);
+        const vorn::rc::Image& image = Look(GetParam(), look);
         for (const auto& [x, y] : { Point { 3, 3 }, Point { 31, 3 }, Point { 3, 31 }, Point { 31, 31 } })
             EXPECT_EQ(PixelAt(image, x, y), GetParam().face) << look << " at " << x << "," << y;
     }
@@ -115,7 +115,7 @@ TEST_P(PictureButtonTest, EveryLookKeepsTheFaceColour)
 
 TEST_P(PictureButtonTest, UpShowsTheBlackSymbolOnARaisedBevel)
 {
-    const rc::Image& up = Look(GetParam(), 'U');
+    const vorn::rc::Image& up = Look(GetParam(), 'U');
     for (const auto& [x, y] : GetParam().symbol)
         EXPECT_EQ(PixelAt(up, x, y), kBlack) << "symbol at " << x << "," << y;
     for (const auto& [x, y] : GetParam().clear)
@@ -127,7 +127,7 @@ TEST_P(PictureButtonTest, UpShowsTheBlackSymbolOnARaisedBevel)
 TEST_P(PictureButtonTest, DownShowsTheSameSymbolInBlueOnASunkenBevel)
 {
     const PointSet symbol = PixelsOf(Look(GetParam(), 'U'), kBlack);
-    const rc::Image& down = Look(GetParam(), 'D');
+    const vorn::rc::Image& down = Look(GetParam(), 'D');
     const PointSet blue = PixelsOf(down, kPressedBlue);
     ASSERT_GE(blue.size(), 20u);
     EXPECT_TRUE(PixelsOf(down, kBlack).empty()) << "the pressed symbol is blue, not black";
@@ -143,7 +143,7 @@ TEST_P(PictureButtonTest, DownShowsTheSameSymbolInBlueOnASunkenBevel)
 TEST_P(PictureButtonTest, DisabledShowsAGreySymbolWithAWhiteEmboss)
 {
     const PointSet symbol = PixelsOf(Look(GetParam(), 'U'), kBlack);
-    const rc::Image& disabled = Look(GetParam(), 'X');
+    const vorn::rc::Image& disabled = Look(GetParam(), 'X');
     EXPECT_EQ(PixelsOf(disabled, kDisabledGrey), symbol);
     const PointSet white = PixelsOf(disabled, kWhite);
     EXPECT_FALSE(white.empty());
@@ -157,8 +157,8 @@ TEST_P(PictureButtonTest, DisabledShowsAGreySymbolWithAWhiteEmboss)
 
 TEST_P(PictureButtonTest, FocusIsUpWithADottedRectangleInsideTheBorder)
 {
-    const rc::Image& up = Look(GetParam(), 'U');
-    const rc::Image& focus = Look(GetParam(), 'F');
+    const vorn::rc::Image& up = Look(GetParam(), 'U');
+    const vorn::rc::Image& focus = Look(GetParam(), 'F');
     PointSet changed;
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x)
@@ -184,22 +184,22 @@ TEST_P(PictureButtonTest, FocusIsUpWithADottedRectangleInsideTheBorder)
     EXPECT_LT(changed.size(), outline) << "a solid line, not dots";
 }
 
-INSTANTIATE_TEST_SUITE_P(Vorn, PictureButtonTest, testing::ValuesIn(Buttons()),
-    [](const testing::TestParamInfo<ButtonArt>& info) { return std::string(info.param.caption); });
+INSTANTIATE_TEST_SUITE_P(Vorn, PictureButtonTest, ::testing::ValuesIn(Buttons()),
+    [](const ::testing::TestParamInfo<ButtonArt>& info) { return std::string(info.param.caption); });
 
 TEST(BitmapLookup, NamesIgnoreLetterCase)
 {
-    const rc::BitmapResource* upper = rc::FindBitmap("PLAYU");
+    const vorn::rc::BitmapResource* upper = vorn::rc::FindBitmap("PLAYU");
     ASSERT_NE(upper, nullptr);
-    EXPECT_EQ(rc::FindBitmap("playu"), upper);
-    EXPECT_EQ(rc::FindBitmap("PlayU"), upper);
-    EXPECT_EQ(rc::FindBitmap("PLAYZ"), nullptr);
-    EXPECT_EQ(rc::FindBitmap(""), nullptr);
+    EXPECT_EQ(vorn::rc::FindBitmap("playu"), upper);
+    EXPECT_EQ(vorn::rc::FindBitmap("PlayU"), upper);
+    EXPECT_EQ(vorn::rc::FindBitmap("PLAYZ"), nullptr);
+    EXPECT_EQ(vorn::rc::FindBitmap(""), nullptr);
 }
 
 TEST(Banner, Bitmap130Is335By18AllPureBlueAt4Bits)
 {
-    const rc::BitmapResource* banner = rc::FindBitmap(IDB_BANNER);
+    const vorn::rc::BitmapResource* banner = vorn::rc::FindBitmap(IDB_BANNER);
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(banner->id, IDB_BANNER);
     EXPECT_TRUE(banner->name.empty());
@@ -212,15 +212,15 @@ TEST(Banner, Bitmap130Is335By18AllPureBlueAt4Bits)
 
 TEST(Banner, TheDialogsImageNameFindsIt)
 {
-    const rc::BitmapResource* banner = rc::FindBitmap(IDB_BANNER);
+    const vorn::rc::BitmapResource* banner = vorn::rc::FindBitmap(IDB_BANNER);
     ASSERT_NE(banner, nullptr);
-    EXPECT_EQ(rc::FindBitmap("#130"), banner);
-    EXPECT_EQ(rc::FindBitmap(131), nullptr);
+    EXPECT_EQ(vorn::rc::FindBitmap("#130"), banner);
+    EXPECT_EQ(vorn::rc::FindBitmap(131), nullptr);
 }
 
 TEST(ProgramIcon, TheLoadersImageIsTheHandDrawn32By32)
 {
-    const std::optional<rc::Image> icon = rc::FindIcon(IDR_MAINFRAME);
+    const std::optional<vorn::rc::Image> icon = vorn::rc::FindIcon(IDR_MAINFRAME);
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->width, 32);
     EXPECT_EQ(icon->height, 32);
@@ -231,15 +231,15 @@ TEST(ProgramIcon, TheLoadersImageIsTheHandDrawn32By32)
     EXPECT_TRUE(std::all_of(icon->pixels.begin(), icon->pixels.end(), [](uint32_t p) { return p <= 0xFFFFFF; }));
     EXPECT_TRUE(std::all_of(icon->alpha.begin(), icon->alpha.end(), [](uint8_t a) { return a == 0 || a == 255; }))
         << "drawn pixel by pixel: each pixel either clear or solid";
-    EXPECT_FALSE(rc::FindIcon(IDB_BANNER));
+    EXPECT_FALSE(vorn::rc::FindIcon(IDB_BANNER));
 }
 
 TEST(ProgramIcon, EverySizeIsClearAroundTheJukebox)
 {
-    const std::vector<rc::Image> images = rc::FindIconImages(IDR_MAINFRAME);
+    const std::vector<vorn::rc::Image> images = vorn::rc::FindIconImages(IDR_MAINFRAME);
     ASSERT_FALSE(images.empty());
-    EXPECT_EQ(rc::FindIcon(IDR_MAINFRAME, 32)->width, 32) << "the loader's size";
-    for (const rc::Image& image : images) {
+    EXPECT_EQ(vorn::rc::FindIcon(IDR_MAINFRAME, 32)->width, 32) << "the loader's size";
+    for (const vorn::rc::Image& image : images) {
         SCOPED_TRACE(std::to_string(image.width) + " x " + std::to_string(image.height));
         ASSERT_EQ(image.alpha.size(), image.pixels.size());
         auto alphaAt = [&](int x, int y) { return image.alpha[static_cast<size_t>(y * image.width + x)]; };
@@ -253,12 +253,12 @@ TEST(ProgramIcon, EverySizeIsClearAroundTheJukebox)
 // the window manager gets every size with its soft edges.
 TEST(ProgramIcon, EachSizeIsTheIconThemesPictureAt32BitsWithItsAlpha)
 {
-    const std::vector<rc::Image> images = rc::FindIconImages(IDR_MAINFRAME);
+    const std::vector<vorn::rc::Image> images = vorn::rc::FindIconImages(IDR_MAINFRAME);
     std::vector<int> sides;
-    for (const rc::Image& image : images)
+    for (const vorn::rc::Image& image : images)
         sides.push_back(image.width);
     EXPECT_EQ(sides, (std::vector<int> { 16, 24, 32, 48, 64, 128, 256 }));
-    for (const rc::Image& image : images) {
+    for (const vorn::rc::Image& image : images) {
         SCOPED_TRACE(std::to_string(image.width) + " px");
         EXPECT_EQ(image.height, image.width);
         EXPECT_EQ(image.bitsPerPixel, 32);
@@ -285,10 +285,10 @@ TEST(ProgramIcon, EachSizeIsTheIconThemesPictureAt32BitsWithItsAlpha)
 
 TEST(Strings, AboutItemText)
 {
-    const std::string* text = rc::FindString(IDS_ABOUTBOX);
+    const std::string* text = vorn::rc::FindString(IDS_ABOUTBOX);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(*text, "ﾊﾞｰｼﾞｮﾝ情報(Vorn) (&A)...");
-    EXPECT_EQ(rc::FindString(IDD_PLAYER_DIALOG), nullptr);
+    EXPECT_EQ(vorn::rc::FindString(IDD_PLAYER_DIALOG), nullptr);
 }
 
 }

@@ -26,7 +26,7 @@ std::vector<std::string> QueryAll(HDROP hDrop)
 
 TEST(DropHandle, AnswersCountLengthAndEachPath)
 {
-    HDROP hDrop = shell::NewDropHandle({ "/w/a.wav", "/w/あ.wav", std::string(259, 'x') });
+    HDROP hDrop = vorn::shell::NewDropHandle({ "/w/a.wav", "/w/あ.wav", std::string(259, 'x') });
     EXPECT_EQ(DragQueryFile(hDrop, 0xFFFFFFFF, nullptr, 0), 3u);
     EXPECT_EQ(DragQueryFile(hDrop, 1, nullptr, 0), 10u);
     EXPECT_EQ(QueryAll(hDrop), (std::vector<std::string> { "/w/a.wav", "/w/あ.wav", std::string(259, 'x') }));
@@ -40,13 +40,13 @@ TEST(DropHandle, AnswersCountLengthAndEachPath)
     EXPECT_STREQ(buffer, "/w/a.wav");
 
     DragFinish(hDrop);
-    EXPECT_FALSE(shell::IsLiveDropHandle(hDrop));
+    EXPECT_FALSE(vorn::shell::IsLiveDropHandle(hDrop));
     EXPECT_EQ(DragQueryFile(hDrop, 0xFFFFFFFF, nullptr, 0), 0u);
     DragFinish(hDrop);
 }
 
 // Reads the drop while the message is being handled, as a window procedure must.
-class DropTarget : public vt::MessageRecorder {
+class DropTarget : public vorn::testing::MessageRecorder {
 public:
     std::vector<std::vector<std::string>> m_drops;
     HDROP m_hLastDrop { nullptr };
@@ -61,15 +61,15 @@ protected:
             if (m_bFinish)
                 DragFinish(m_hLastDrop);
         }
-        return vt::MessageRecorder::WindowProc(message, wParam, lParam);
+        return vorn::testing::MessageRecorder::WindowProc(message, wParam, lParam);
     }
 };
 
 TEST(DropDelivery, SendsTheLocalFilesInOrderAndFreesTheHandle)
 {
     DropTarget target;
-    vt::ClearMessageBoxes();
-    shell::DeliverDroppedUris(target, {
+    vorn::testing::ClearMessageBoxes();
+    vorn::shell::DeliverDroppedUris(target, {
         "file:///w/b.wav",
         "http://example.invalid/x.wav",
         "file:///w/a%20c.WAV",
@@ -78,14 +78,14 @@ TEST(DropDelivery, SendsTheLocalFilesInOrderAndFreesTheHandle)
     });
     ASSERT_EQ(target.m_drops.size(), 1u);
     EXPECT_EQ(target.m_drops[0], (std::vector<std::string> { "/w/b.wav", "/w/a c.WAV", "/w/曲.wav" }));
-    EXPECT_FALSE(shell::IsLiveDropHandle(target.m_hLastDrop));
-    ASSERT_EQ(vt::MessageBoxes().size(), 1u) << "the over-long path is named";
-    vt::ClearMessageBoxes();
+    EXPECT_FALSE(vorn::shell::IsLiveDropHandle(target.m_hLastDrop));
+    ASSERT_EQ(vorn::testing::MessageBoxes().size(), 1u) << "the over-long path is named";
+    vorn::testing::ClearMessageBoxes();
 
     target.m_bFinish = true;
-    shell::DeliverDroppedUris(target, { "file:///w/d.wav" });
+    vorn::shell::DeliverDroppedUris(target, { "file:///w/d.wav" });
     ASSERT_EQ(target.m_drops.size(), 2u);
-    EXPECT_FALSE(shell::IsLiveDropHandle(target.m_hLastDrop));
+    EXPECT_FALSE(vorn::shell::IsLiveDropHandle(target.m_hLastDrop));
 }
 
 TEST(DropDelivery, PathsTooLongForMaxPathAreNamedInOneBoxAfterTheDrop)
@@ -110,19 +110,19 @@ TEST(DropDelivery, PathsTooLongForMaxPathAreNamedInOneBoxAfterTheDrop)
     for (const LongCase& c : cases) {
         SCOPED_TRACE(c.title);
         DropTarget target;
-        vt::ClearMessageBoxes();
+        vorn::testing::ClearMessageBoxes();
         int dropsWhenBoxOpened = -1;
-        vt::OnMessageBox([&](const vt::MessageBoxRecord&) { dropsWhenBoxOpened = int(target.m_drops.size()); });
-        shell::DeliverDroppedPaths(target, c.paths);
-        vt::OnMessageBox(nullptr);
+        vorn::testing::OnMessageBox([&](const vorn::testing::MessageBoxRecord&) { dropsWhenBoxOpened = int(target.m_drops.size()); });
+        vorn::shell::DeliverDroppedPaths(target, c.paths);
+        vorn::testing::OnMessageBox(nullptr);
         if (c.delivered.empty()) {
             EXPECT_TRUE(target.m_drops.empty());
         } else {
             ASSERT_EQ(target.m_drops.size(), 1u);
             EXPECT_EQ(target.m_drops[0], c.delivered);
         }
-        ASSERT_EQ(vt::MessageBoxes().size(), 1u) << "one box for the whole drop";
-        const vt::MessageBoxRecord& box = vt::MessageBoxes()[0];
+        ASSERT_EQ(vorn::testing::MessageBoxes().size(), 1u) << "one box for the whole drop";
+        const vorn::testing::MessageBoxRecord& box = vorn::testing::MessageBoxes()[0];
         EXPECT_EQ(dropsWhenBoxOpened, int(target.m_drops.size())) << "the box comes after the drop";
         EXPECT_NE(box.text.find("長すぎる"), std::string::npos) << box.text;
         for (const std::string& path : c.named)
@@ -132,9 +132,9 @@ TEST(DropDelivery, PathsTooLongForMaxPathAreNamedInOneBoxAfterTheDrop)
 
     SCOPED_TRACE("a drop that fits says nothing");
     DropTarget target;
-    vt::ClearMessageBoxes();
-    shell::DeliverDroppedPaths(target, { fits });
-    EXPECT_TRUE(vt::MessageBoxes().empty());
+    vorn::testing::ClearMessageBoxes();
+    vorn::shell::DeliverDroppedPaths(target, { fits });
+    EXPECT_TRUE(vorn::testing::MessageBoxes().empty());
 }
 
 TEST(DragDeliverFiles, HandsAListOfPathsToTheWindowAsADrop)
@@ -145,21 +145,21 @@ TEST(DragDeliverFiles, HandsAListOfPathsToTheWindowAsADrop)
     DragDeliverFiles(target, nullptr);
     ASSERT_EQ(target.m_drops.size(), 1u);
     EXPECT_EQ(target.m_drops[0], (std::vector<std::string> { "/w/b.wav", "/w/a.wav" }));
-    EXPECT_FALSE(shell::IsLiveDropHandle(target.m_hLastDrop));
+    EXPECT_FALSE(vorn::shell::IsLiveDropHandle(target.m_hLastDrop));
 }
 
 TEST(DropDelivery, ADropWithoutLocalFilesSendsNothing)
 {
     DropTarget target;
-    shell::DeliverDroppedUris(target, { "https://example.invalid/a.wav", "file://host/a.wav" });
-    shell::DeliverDroppedUris(target, {});
+    vorn::shell::DeliverDroppedUris(target, { "https://example.invalid/a.wav", "file://host/a.wav" });
+    vorn::shell::DeliverDroppedUris(target, {});
     EXPECT_TRUE(target.m_drops.empty());
     EXPECT_EQ(target.Count(WM_DROPFILES), 0);
 }
 
 TEST(DragAcceptFiles, SetsAndClearsTheAcceptFilesStyle)
 {
-    vt::MessageRecorder window;
+    vorn::testing::MessageRecorder window;
     LONG before = GetWindowLong(window, GWL_EXSTYLE);
     DragAcceptFiles(window, TRUE);
     EXPECT_EQ(GetWindowLong(window, GWL_EXSTYLE), before | LONG(WS_EX_ACCEPTFILES));

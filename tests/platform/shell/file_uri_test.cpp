@@ -46,7 +46,7 @@ const UriCase kUriCases[] = {
 TEST(FileUri, DecodesLocalFileUrlsOnly)
 {
     for (const UriCase& c : kUriCases)
-        EXPECT_EQ(shell::LocalPathFromUri(c.uri), c.path) << c.uri;
+        EXPECT_EQ(vorn::shell::LocalPathFromUri(c.uri), c.path) << c.uri;
 }
 
 TEST(FileUri, DecodesAPathOfAnyLengthWhole)
@@ -55,7 +55,7 @@ TEST(FileUri, DecodesAPathOfAnyLengthWhole)
     std::string encoded = "file:///";
     for (int i = 0; i < 300; i++)
         encoded += "%61";
-    EXPECT_EQ(shell::LocalPathFromUri(encoded), "/" + std::string(300, 'a'));
+    EXPECT_EQ(vorn::shell::LocalPathFromUri(encoded), "/" + std::string(300, 'a'));
 }
 
 TEST(FileUri, TakesThisMachinesOwnNameAsTheHost)
@@ -64,11 +64,11 @@ TEST(FileUri, TakesThisMachinesOwnNameAsTheHost)
     ASSERT_EQ(gethostname(name, sizeof name - 1), 0);
     ASSERT_NE(name[0], '\0');
     std::string host = name;
-    EXPECT_EQ(shell::LocalPathFromUri("file://" + host + "/tmp/a.wav"), "/tmp/a.wav");
+    EXPECT_EQ(vorn::shell::LocalPathFromUri("file://" + host + "/tmp/a.wav"), "/tmp/a.wav");
     for (char& c : host)
         c = char(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_EQ(shell::LocalPathFromUri("file://" + host + "/tmp/a.wav"), "/tmp/a.wav");
-    EXPECT_EQ(shell::LocalPathFromUri("file://" + host + "x/tmp/a.wav"), std::nullopt);
+    EXPECT_EQ(vorn::shell::LocalPathFromUri("file://" + host + "/tmp/a.wav"), "/tmp/a.wav");
+    EXPECT_EQ(vorn::shell::LocalPathFromUri("file://" + host + "x/tmp/a.wav"), std::nullopt);
 }
 
 }

@@ -31,7 +31,7 @@ protected:
 
 COLORREF ShownAt(HWND hStatic, int x, int y)
 {
-    QRgb rgb = vt::Grab(hStatic).pixel(x, y);
+    QRgb rgb = vorn::testing::Grab(hStatic).pixel(x, y);
     return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
 }
 
@@ -63,17 +63,17 @@ struct Banner {
 
 TEST(BitmapStatic, ANewFrameIsShownAtOnceAndTheSameFrameIsNotPaintedAgain)
 {
-    usertest::HandMadeDialog dlg(usertest::Template({ usertest::Item("STATIC", kStatic, "", 5, 5, 40, 10, WS_VISIBLE | SS_BITMAP),
-        usertest::Item("BUTTON", 1, "OK", 5, 20, 40, 12, WS_VISIBLE | WS_TABSTOP) }));
+    vorn::test::user::HandMadeDialog dlg(vorn::test::user::Template({ vorn::test::user::Item("STATIC", kStatic, "", 5, 5, 40, 10, WS_VISIBLE | SS_BITMAP),
+        vorn::test::user::Item("BUTTON", 1, "OK", 5, 20, 40, 12, WS_VISIBLE | WS_TABSTOP) }));
     HWND hStatic = ::GetDlgItem(dlg.m_hWnd, kStatic);
-    QWidget* widget = qtui::WidgetOf(hStatic);
+    QWidget* widget = vorn::qt::WidgetOf(hStatic);
     ASSERT_NE(widget, nullptr);
     PaintCounter counter;
     widget->installEventFilter(&counter);
     Banner banner;
     auto show = [&] {
         ::SendMessage(hStatic, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(static_cast<HBITMAP>(banner.bmpFrame.GetSafeHandle())));
-        vt::PumpFor(5);
+        vorn::testing::PumpFor(5);
         return counter.m_nPaints;
     };
 

@@ -13,11 +13,11 @@
 
 namespace {
 
-namespace events = user::events;
+namespace events = vorn::user::events;
 
 TEST(DesktopEvents, DroppedFilesReachOnlyAWindowThatAcceptsThem)
 {
-    vt::MessageRecorder window;
+    vorn::testing::MessageRecorder window;
     events::FilesDropped(window.m_hWnd, { "file:///tmp/a.wav" });
     EXPECT_EQ(window.Count(WM_DROPFILES), 0);
     window.DragAcceptFiles(TRUE);
@@ -27,8 +27,8 @@ TEST(DesktopEvents, DroppedFilesReachOnlyAWindowThatAcceptsThem)
 
 TEST(DesktopEvents, APostReachesOnlyTheWindowItWasMeantFor)
 {
-    vt::MessageRecorder window;
-    const uint64_t serial = user::peer::Serial(window.m_hWnd);
+    vorn::testing::MessageRecorder window;
+    const uint64_t serial = vorn::user::peer::Serial(window.m_hWnd);
     events::MessagePosted(window.m_hWnd, serial + 1, WM_USER, 0, 0);
     EXPECT_EQ(window.Count(WM_USER), 0);
     events::MessagePosted(window.m_hWnd, serial, WM_USER, 0, 0);
@@ -37,7 +37,7 @@ TEST(DesktopEvents, APostReachesOnlyTheWindowItWasMeantFor)
 
 TEST(DesktopEvents, ThePlaceAndStateTheDesktopGaveAreWhatTheProgramReads)
 {
-    vt::MessageRecorder window;
+    vorn::testing::MessageRecorder window;
     events::Placed(window.m_hWnd, { 10, 20, 110, 70 });
     RECT r {};
     ASSERT_TRUE(::GetWindowRect(window.m_hWnd, &r));
@@ -55,9 +55,9 @@ TEST(DesktopEvents, ThePlaceAndStateTheDesktopGaveAreWhatTheProgramReads)
 // until the loop deletes it); the sanitizers see any read of what was freed.
 TEST(DesktopEvents, AWindowThatIsGoneHearsNothing)
 {
-    auto window = std::make_unique<vt::MessageRecorder>();
+    auto window = std::make_unique<vorn::testing::MessageRecorder>();
     HWND hGone = window->m_hWnd;
-    const uint64_t serial = user::peer::Serial(hGone);
+    const uint64_t serial = vorn::user::peer::Serial(hGone);
     window.reset();
     ASSERT_FALSE(::IsWindow(hGone));
     events::ButtonClicked(hGone);

@@ -13,9 +13,9 @@
 
 namespace {
 
-using usertest::HandMadeDialog;
-using usertest::Item;
-using usertest::Template;
+using vorn::test::user::HandMadeDialog;
+using vorn::test::user::Item;
+using vorn::test::user::Template;
 
 const int kButton = 100;
 
@@ -58,7 +58,7 @@ TEST(DialogUnits, BecomePixelsByTheDialogFontRoundedToTheNearest)
         RECT client;
         ::GetClientRect(hDlg, &client);
         EXPECT_TRUE(Equal(client, Mapped(hDlg, { 0, 0, 100, 60 })));
-        RECT button = vt::ControlRect(hDlg, kButton);
+        RECT button = vorn::testing::ControlRect(hDlg, kButton);
         EXPECT_TRUE(Equal(button, Mapped(hDlg, { 10, 20, 40, 60 })));
     }
 
@@ -76,7 +76,7 @@ TEST(DialogUnits, BecomePixelsByTheDialogFontRoundedToTheNearest)
     for (const RoundCase& c : rounding)
         EXPECT_TRUE(Equal(Mapped(dlg.m_hWnd, c.dialogUnits), c.pixels)) << c.dialogUnits.left << "," << c.dialogUnits.top;
 
-    vt::MessageRecorder bare;
+    vorn::testing::MessageRecorder bare;
     RECT untouched { 1, 2, 3, 4 };
     EXPECT_FALSE(::MapDialogRect(bare.m_hWnd, &untouched));
     EXPECT_TRUE(Equal(untouched, { 1, 2, 3, 4 }));
@@ -89,10 +89,10 @@ TEST(PictureButtons, TakeTheirBitmapsSizeWhateverTheFont)
         HandMadeDialog dlg(Template({ Item("BUTTON", kButton, "PLAY", 12, 19, 20, 23, BS_OWNERDRAW | WS_VISIBLE | WS_TABSTOP) },
                                f.nPointSize, f.face),
             false);
-        RECT before = vt::ControlRect(dlg.m_hWnd, kButton);
+        RECT before = vorn::testing::ControlRect(dlg.m_hWnd, kButton);
         CBitmapButton button;
         EXPECT_TRUE(button.AutoLoad(kButton, &dlg));
-        RECT after = vt::ControlRect(dlg.m_hWnd, kButton);
+        RECT after = vorn::testing::ControlRect(dlg.m_hWnd, kButton);
         EXPECT_EQ(after.left, before.left);
         EXPECT_EQ(after.top, before.top);
         EXPECT_EQ(after.right - after.left, 35);
@@ -103,7 +103,7 @@ TEST(PictureButtons, TakeTheirBitmapsSizeWhateverTheFont)
 
 class ExchangeDialog : public HandMadeDialog {
 public:
-    static rc::DialogTemplate Controls()
+    static vorn::rc::DialogTemplate Controls()
     {
         return Template({
             Item("BUTTON", 10, "a", 5, 5, 60, 10, BS_AUTOCHECKBOX | WS_VISIBLE | WS_TABSTOP),
@@ -148,8 +148,8 @@ TEST(DataExchange, ChecksGoBothWaysAndControlsAreBoundOnce)
         EXPECT_EQ(dlg.m_bB, c.shownB);
 
         // A person clicks both boxes; reading back follows.
-        vt::Click(dlg.m_hWnd, 10);
-        vt::Click(dlg.m_hWnd, 11);
+        vorn::testing::Click(dlg.m_hWnd, 10);
+        vorn::testing::Click(dlg.m_hWnd, 11);
         EXPECT_TRUE(dlg.UpdateData(TRUE));
         EXPECT_EQ(dlg.m_bA, 1 - c.shownA);
         EXPECT_EQ(dlg.m_bB, 1 - c.shownB);
@@ -180,12 +180,12 @@ TEST(ModalDialogs, AreShownWithTheFocusOnTheFirstTabStopAndEndAtOnce)
     bool shown = false;
     int focused = 0;
     bool ended = true;
-    INT_PTR result = vt::RunModal(dlg, [&](HWND hDlg) {
-        shown = ::IsWindowVisible(hDlg) && vt::IsShown(hDlg, IDOK);
-        focused = vt::FocusedControlId(hDlg);
-        vt::Click(hDlg, IDOK);
+    INT_PTR result = vorn::testing::RunModal(dlg, [&](HWND hDlg) {
+        shown = ::IsWindowVisible(hDlg) && vorn::testing::IsShown(hDlg, IDOK);
+        focused = vorn::testing::FocusedControlId(hDlg);
+        vorn::testing::Click(hDlg, IDOK);
         // Ended at once, before its loop has even returned.
-        ended = !vt::IsInModalLoop(hDlg) && !::IsWindowVisible(hDlg);
+        ended = !vorn::testing::IsInModalLoop(hDlg) && !::IsWindowVisible(hDlg);
     });
     EXPECT_TRUE(shown);
     EXPECT_EQ(focused, IDOK);
@@ -199,7 +199,7 @@ TEST(ModalDialogs, EndedDuringInitTheyReturnAtOnceAndAMissingTemplateFails)
     ProbeDialog ending;
     ending.m_bEndAtInit = true;
     bool looped = false;
-    EXPECT_EQ(vt::RunModal(ending, [&](HWND) { looped = true; }), IDCANCEL);
+    EXPECT_EQ(vorn::testing::RunModal(ending, [&](HWND) { looped = true; }), IDCANCEL);
     EXPECT_FALSE(looped);
     EXPECT_EQ(ending.m_hWnd, nullptr);
 
@@ -216,16 +216,16 @@ TEST(TemplateStyles, ADisabledControlStaysOutOfTheFocusAndTheMouse)
         Item("BUTTON", kCheck, "check", 10, 30, 50, 10, WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_AUTOCHECKBOX),
         Item("BUTTON", kButton, "enabled", 10, 50, 50, 14, WS_VISIBLE | WS_TABSTOP) }));
     HWND hDlg = dlg.m_hWnd;
-    EXPECT_FALSE(vt::IsEnabled(hDlg, kDisabled));
-    EXPECT_EQ(vt::FocusedControlId(hDlg), kButton) << "the first tab stop that can take the focus";
-    vt::Click(hDlg, kDisabled);
-    vt::Click(hDlg, kCheck);
-    vt::PumpFor(50);
+    EXPECT_FALSE(vorn::testing::IsEnabled(hDlg, kDisabled));
+    EXPECT_EQ(vorn::testing::FocusedControlId(hDlg), kButton) << "the first tab stop that can take the focus";
+    vorn::testing::Click(hDlg, kDisabled);
+    vorn::testing::Click(hDlg, kCheck);
+    vorn::testing::PumpFor(50);
     EXPECT_EQ(dlg.Count(kDisabled, BN_CLICKED), 0);
     EXPECT_EQ(dlg.Count(kCheck, BN_CLICKED), 0);
-    EXPECT_EQ(user::peer::Check(::GetDlgItem(hDlg, kCheck)), BST_UNCHECKED);
+    EXPECT_EQ(vorn::user::peer::Check(::GetDlgItem(hDlg, kCheck)), BST_UNCHECKED);
     ::EnableWindow(::GetDlgItem(hDlg, kDisabled), TRUE);
-    vt::Click(hDlg, kDisabled);
+    vorn::testing::Click(hDlg, kDisabled);
     EXPECT_EQ(dlg.Count(kDisabled, BN_CLICKED), 1);
 }
 
@@ -246,11 +246,11 @@ TEST(SystemMenu, OpensFromTheWindowItselfWhenNoControlHasTheFocus)
     HandMadeDialog dlg(Template({ Item("STATIC", 200, "text only", 10, 10, 80, 10, WS_VISIBLE) }), false);
     HWND hDlg = dlg.m_hWnd;
     dlg.ShowWindow(SW_SHOWNORMAL);
-    vt::PumpFor(20);
-    ASSERT_EQ(vt::FocusedControlId(hDlg), 0);
+    vorn::testing::PumpFor(20);
+    ASSERT_EQ(vorn::testing::FocusedControlId(hDlg), 0);
     const std::vector<std::string> standard { "移動(&M)", "", "閉じる(&C)" };
     for (const Key& key : keys) {
         SCOPED_TRACE(key.name);
-        EXPECT_EQ(vt::UseSystemMenu(hDlg, "", key.qtKey, key.qtModifiers), standard);
+        EXPECT_EQ(vorn::testing::UseSystemMenu(hDlg, "", key.qtKey, key.qtModifiers), standard);
     }
 }

@@ -10,14 +10,14 @@
 #include "platform/testing/driver.h"
 #include "platform/user/dialog_builder.h"
 
-namespace usertest {
+namespace vorn::test::user {
 
-inline rc::DialogItem Item(const char* className, int id, const char* text, int x, int y, int cx, int cy, uint32_t style)
+inline vorn::rc::DialogItem Item(const char* className, int id, const char* text, int x, int y, int cx, int cy, uint32_t style)
 {
     return { id, className, text, x, y, cx, cy, uint32_t(WS_CHILD | style), 0 };
 }
 
-inline rc::DialogTemplate Template(std::vector<rc::DialogItem> items, int nPointSize = 9,
+inline vorn::rc::DialogTemplate Template(std::vector<vorn::rc::DialogItem> items, int nPointSize = 9,
     const char* face = "ＭＳ Ｐゴシック", int cx = 200, int cy = 150)
 {
     return { 9000, "hand-made", 0, 0, cx, cy, uint32_t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT), 0,
@@ -32,15 +32,15 @@ struct Command {
 // Owns the window: destroyed with the object.
 class HandMadeDialog : public CDialog {
 public:
-    explicit HandMadeDialog(const rc::DialogTemplate& tmpl, bool bShow = true)
+    explicit HandMadeDialog(const vorn::rc::DialogTemplate& tmpl, bool bShow = true)
         : CDialog(0)
     {
-        Attach(user::CreateDialogWindow(tmpl, nullptr));
+        Attach(vorn::user::CreateDialogWindow(tmpl, nullptr));
         if (!bShow)
             return;
         ShowWindow(SW_SHOWNORMAL);
         // Active, with the focus in one of its controls, as a person finds it.
-        vt::PumpUntil([this] { return vt::FocusedControlId(m_hWnd) != 0; }, 2000);
+        vorn::testing::PumpUntil([this] { return vorn::testing::FocusedControlId(m_hWnd) != 0; }, 2000);
     }
     ~HandMadeDialog() override { DestroyWindow(); }
 

@@ -12,9 +12,9 @@
 
 namespace {
 
-using usertest::HandMadeDialog;
-using usertest::Item;
-using usertest::Template;
+using vorn::test::user::HandMadeDialog;
+using vorn::test::user::Item;
+using vorn::test::user::Template;
 
 const DWORD kListStyle = LBS_NOINTEGRALHEIGHT | LBS_EXTENDEDSEL | WS_VSCROLL | WS_TABSTOP;
 
@@ -23,15 +23,15 @@ const DWORD kListStyle = LBS_NOINTEGRALHEIGHT | LBS_EXTENDEDSEL | WS_VSCROLL | W
 TEST(ListBoxLook, AModalFrameIsARaisedEdgeTwoPixelsWide)
 {
     const int kFramed = 401, kPlain = 402;
-    rc::DialogItem framed = Item("LISTBOX", kFramed, "", 5, 5, 60, 50, kListStyle | WS_VISIBLE);
+    vorn::rc::DialogItem framed = Item("LISTBOX", kFramed, "", 5, 5, 60, 50, kListStyle | WS_VISIBLE);
     framed.exStyle = WS_EX_DLGMODALFRAME;
     HandMadeDialog dlg(Template({ framed, Item("LISTBOX", kPlain, "", 70, 5, 60, 50, kListStyle | WS_VISIBLE) }));
-    auto* frame = qobject_cast<QFrame*>(qtui::WidgetOf(::GetDlgItem(dlg.m_hWnd, kFramed)));
-    auto* plain = qobject_cast<QFrame*>(qtui::WidgetOf(::GetDlgItem(dlg.m_hWnd, kPlain)));
+    auto* frame = qobject_cast<QFrame*>(vorn::qt::WidgetOf(::GetDlgItem(dlg.m_hWnd, kFramed)));
+    auto* plain = qobject_cast<QFrame*>(vorn::qt::WidgetOf(::GetDlgItem(dlg.m_hWnd, kPlain)));
     ASSERT_NE(frame, nullptr);
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(frame->frameWidth(), 2);
-    QImage shown = vt::Grab(::GetDlgItem(dlg.m_hWnd, kFramed)).convertToFormat(QImage::Format_RGB32);
+    QImage shown = vorn::testing::Grab(::GetDlgItem(dlg.m_hWnd, kFramed)).convertToFormat(QImage::Format_RGB32);
     const int mid = shown.width() / 2, middle = shown.height() / 2;
     auto lightness = [&](int x, int y) { return QColor(shown.pixel(x, y)).lightness(); };
     const int dark = std::max(lightness(mid, shown.height() - 1), lightness(shown.width() - 1, middle));
@@ -52,15 +52,15 @@ TEST(ListBoxLook, AnUnderscoreInAnItemIsDrawn)
     HandMadeDialog dlg(Template({ Item("LISTBOX", kQuiet, "", 70, 5, 60, 100, kListStyle | WS_VISIBLE) }));
     CListBox quiet;
     quiet.Attach(::GetDlgItem(dlg.m_hWnd, kQuiet));
-    auto* view = qobject_cast<QListWidget*>(qtui::WidgetOf(quiet.m_hWnd));
+    auto* view = qobject_cast<QListWidget*>(vorn::qt::WidgetOf(quiet.m_hWnd));
     ASSERT_NE(view, nullptr);
     // The same row of the same box, once with the underscore and once with a space.
     auto rowWith = [&](const char* text) {
         quiet.ResetContent();
         quiet.AddString(text);
-        vt::PumpFor(5);
+        vorn::testing::PumpFor(5);
         QRect row = view->visualItemRect(view->item(0)).translated(view->viewport()->pos());
-        return vt::Grab(quiet.m_hWnd).copy(row);
+        return vorn::testing::Grab(quiet.m_hWnd).copy(row);
     };
     QImage underscore = rowWith("a_440.wav"), space = rowWith("a 440.wav");
     EXPECT_FALSE(underscore.isNull());

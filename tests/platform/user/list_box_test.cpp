@@ -10,16 +10,16 @@
 
 namespace {
 
-using usertest::HandMadeDialog;
-using usertest::Item;
-using usertest::Template;
+using vorn::test::user::HandMadeDialog;
+using vorn::test::user::Item;
+using vorn::test::user::Template;
 
 const int kList = 100;
 const int kHidden = 101;
 const int kQuiet = 102;
 const DWORD kListStyle = LBS_NOINTEGRALHEIGHT | LBS_EXTENDEDSEL | WS_VSCROLL | WS_TABSTOP;
 
-rc::DialogTemplate Lists()
+vorn::rc::DialogTemplate Lists()
 {
     return Template({
         Item("LISTBOX", kList, "", 5, 5, 60, 100, kListStyle | LBS_NOTIFY | WS_VISIBLE),
@@ -90,7 +90,7 @@ TEST(ListBoxStore, AddsAtTheEndDeletesAndResetsKeepingTheBytes)
         EXPECT_EQ(list->GetCount(), 0);
         EXPECT_EQ(list->AddString("again"), 0);
     }
-    EXPECT_FALSE(vt::IsShown(l.dlg.m_hWnd, kHidden));
+    EXPECT_FALSE(vorn::testing::IsShown(l.dlg.m_hWnd, kHidden));
     EXPECT_TRUE(l.dlg.m_commands.empty());
 }
 
@@ -119,7 +119,7 @@ TEST(ListBoxStore, TheProgramsSelectionIsKeptAndNotReported)
         list->AddString("e");
         EXPECT_EQ(Selected(*list), (std::vector<int> { 1 }));
     }
-    vt::PumpFor(10);
+    vorn::testing::PumpFor(10);
     EXPECT_TRUE(l.dlg.m_commands.empty());
 }
 
@@ -145,7 +145,7 @@ TEST(ListBoxSelection, TheViewShowsTheProgramsMarks)
     for (const auto& step : steps) {
         SCOPED_TRACE("SetSel(" + std::to_string(step.index) + ", " + std::to_string(step.select) + ")");
         l.list.SetSel(step.index, step.select);
-        EXPECT_EQ(vt::ShownListSelection(l.list.m_hWnd), step.shown);
+        EXPECT_EQ(vorn::testing::ShownListSelection(l.list.m_hWnd), step.shown);
         EXPECT_EQ(Selected(l.list), step.shown);
     }
 }
@@ -157,34 +157,34 @@ TEST(ListBoxSelection, APersonsChangesAreReportedOnceEach)
         l.list.AddString(text);
     HWND hList = l.list.m_hWnd;
 
-    vt::UserSelect(hList, { 1 });
+    vorn::testing::UserSelect(hList, { 1 });
     EXPECT_EQ(Selected(l.list), (std::vector<int> { 1 }));
     EXPECT_EQ(l.dlg.Count(kList, LBN_SELCHANGE), 1);
 
     // A click on the one item already selected changes nothing.
-    vt::UserSelect(hList, { 1 });
+    vorn::testing::UserSelect(hList, { 1 });
     EXPECT_EQ(l.dlg.Count(kList, LBN_SELCHANGE), 1);
 
-    vt::UserSelect(hList, { 0, 2 });
+    vorn::testing::UserSelect(hList, { 0, 2 });
     EXPECT_EQ(Selected(l.list), (std::vector<int> { 0, 2 }));
     EXPECT_EQ(l.dlg.Count(kList, LBN_SELCHANGE), 3);
 
     // A selection set by the program, then a person's click that replaces it.
     l.list.SetSel(-1, TRUE);
     EXPECT_EQ(l.dlg.Count(kList, LBN_SELCHANGE), 3);
-    vt::UserSelect(hList, { 3 });
+    vorn::testing::UserSelect(hList, { 3 });
     EXPECT_EQ(Selected(l.list), (std::vector<int> { 3 }));
     EXPECT_EQ(l.dlg.Count(kList, LBN_SELCHANGE), 4);
 
     // The keyboard: Up moves the selection, Shift+Up extends it.
-    ASSERT_EQ(vt::FocusedControlId(l.dlg.m_hWnd), kList);
-    vt::PressKey(l.dlg.m_hWnd, Qt::Key_Up);
+    ASSERT_EQ(vorn::testing::FocusedControlId(l.dlg.m_hWnd), kList);
+    vorn::testing::PressKey(l.dlg.m_hWnd, Qt::Key_Up);
     EXPECT_EQ(Selected(l.list), (std::vector<int> { 2 }));
-    vt::PressKey(l.dlg.m_hWnd, Qt::Key_Up, Qt::ShiftModifier);
+    vorn::testing::PressKey(l.dlg.m_hWnd, Qt::Key_Up, Qt::ShiftModifier);
     EXPECT_EQ(Selected(l.list), (std::vector<int> { 1, 2 }));
     EXPECT_EQ(l.dlg.Count(kList, LBN_SELCHANGE), 6);
 
-    for (const usertest::Command& c : l.dlg.m_commands)
+    for (const vorn::test::user::Command& c : l.dlg.m_commands)
         EXPECT_EQ(c.id, kList);
 }
 
@@ -195,12 +195,12 @@ TEST(ListBoxSelection, AClickPicksTheItemShownAfterTheProgramChangedTheList)
         l.list.AddString(text);
     l.list.DeleteString(0);
     l.list.AddString("d");
-    vt::UserSelect(l.list.m_hWnd, { 0, 2 });
+    vorn::testing::UserSelect(l.list.m_hWnd, { 0, 2 });
     EXPECT_EQ(Selected(l.list), (std::vector<int> { 0, 2 }));
     l.list.ResetContent();
     l.list.AddString("x");
     l.list.AddString("y");
-    vt::UserSelect(l.list.m_hWnd, { 1 });
+    vorn::testing::UserSelect(l.list.m_hWnd, { 1 });
     EXPECT_EQ(Selected(l.list), (std::vector<int> { 1 }));
     EXPECT_EQ(Texts(l.list), (std::vector<std::string> { "x", "y" }));
 }
@@ -210,7 +210,7 @@ TEST(ListBoxSelection, AListWithoutNotifyTellsNothing)
     Lists3 l;
     for (const char* text : { "a", "b" })
         l.quiet.AddString(text);
-    vt::UserSelect(l.quiet.m_hWnd, { 0, 1 });
+    vorn::testing::UserSelect(l.quiet.m_hWnd, { 0, 1 });
     EXPECT_EQ(Selected(l.quiet), (std::vector<int> { 0, 1 }));
     EXPECT_TRUE(l.dlg.m_commands.empty());
 }

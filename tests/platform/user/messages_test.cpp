@@ -20,7 +20,7 @@ const UINT WM_NESTING = WM_USER + 4;
 
 class BaseWnd : public CWnd {
 public:
-    BaseWnd() { Attach(user::CreateBareWindow()); }
+    BaseWnd() { Attach(vorn::user::CreateBareWindow()); }
     ~BaseWnd() override { DestroyWindow(); }
 
     std::vector<std::string> m_calls;
@@ -112,7 +112,7 @@ TEST(MessageMap, CommandsMatchTheirIdAndNotificationCode)
 // Records the order in which it hears messages, sending and posting from inside one.
 class OrderWnd : public CWnd {
 public:
-    OrderWnd() { Attach(user::CreateBareWindow()); }
+    OrderWnd() { Attach(vorn::user::CreateBareWindow()); }
     ~OrderWnd() override { DestroyWindow(); }
 
     std::vector<std::string> m_heard;
@@ -142,8 +142,8 @@ TEST(MessageDelivery, SendIsHandledAtOncePostsInOrderAfterTheCurrentMessage)
     EXPECT_TRUE(wnd.PostMessage(WM_USER, 11));
     wnd.SendMessage(WM_USER, 0);
     EXPECT_EQ(wnd.m_heard, std::vector<std::string> { "0:0" });
-    ASSERT_TRUE(vt::PumpUntil([&] { return wnd.m_heard.size() >= 7; }));
-    vt::PumpFor(5);
+    ASSERT_TRUE(vorn::testing::PumpUntil([&] { return wnd.m_heard.size() >= 7; }));
+    vorn::testing::PumpFor(5);
     EXPECT_EQ(wnd.m_heard, (std::vector<std::string> { "0:0", "0:10", "4:0", "0:1", "end", "0:11", "0:2" }));
     EXPECT_FALSE(::PostMessage(nullptr, WM_USER, 0, 0));
 }
@@ -158,7 +158,7 @@ TEST(MessageDelivery, PostsFromAnotherThreadArriveInOrderOnTheInterfaceThread)
             ::PostMessage(hWnd, WM_USER, WPARAM(i), 0);
     });
     poster.join();
-    ASSERT_TRUE(vt::PumpUntil([&] { return int(wnd.m_heard.size()) == kCount; }));
+    ASSERT_TRUE(vorn::testing::PumpUntil([&] { return int(wnd.m_heard.size()) == kCount; }));
     for (int i = 0; i < kCount; ++i)
         EXPECT_EQ(wnd.m_heard[size_t(i)], "0:" + std::to_string(i));
     for (std::thread::id id : wnd.m_threads)
@@ -173,9 +173,9 @@ TEST(MessageDelivery, PostsToADestroyedWindowAreDropped)
     };
     for (DropCase c : { DropCase { "from this thread", false }, DropCase { "from another thread", true } }) {
         SCOPED_TRACE(c.title);
-        std::vector<vt::MessageRecorder*> later;
+        std::vector<vorn::testing::MessageRecorder*> later;
         {
-            vt::MessageRecorder gone;
+            vorn::testing::MessageRecorder gone;
             HWND hGone = gone.m_hWnd;
             auto post = [hGone] {
                 for (int i = 0; i < 3; ++i)
@@ -190,11 +190,11 @@ TEST(MessageDelivery, PostsToADestroyedWindowAreDropped)
             EXPECT_FALSE(::PostMessage(hGone, WM_USER, 9, 0));
             // New windows may come at the old handle; none of them may hear the old posts.
             for (int i = 0; i < 8; ++i)
-                later.push_back(new vt::MessageRecorder);
-            vt::PumpFor(20);
+                later.push_back(new vorn::testing::MessageRecorder);
+            vorn::testing::PumpFor(20);
             EXPECT_EQ(gone.Count(WM_USER), 0);
         }
-        for (vt::MessageRecorder* recorder : later) {
+        for (vorn::testing::MessageRecorder* recorder : later) {
             EXPECT_EQ(recorder->Count(WM_USER), 0);
             delete recorder;
         }

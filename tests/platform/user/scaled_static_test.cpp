@@ -45,10 +45,10 @@ int CountInColumn(const QImage& image, int x, const QColor& colour)
 TEST(ScaledBitmapStatic, TheSunkenEdgeIsWholeAroundTheImage)
 {
     ASSERT_TRUE(kScaled);
-    usertest::HandMadeDialog dlg(usertest::Template({ usertest::Item("STATIC", kStatic, "", 5, 5, 40, 10, WS_VISIBLE | SS_BITMAP | SS_SUNKEN),
-        usertest::Item("BUTTON", 1, "OK", 5, 20, 40, 12, WS_VISIBLE | WS_TABSTOP) }));
+    vorn::test::user::HandMadeDialog dlg(vorn::test::user::Template({ vorn::test::user::Item("STATIC", kStatic, "", 5, 5, 40, 10, WS_VISIBLE | SS_BITMAP | SS_SUNKEN),
+        vorn::test::user::Item("BUTTON", 1, "OK", 5, 20, 40, 12, WS_VISIBLE | WS_TABSTOP) }));
     HWND hStatic = ::GetDlgItem(dlg.m_hWnd, kStatic);
-    QWidget* widget = qtui::WidgetOf(hStatic);
+    QWidget* widget = vorn::qt::WidgetOf(hStatic);
     ASSERT_NE(widget, nullptr);
     if (widget->devicePixelRatioF() < 1.25)
         GTEST_SKIP() << "this platform does not scale by its font resolution";
@@ -61,7 +61,7 @@ TEST(ScaledBitmapStatic, TheSunkenEdgeIsWholeAroundTheImage)
     dc.FillSolidRect(0, 0, 20, 6, kBlue);
     dc.SelectObject(pOld);
     ::SendMessage(hStatic, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(static_cast<HBITMAP>(bitmap.GetSafeHandle())));
-    vt::PumpFor(5);
+    vorn::testing::PumpFor(5);
 
     QImage shown = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_GT(shown.width(), 22) << "grabbed in device pixels";

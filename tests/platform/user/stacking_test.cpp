@@ -15,7 +15,7 @@ namespace {
 
 HWND OpenTopLevel(int nIDTemplate = IDD_ABOUTBOX)
 {
-    HWND hWnd = user::CreateDialogWindow(*rc::FindDialog(nIDTemplate), nullptr);
+    HWND hWnd = vorn::user::CreateDialogWindow(*vorn::rc::FindDialog(nIDTemplate), nullptr);
     ::ShowWindow(hWnd, SW_SHOWNORMAL);
     return hWnd;
 }
@@ -46,7 +46,7 @@ TEST(OwnStacking, ShownOnTopLoweredToTheBottomRaisedByTheForeground)
         t.windows.push_back(OpenTopLevel());
     HWND a = t.windows[0], b = t.windows[1], c = t.windows[2];
     EXPECT_EQ(StackFrom(c), (std::vector<HWND> { c, b, a }));
-    EXPECT_TRUE(vt::PumpUntil([&] { return ::GetForegroundWindow() == c; }));
+    EXPECT_TRUE(vorn::testing::PumpUntil([&] { return ::GetForegroundWindow() == c; }));
 
     ::SetWindowPos(c, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
     EXPECT_EQ(StackFrom(b), (std::vector<HWND> { b, a, c }));
@@ -56,7 +56,7 @@ TEST(OwnStacking, ShownOnTopLoweredToTheBottomRaisedByTheForeground)
 
     EXPECT_TRUE(::SetForegroundWindow(a));
     EXPECT_EQ(StackFrom(a), (std::vector<HWND> { a, b, c }));
-    EXPECT_TRUE(vt::PumpUntil([&] { return ::GetForegroundWindow() == a; }));
+    EXPECT_TRUE(vorn::testing::PumpUntil([&] { return ::GetForegroundWindow() == a; }));
 
     ::ShowWindow(a, SW_SHOWMINIMIZED);
     EXPECT_TRUE(::IsIconic(a));
@@ -80,7 +80,7 @@ TEST(OwnStacking, ADestroyedWindowLeavesTheStackEvenWhenItsHandleComesBack)
         EXPECT_EQ(::GetParent(h), nullptr) << "a control " << ::GetDlgCtrlID(h) << " in the stacking order";
     }
     EXPECT_EQ(stack, std::vector<HWND> { hTop });
-    EXPECT_TRUE(vt::PumpUntil([&] { return ::GetForegroundWindow() == hTop; }));
+    EXPECT_TRUE(vorn::testing::PumpUntil([&] { return ::GetForegroundWindow() == hTop; }));
 }
 
 }

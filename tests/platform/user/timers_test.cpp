@@ -15,7 +15,7 @@ namespace {
 
 class TickWnd : public CWnd {
 public:
-    TickWnd() { Attach(user::CreateBareWindow()); }
+    TickWnd() { Attach(vorn::user::CreateBareWindow()); }
     ~TickWnd() override { DestroyWindow(); }
 
     std::map<UINT, int> m_ticks;
@@ -45,11 +45,11 @@ TEST(Timers, TicksCarryTheirIdAndStopWithKillTimer)
     TickWnd wnd;
     EXPECT_EQ(wnd.SetTimer(1, 5, nullptr), 1u);
     EXPECT_EQ(wnd.SetTimer(7, 5, nullptr), 7u);
-    ASSERT_TRUE(vt::PumpUntil([&] { return wnd.m_ticks[1] >= 3 && wnd.m_ticks[7] >= 3; }));
+    ASSERT_TRUE(vorn::testing::PumpUntil([&] { return wnd.m_ticks[1] >= 3 && wnd.m_ticks[7] >= 3; }));
     EXPECT_TRUE(wnd.KillTimer(7));
     int nSeven = wnd.m_ticks[7];
     int nOne = wnd.m_ticks[1];
-    ASSERT_TRUE(vt::PumpUntil([&] { return wnd.m_ticks[1] >= nOne + 3; }));
+    ASSERT_TRUE(vorn::testing::PumpUntil([&] { return wnd.m_ticks[1] >= nOne + 3; }));
     EXPECT_EQ(wnd.m_ticks[7], nSeven);
     EXPECT_EQ(wnd.m_ticks.size(), 2u);
     EXPECT_EQ(wnd.m_nDeepest, 1);
@@ -59,15 +59,15 @@ TEST(Timers, AWindowThatIsGoneGetsNoMoreTicks)
 {
     auto* pWnd = new TickWnd;
     pWnd->SetTimer(1, 1, nullptr);
-    ASSERT_TRUE(vt::PumpUntil([&] { return pWnd->m_ticks[1] >= 1; }));
+    ASSERT_TRUE(vorn::testing::PumpUntil([&] { return pWnd->m_ticks[1] >= 1; }));
     // A tick may be queued right now; it must not reach the window once it is gone.
-    vt::PumpFor(3);
+    vorn::testing::PumpFor(3);
     pWnd->DestroyWindow();
     int nTicks = pWnd->m_ticks[1];
     std::vector<TickWnd*> later;
     for (int i = 0; i < 4; ++i)
         later.push_back(new TickWnd);
-    vt::PumpFor(20);
+    vorn::testing::PumpFor(20);
     EXPECT_EQ(pWnd->m_ticks[1], nTicks);
     for (TickWnd* w : later) {
         EXPECT_TRUE(w->m_ticks.empty());
@@ -82,18 +82,18 @@ TEST(Timers, TicksGoOnInsideADialogAndAMessageBox)
     wnd.SetTimer(1, 5, nullptr);
     CDialog dlg(IDD_ABOUTBOX);
     int nInDialog = 0, nInBox = 0;
-    vt::OnMessageBox([&](const vt::MessageBoxRecord&) {
+    vorn::testing::OnMessageBox([&](const vorn::testing::MessageBoxRecord&) {
         int nBefore = wnd.m_ticks[1];
-        EXPECT_TRUE(vt::PumpUntil([&] { return wnd.m_ticks[1] >= nBefore + 3; }));
+        EXPECT_TRUE(vorn::testing::PumpUntil([&] { return wnd.m_ticks[1] >= nBefore + 3; }));
         nInBox = wnd.m_ticks[1] - nBefore;
     });
-    vt::RunModal(dlg, [&](HWND) {
+    vorn::testing::RunModal(dlg, [&](HWND) {
         int nBefore = wnd.m_ticks[1];
-        EXPECT_TRUE(vt::PumpUntil([&] { return wnd.m_ticks[1] >= nBefore + 3; }));
+        EXPECT_TRUE(vorn::testing::PumpUntil([&] { return wnd.m_ticks[1] >= nBefore + 3; }));
         nInDialog = wnd.m_ticks[1] - nBefore;
         AfxMessageBox("box");
     });
-    vt::OnMessageBox(nullptr);
+    vorn::testing::OnMessageBox(nullptr);
     EXPECT_GE(nInDialog, 3);
     EXPECT_GE(nInBox, 3);
 }
@@ -109,18 +109,18 @@ TEST(Timers, TicksGoOnInsideALoopThatTheTicksOwnHandlerOpened)
         opened = true;
         AfxMessageBox("from the tick");
     };
-    vt::ClearMessageBoxes();
-    vt::OnMessageBox([&](const vt::MessageBoxRecord&) {
+    vorn::testing::ClearMessageBoxes();
+    vorn::testing::OnMessageBox([&](const vorn::testing::MessageBoxRecord&) {
         int nBefore = wnd.m_ticks[1];
-        EXPECT_TRUE(vt::PumpUntil([&] { return wnd.m_ticks[1] >= nBefore + 3; }));
+        EXPECT_TRUE(vorn::testing::PumpUntil([&] { return wnd.m_ticks[1] >= nBefore + 3; }));
         nInside = wnd.m_ticks[1] - nBefore;
     });
     wnd.SetTimer(1, 5, nullptr);
-    ASSERT_TRUE(vt::PumpUntil([&] { return opened && wnd.m_nDepth == 0; }));
-    vt::OnMessageBox(nullptr);
+    ASSERT_TRUE(vorn::testing::PumpUntil([&] { return opened && wnd.m_nDepth == 0; }));
+    vorn::testing::OnMessageBox(nullptr);
     EXPECT_GE(nInside, 3);
     EXPECT_EQ(wnd.m_nDeepest, 2);
-    EXPECT_EQ(vt::MessageBoxes().size(), 1u);
+    EXPECT_EQ(vorn::testing::MessageBoxes().size(), 1u);
 }
 
 TEST(Timers, ATickThatStopsItsOwnTimerIsTheLast)
@@ -145,16 +145,16 @@ TEST(Timers, ATickThatStopsItsOwnTimerIsTheLast)
         SCOPED_TRACE(c.name);
         TickWnd wnd;
         int nInBox = -1;
-        vt::OnMessageBox([&](const vt::MessageBoxRecord&) {
+        vorn::testing::OnMessageBox([&](const vorn::testing::MessageBoxRecord&) {
             int nBefore = wnd.m_ticks[1];
-            vt::PumpFor(30);
+            vorn::testing::PumpFor(30);
             nInBox = wnd.m_ticks[1] - nBefore;
         });
         wnd.m_onTick = [&](UINT) { c.stop(wnd); };
         wnd.SetTimer(1, 2, nullptr);
-        ASSERT_TRUE(vt::PumpUntil([&] { return wnd.m_ticks[1] >= 1 && wnd.m_nDepth == 0; }));
-        vt::PumpFor(30);
-        vt::OnMessageBox(nullptr);
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return wnd.m_ticks[1] >= 1 && wnd.m_nDepth == 0; }));
+        vorn::testing::PumpFor(30);
+        vorn::testing::OnMessageBox(nullptr);
         EXPECT_EQ(wnd.m_ticks[1], 1);
         EXPECT_EQ(nInBox, c.nTicksInBox);
     }
@@ -168,11 +168,11 @@ TEST(Timers, ATimerSetAgainAfterItsTickStoppedItTicksAgain)
             wnd.SetTimer(1, 60 * 60 * 1000, nullptr);
     };
     wnd.SetTimer(1, 2, nullptr);
-    ASSERT_TRUE(vt::PumpUntil([&] { return wnd.m_ticks[1] >= 1 && wnd.m_nDepth == 0; }));
-    vt::PumpFor(20);
+    ASSERT_TRUE(vorn::testing::PumpUntil([&] { return wnd.m_ticks[1] >= 1 && wnd.m_nDepth == 0; }));
+    vorn::testing::PumpFor(20);
     EXPECT_EQ(wnd.m_ticks[1], 1);
     wnd.SetTimer(1, 2, nullptr);
-    EXPECT_TRUE(vt::PumpUntil([&] { return wnd.m_ticks[1] >= 4; }));
+    EXPECT_TRUE(vorn::testing::PumpUntil([&] { return wnd.m_ticks[1] >= 4; }));
     EXPECT_EQ(wnd.m_nDeepest, 1);
 }
 
@@ -184,26 +184,26 @@ TEST(Timers, TicksGoOnInsideLoopsNestedTwoDeepByTicks)
         if (wnd.m_nDepth <= 2)
             AfxMessageBox("nested");
     };
-    vt::ClearMessageBoxes();
-    vt::OnMessageBox([&](const vt::MessageBoxRecord&) {
+    vorn::testing::ClearMessageBoxes();
+    vorn::testing::OnMessageBox([&](const vorn::testing::MessageBoxRecord&) {
         if (wnd.m_nDepth == 1) {
             // The outer box stays open until a tick inside it has opened the inner one.
-            EXPECT_TRUE(vt::PumpUntil([&] { return nInnermost > 0; }));
+            EXPECT_TRUE(vorn::testing::PumpUntil([&] { return nInnermost > 0; }));
             return;
         }
         // Two ticks are on the stack, each inside its own box; the third level still ticks.
         int nBefore = wnd.m_ticks[1];
-        EXPECT_TRUE(vt::PumpUntil([&] { return wnd.m_ticks[1] >= nBefore + 3; }));
+        EXPECT_TRUE(vorn::testing::PumpUntil([&] { return wnd.m_ticks[1] >= nBefore + 3; }));
         nInnermost = wnd.m_ticks[1] - nBefore;
         wnd.KillTimer(1);
     });
     wnd.SetTimer(1, 5, nullptr);
-    ASSERT_TRUE(vt::PumpUntil([&] { return nInnermost > 0 && wnd.m_nDepth == 0; }));
-    vt::PumpFor(20);
-    vt::OnMessageBox(nullptr);
+    ASSERT_TRUE(vorn::testing::PumpUntil([&] { return nInnermost > 0 && wnd.m_nDepth == 0; }));
+    vorn::testing::PumpFor(20);
+    vorn::testing::OnMessageBox(nullptr);
     EXPECT_GE(nInnermost, 3);
     EXPECT_EQ(wnd.m_nDeepest, 3);
-    EXPECT_EQ(vt::MessageBoxes().size(), 2u);
+    EXPECT_EQ(vorn::testing::MessageBoxes().size(), 2u);
 }
 
 }
