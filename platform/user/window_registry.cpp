@@ -12,7 +12,7 @@ namespace vorn::user {
 namespace {
 
 struct Registry {
-    std::map<HWND, std::unique_ptr<HWND__>> live;
+    std::unordered_map<HWND, std::unique_ptr<HWND__>> live;
     std::vector<HWND> topLevels;
     std::map<unsigned long, HWND> foreign;
     uint64_t nextSerial { 1 };
