@@ -2,45 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
 
 #include "../start/desktop_choice.h"
-#include "afxwin.h"
-#include "driver.h"
-
-namespace {
-
-// A test binary may link the program's own application object; the others get a plain one.
-void EnsureApplicationObject()
-{
-    if (!AfxGetApp()) {
-        static CWinApp testApp;
-    }
-}
-
-void DefaultEnvironment()
-{
-    setenv("VORN_DESKTOP", "null", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (!std::getenv("XDG_RUNTIME_DIR")) {
-        std::string dir = "/tmp/vorn-test-runtime-" + std::to_string(getuid());
-        std::filesystem::create_directories(dir);
-        std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    }
-}
-
-}
+#include "test_setup.h"
 
 int main(int argc, char** argv)
 {
-    DefaultEnvironment();
+    setenv("VORN_DESKTOP", "null", 1);
+    vorn::testing::PrepareTestEnvironment();
     ::testing::InitGoogleTest(&argc, argv);
     vorn::start::UseNullDesktop();
-    EnsureApplicationObject();
-    AfxInitAppNames();
-    vorn::testing::InstallMessageBoxWatch();
+    vorn::testing::FinishTestSetup();
     return RUN_ALL_TESTS();
 }
