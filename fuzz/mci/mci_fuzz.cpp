@@ -23,11 +23,6 @@
 #include "platform/start/program_start.h"
 #include "platform/testing/driver.h"
 
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 // The dummy device keeps real time: its audio thread sleeps one period per buffer. Here
 // that thread sleeps a 1024th of it, so a play runs to its end in a millisecond or two
 // instead of its length, without the thread spinning through the other inputs.
@@ -207,7 +202,6 @@ namespace {
 // with the process, not after RunApplication returns.
 std::string g_elementDir;
 
-// The element and whatever the program's folder claim left beside it.
 void RemoveElementDir()
 {
     std::error_code ec;
@@ -218,7 +212,8 @@ void RemoveElementDir()
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The window needs no desktop: the null one runs the loop that delivers the notices.
+    setenv("VORN_DESKTOP", "null", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // Under $TMPDIR, so that a run that crashes leaves it in a folder its caller removes.
     const char* tmp = std::getenv("TMPDIR");
@@ -228,10 +223,6 @@ int main(int argc, char** argv)
     g_elementDir = pattern;
     g_element = g_elementDir + "/element.wav";
     std::atexit(RemoveElementDir);
-    // Each process is a copy of its own: its own folder claim (libFuzzer's -fork workers
-    // share a start folder) and no player name on the user's session bus.
-    setenv("XDG_RUNTIME_DIR", g_elementDir.c_str(), 1);
-    unsetenv("DBUS_SESSION_BUS_ADDRESS");
     g_argc = argc;
     g_argv = argv;
     // libFuzzer's flags are its own, not the program's command line.
