@@ -2,10 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <string>
-#include <unistd.h>
 
 #include "driver.h"
+#include "test_setup.h"
 #include "temp_folder.h"
 #include "platform/start/program_start.h"
 
@@ -26,23 +25,12 @@ private:
     const std::function<void()>& m_body;
 };
 
-void DefaultEnvironment()
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (!std::getenv("XDG_RUNTIME_DIR")) {
-        std::string dir = "/tmp/vorn-bench-runtime-" + std::to_string(getuid());
-        std::filesystem::create_directories(dir);
-        std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    }
-}
-
 }
 
 int RunAsApplication(int, char** argv, const std::function<void()>& body)
 {
-    DefaultEnvironment();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    vorn::testing::PrepareTestEnvironment();
     CBenchApp app(body);
     // The bench's arguments are its own, not files for the program.
     int programArgc = 1;
