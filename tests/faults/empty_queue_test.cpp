@@ -27,7 +27,9 @@ TEST(EmptyQueue, IdlesThroughFilesWithoutFramesAndPlaysOneThatGetsFrames)
             EXPECT_EQ(code, WPARAM(MCI_NOTIFY_SUCCESSFUL));
         EXPECT_TRUE(vorn::testing::MessageBoxes().empty());
 
-        // Two seconds of sound in b.wav: its turn plays it whole.
+        // Two seconds of sound in b.wav: its turn plays it whole. Written while b.wav is not
+        // the open file, or the copy opened empty just before would end at once.
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return dlg.m_nQueuePos != 1; }, kWaitMs));
         WriteNoise(wd.File("b.wav"), 2, 2);
         ASSERT_TRUE(vorn::testing::PumpUntil([&] { return dlg.m_nQueuePos == 1; }, kWaitMs));
         size_t before = dlg.m_notifyCodes.size();
