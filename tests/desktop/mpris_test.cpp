@@ -60,7 +60,7 @@ TEST_F(MprisTest, PlayNextPreviousAndStopChangeWhatPlaysAsTheButtonsDo)
     EXPECT_TRUE(PropertyHas("Metadata", "string \"file://" + File("a.wav") + "\""));
     EXPECT_TRUE(PropertyHas("Metadata", "object path \"/"));
     EXPECT_TRUE(PropertyHas("CanGoNext", "boolean true"));
-    EXPECT_TRUE(PropertyHas("CanPlay", "boolean false"));
+    EXPECT_TRUE(PropertyHas("CanPlay", "boolean true")) << "MPRIS asks CanPlay while a track plays";
 
     // PLAY is disabled while playing: a second Play does not restart the queue.
     Player("Play");
