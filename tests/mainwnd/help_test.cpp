@@ -192,7 +192,8 @@ TEST(HelpPage, TheBuildPutsTheProgramsPageBesideIt)
     ASSERT_NE(build, nullptr);
     std::ifstream page(std::string(build) + "/Vorn.html");
     std::string text((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
-    for (const char* says : { "lang=\"ja\"", "ドラッグ", "ファイルを追加", "PLAY", "設定(S)", "vrn.x", "Alt</kbd>+<kbd>Space", "右クリック", "Shift</kbd>+<kbd>F10" })
+    for (const char* says : { "lang=\"ja\"", "ドラッグ", "ファイルを追加", "PLAY", "設定(S)", "vrn.x", "Alt</kbd>+<kbd>Space", "右クリック", "Shift</kbd>+<kbd>F10",
+             "一時停止がありません", "サウンド サーバー", "Vorn で開く" })
         EXPECT_NE(text.find(says), std::string::npos) << says;
 }
 
