@@ -48,7 +48,7 @@ TEST(NowPlaying, StartsMovesAndStopsAreToldWithTheFilesLengthAndTheActionsPossib
         ToldStates told;
         vorn::testing::Click(hDlg, IDC_PLAY);
         ASSERT_TRUE(WaitForState(told, 1));
-        const vorn::mci::NowPlaying& playing = told.States()[0];
+        const vorn::mci::NowPlaying playing = told.States()[0];
         EXPECT_TRUE(playing.bPlaying);
         EXPECT_EQ(playing.strPath, session.Path("a.wav"));
         EXPECT_EQ(playing.nFrames, uint64_t(kLongMs) * kToneRate / 1000);
@@ -74,7 +74,7 @@ TEST(NowPlaying, StartsMovesAndStopsAreToldWithTheFilesLengthAndTheActionsPossib
         ASSERT_TRUE(WaitForState(told, 4));
         vorn::testing::PumpFor(100);
         ASSERT_EQ(told.States().size(), 4u);
-        const vorn::mci::NowPlaying& stopped = told.States()[3];
+        const vorn::mci::NowPlaying stopped = told.States()[3];
         EXPECT_FALSE(stopped.bPlaying);
         EXPECT_TRUE(stopped.strPath.empty());
         EXPECT_TRUE(stopped.bPlay);
