@@ -1,6 +1,5 @@
 #include "qt_mpris.h"
 
-#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
