@@ -21,6 +21,7 @@ BEGIN_MESSAGE_MAP(CPlayerDlg, CDialog)
     ON_BN_CLICKED(IDC_SETTINGS, OnSettings)
     ON_WM_CLOSE()
     ON_MESSAGE(MM_MCINOTIFY, OnMciNotify)
+    ON_MESSAGE(WM_OPENFILES, OnOpenFiles)
     ON_WM_APPCOMMAND()
 END_MESSAGE_MAP()
 
@@ -87,9 +88,9 @@ BOOL CPlayerDlg::OnInitDialog()
 
     LoadSettings();
     InitControls();
+    m_bStarted = 0;
     AddCommandLineFiles();
 
-    m_bStarted = 0;
     SetTimer(1, 100, nullptr);
     return TRUE;
 }

@@ -119,6 +119,7 @@ protected:
     afx_msg void OnSettings();
     afx_msg void OnClose();
     afx_msg LRESULT OnMciNotify(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnOpenFiles(WPARAM wParam, LPARAM lParam);
     afx_msg void OnAppCommand(CWnd* pWnd, UINT nCmd, UINT nDevice, UINT nKey);
 
     DECLARE_MESSAGE_MAP()

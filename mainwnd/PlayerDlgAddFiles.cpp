@@ -39,7 +39,7 @@ void CPlayerDlg::AddCommandLineFiles()
     for (int i = 1; i < __argc; i++)
         strPaths += std::string(__argv[i]) + '\0';
     if (!strPaths.empty())
-        DragDeliverFiles(m_hWnd, strPaths.c_str());
+        DragOpenFiles(m_hWnd, strPaths.c_str());
 }
 
 void CPlayerDlg::AddChosenFiles()

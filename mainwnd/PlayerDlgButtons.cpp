@@ -1,11 +1,22 @@
 #include "mainwnd/PlayerDlg.h"
 
+#include <nowplaying.h>
+
 void CPlayerDlg::SetPlayButtons(int nMask)
 {
     m_btnPlay.EnableWindow((nMask & PLAYBTN_PLAY) != 0);
     m_btnStop.EnableWindow((nMask & PLAYBTN_STOP) != 0);
     m_btnPre.EnableWindow((nMask & PLAYBTN_PRE) != 0);
     m_btnNext.EnableWindow((nMask & PLAYBTN_NEXT) != 0);
+
+    // PRE and NEXT close the file before the next one opens: the desktop hears of that one.
+    if (m_player.m_wDeviceID == 0 && (nMask & PLAYBTN_STOP))
+        return;
+    CString strPath;
+    if (m_player.m_wDeviceID != 0)
+        m_listQueue.GetText(m_nQueuePos, strPath);
+    NOWPLAYINGINFO info = { sizeof info, DWORD(nMask), m_player.m_wDeviceID, strPath };
+    SetNowPlayingInfo(&info);
 }
 
 void CPlayerDlg::OnIcon()

@@ -2,6 +2,8 @@
 // marks what is played) and m_listPath (full paths); kept in file-name order.
 #include "mainwnd/PlayerDlg.h"
 
+#include <vector>
+
 namespace {
 
 BOOL IsSameText(LPCTSTR psz1, LPCTSTR psz2)
@@ -106,6 +108,42 @@ void CPlayerDlg::OnDropFiles(HDROP hDropInfo)
 
     SortPlaylist();
     ::DragFinish(hDropInfo);
+}
+
+// Files opened with Vorn: taken in as a drop, then they alone are selected and played from
+// the first of them, as PLAY plays a selection.
+LRESULT CPlayerDlg::OnOpenFiles(WPARAM wParam, LPARAM)
+{
+    HDROP hDrop = reinterpret_cast<HDROP>(wParam);
+    std::vector<CString> opened;
+    char szPath[MAX_PATH];
+    int nOpened = int(::DragQueryFile(hDrop, 0xFFFFFFFF, szPath, MAX_PATH));
+    for (int k = 0; k < nOpened; k++) {
+        ::DragQueryFile(hDrop, UINT(k), szPath, MAX_PATH);
+        opened.push_back(szPath);
+    }
+    OnDropFiles(hDrop);
+
+    BOOL bAny = FALSE;
+    for (int i = 0; i < m_listPath.GetCount(); i++) {
+        CString strEntry;
+        m_listPath.GetText(i, strEntry);
+        for (const CString& strPath : opened) {
+            if (IsSameText(strPath, strEntry)) {
+                m_listName.SetSel(i, TRUE);
+                bAny = TRUE;
+                break;
+            }
+        }
+    }
+    if (!bAny)
+        return 0;
+    // The start's own play: auto-play does not start the queue again.
+    m_bStarted = 1;
+    // Posted, so that the notice of the stop is taken before PLAY starts the new queue.
+    PressPlayButton(m_btnStop);
+    m_btnPlay.PostMessage(BM_CLICK);
+    return 0;
 }
 
 void CPlayerDlg::OnDelete()

@@ -9,10 +9,10 @@ const char kSettingsFile[] = "vrn.x";
 // Files written by Vorn end ten lines plus one per entry; more is a hand-made file.
 const int kMaxLineEnds = 400;
 const int kFirstEntryLine = 10;
-// The most a settings file can usefully hold: ten lines of options and headers and
-// MAX_PLAYLIST entries, each at most its two mark characters, a dropped path (shorter than
-// MAX_PATH) and its line end. A longer file is refused, not read in part.
-const ULONGLONG kMaxSettingsBytes = ULONGLONG(kFirstEntryLine + MAX_PLAYLIST) * (2 + MAX_PATH + 2);
+// Far above anything Vorn writes (a restored path is taken at any length, so no figure of
+// MAX_PATH bounds a file it wrote), yet refusing, not reading in part, a file that cannot
+// be a settings file at all.
+const ULONGLONG kMaxSettingsBytes = 16ULL << 20;
 
 const char kCrLf[] = "\r\n";
 

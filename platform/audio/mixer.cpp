@@ -289,6 +289,8 @@ void Mixer::ReadPiece(const Step& step)
         if (step.generation != m_generation || !sound || sound->frames != step.read || sound->state != State::Playing)
             return;  // cut or closed meanwhile
         if (got > 0) {
+            if (!sound->anyFrames)
+                sound->startsAt = m_pulled + m_ring.Size();
             m_ring.Push(m_piece.data(), got);
             sound->anyFrames = true;
         } else {

@@ -26,6 +26,8 @@ public:
     Status Open(const char* path, SoundId* id);
     Status Play(SoundId id, EndNotice notice);
     Status Close(SoundId id);
+    // Microseconds of the sound heard so far (mixer_heard.cpp).
+    Status Heard(SoundId id, uint64_t* microseconds);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -38,6 +40,7 @@ private:
         State state { State::Ready };
         EndNotice notice;
         End end { End::Finished };
+        uint64_t startsAt { 0 };      // stream position of its first frame
         uint64_t endsAt { 0 };        // stream position just after its last frame
         bool anyFrames { false };
         Clock::time_point notBefore;  // a sound without frames ends no sooner

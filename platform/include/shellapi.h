@@ -18,4 +18,11 @@ void DragAcceptFiles(HWND hWnd, BOOL fAccept);
 // the paths, each ended by '\0', the list by an empty one.
 void DragDeliverFiles(HWND hWnd, LPCSTR lpszFiles);
 
+// Not of the platform: files opened with the program (named on its command line, handed
+// over by a second start, opened by the desktop's player controls). The window hears
+// WM_OPENFILES, wParam a drop handle as WM_DROPFILES has, and frees it with DragFinish;
+// the paths are taken as DragDeliverFiles takes them.
+#define WM_OPENFILES 0x0236
+void DragOpenFiles(HWND hWnd, LPCSTR lpszFiles);
+
 #define DragQueryFile DragQueryFileA

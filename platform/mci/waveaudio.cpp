@@ -3,7 +3,7 @@
 #include <map>
 
 #include "../audio/audio_backend.h"
-#include "element_watch.h"
+#include "../audio/sound_timeline.h"
 
 namespace vorn::mci {
 
@@ -72,7 +72,6 @@ MCIERROR OpenWaveElement(const char* path, MCIDEVICEID* id)
         return ErrorOf(status);
     *id = NextDeviceId();
     Elements()[*id] = sound;
-    NoteElementOpened(*id, path);
     return 0;
 }
 
@@ -91,8 +90,15 @@ MCIERROR CloseWaveElement(MCIDEVICEID id)
         return MCIERR_INVALID_DEVICE_ID;
     MCIERROR error = ErrorOf(audio::CloseSound(element->second));
     Elements().erase(element);
-    NoteElementClosed(id);
     return error;
+}
+
+MCIERROR HeardWaveElement(MCIDEVICEID id, uint64_t* microseconds)
+{
+    auto element = Elements().find(id);
+    if (element == Elements().end())
+        return MCIERR_INVALID_DEVICE_ID;
+    return ErrorOf(audio::HeardTime(element->second, microseconds));
 }
 
 }

@@ -101,7 +101,8 @@ void PressKeyInList(HWND hList, Key key, Modifiers modifiers)
 short AppCommandOf(Key key)
 {
     switch (key) {
-    case Key::MediaPlay: return APPCOMMAND_MEDIA_PLAY;
+    // The keyboard's one play/pause key toggles, as on the Qt desktop.
+    case Key::MediaPlay: return APPCOMMAND_MEDIA_PLAY_PAUSE;
     case Key::MediaPlayPause: return APPCOMMAND_MEDIA_PLAY_PAUSE;
     case Key::MediaPause: return APPCOMMAND_MEDIA_PAUSE;
     case Key::MediaStop: return APPCOMMAND_MEDIA_STOP;

@@ -14,7 +14,8 @@ namespace {
 short AppCommandOfKey(int key)
 {
     switch (key) {
-    case Qt::Key_MediaPlay: return APPCOMMAND_MEDIA_PLAY;
+    // XF86AudioPlay is the keyboard's one play/pause key: it toggles, as on other desktops.
+    case Qt::Key_MediaPlay: return APPCOMMAND_MEDIA_PLAY_PAUSE;
     case Qt::Key_MediaTogglePlayPause: return APPCOMMAND_MEDIA_PLAY_PAUSE;
     case Qt::Key_MediaPause: return APPCOMMAND_MEDIA_PAUSE;
     case Qt::Key_MediaStop: return APPCOMMAND_MEDIA_STOP;

@@ -1,17 +1,14 @@
 #include "qt_mpris.h"
 
-#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QEvent>
 #include <QFile>
 #include <QTimer>
 #include <QUrl>
 
 #include <unistd.h>
 
-#include "../mci/element_watch.h"
 #include "qt_mpris_adaptors.h"
 #include "qt_peers.h"
 
@@ -52,6 +49,8 @@ QVariantMap MprisService::MetadataOf(const PlayerState& state)
     metadata["mpris:trackid"] = QVariant::fromValue(QDBusObjectPath(QString("/org/vorn/Track/%1").arg(state.nTrack)));
     metadata["xesam:title"] = TitleOf(state.strPath);
     metadata["xesam:url"] = QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(state.strPath))).toString(QUrl::FullyEncoded);
+    if (state.nRate > 0)
+        metadata["mpris:length"] = qlonglong(state.nFrames * 1000000 / uint64_t(state.nRate));
     return metadata;
 }
 
@@ -82,16 +81,12 @@ MprisService* MprisService::Start(QObject* parent)
 MprisService::MprisService(QObject* parent)
     : QObject(parent)
 {
-    vorn::mci::SetElementWatcher([this] { ScheduleUpdate(); });
-    QCoreApplication::instance()->installEventFilter(this);
+    vorn::mci::SetNowPlayingWatcher([this] { ScheduleUpdate(); });
 }
 
-bool MprisService::eventFilter(QObject*, QEvent* event)
+MprisService::~MprisService()
 {
-    // The transport buttons change state with the play state.
-    if (event->type() == QEvent::EnabledChange)
-        ScheduleUpdate();
-    return false;
+    vorn::mci::SetNowPlayingWatcher(nullptr);
 }
 
 void MprisService::ScheduleUpdate()
@@ -105,23 +100,24 @@ void MprisService::ScheduleUpdate()
 void MprisService::Update()
 {
     m_bScheduled = false;
-    PlayerState state = ReadPlayerState();
+    const PlayerState& state = vorn::mci::CurrentlyPlaying();
     if (state == m_state)
         return;
     QVariantMap changed;
     if (StatusOf(state) != StatusOf(m_state))
         changed["PlaybackStatus"] = StatusOf(state);
-    if (state.strPath != m_state.strPath || state.nTrack != m_state.nTrack)
+    if (MetadataOf(state) != MetadataOf(m_state))
         changed["Metadata"] = MetadataOf(state);
-    if (state.bPlay != m_state.bPlay)
-        changed["CanPlay"] = state.bPlay;
+    if (CanPlay(state) != CanPlay(m_state))
+        changed["CanPlay"] = CanPlay(state);
+    if (CanPause(state) != CanPause(m_state))
+        changed["CanPause"] = CanPause(state);
     if (state.bNext != m_state.bNext)
         changed["CanGoNext"] = state.bNext;
     if (state.bPre != m_state.bPre)
         changed["CanGoPrevious"] = state.bPre;
-    bool bControl = state.bPlay || state.bStop || state.bPre || state.bNext;
-    if (bControl != (m_state.bPlay || m_state.bStop || m_state.bPre || m_state.bNext))
-        changed["CanControl"] = bControl;
+    if (CanControl(state) != CanControl(m_state))
+        changed["CanControl"] = CanControl(state);
     m_state = state;
     if (!changed.isEmpty())
         SendPropertiesChanged(changed);

@@ -1,5 +1,6 @@
 // The desktop's player controls (MPRIS) on the session bus: the calls arrive at the main
-// window as WM_APPCOMMAND, as media keys do; the properties follow what the window shows.
+// window as WM_APPCOMMAND, as media keys do; the properties follow what the window said
+// it plays (SetNowPlayingInfo).
 #pragma once
 
 #include <QObject>
@@ -18,15 +19,16 @@ public:
     static MprisService* Start(QObject* parent);
     const QString& BusName() const { return m_strBusName; }
 
-    const PlayerState& State() const { return m_state; }
     static QVariantMap MetadataOf(const PlayerState& state);
     static QString StatusOf(const PlayerState& state);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Each action is possible whenever it would do something: Pause stops what plays.
+    static bool CanPlay(const PlayerState& state) { return state.bPlay || state.bPlaying; }
+    static bool CanPause(const PlayerState& state) { return state.bPlaying; }
+    static bool CanControl(const PlayerState& state) { return CanPlay(state) || state.bStop || state.bPre || state.bNext; }
 
 private:
     explicit MprisService(QObject* parent);
+    ~MprisService() override;
     // Several changes in one pass of the loop become one signal.
     void ScheduleUpdate();
     void Update();

@@ -38,23 +38,20 @@ MprisPlayer::MprisPlayer(MprisService* service)
 
 QString MprisPlayer::PlaybackStatus() const
 {
-    return MprisService::StatusOf(ReadPlayerState());
+    return MprisService::StatusOf(vorn::mci::CurrentlyPlaying());
 }
 
 QVariantMap MprisPlayer::Metadata() const
 {
-    return MprisService::MetadataOf(ReadPlayerState());
+    return MprisService::MetadataOf(vorn::mci::CurrentlyPlaying());
 }
 
-bool MprisPlayer::CanGoNext() const { return ReadPlayerState().bNext; }
-bool MprisPlayer::CanGoPrevious() const { return ReadPlayerState().bPre; }
-bool MprisPlayer::CanPlay() const { return ReadPlayerState().bPlay; }
-
-bool MprisPlayer::CanControl() const
-{
-    PlayerState state = ReadPlayerState();
-    return state.bPlay || state.bStop || state.bPre || state.bNext;
-}
+qlonglong MprisPlayer::Position() const { return vorn::mci::HeardMicroseconds(); }
+bool MprisPlayer::CanGoNext() const { return vorn::mci::CurrentlyPlaying().bNext; }
+bool MprisPlayer::CanGoPrevious() const { return vorn::mci::CurrentlyPlaying().bPre; }
+bool MprisPlayer::CanPlay() const { return MprisService::CanPlay(vorn::mci::CurrentlyPlaying()); }
+bool MprisPlayer::CanPause() const { return MprisService::CanPause(vorn::mci::CurrentlyPlaying()); }
+bool MprisPlayer::CanControl() const { return MprisService::CanControl(vorn::mci::CurrentlyPlaying()); }
 
 void MprisPlayer::Play() { SendAppCommand(APPCOMMAND_MEDIA_PLAY, FAPPCOMMAND_OEM); }
 void MprisPlayer::PlayPause() { SendAppCommand(APPCOMMAND_MEDIA_PLAY_PAUSE, FAPPCOMMAND_OEM); }
@@ -70,7 +67,7 @@ void MprisPlayer::SetPosition(const QDBusObjectPath&, qlonglong) { }
 void MprisPlayer::OpenUri(const QString& uri)
 {
     if (HWND hMain = MainWindow())
-        vorn::user::events::FilesDropped(hMain, { QUrl(uri).toEncoded().toStdString() });
+        vorn::user::events::FilesOpened(hMain, { QUrl(uri).toEncoded().toStdString() });
 }
 
 }

@@ -41,10 +41,10 @@ class MprisPlayer : public QDBusAbstractAdaptor {
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
     Q_PROPERTY(QString PlaybackStatus READ PlaybackStatus)
     Q_PROPERTY(QVariantMap Metadata READ Metadata)
-    Q_PROPERTY(double Rate READ Rate)
+    Q_PROPERTY(double Rate READ Rate WRITE SetRate)
     Q_PROPERTY(double MinimumRate READ Rate)
     Q_PROPERTY(double MaximumRate READ Rate)
-    Q_PROPERTY(double Volume READ Volume)
+    Q_PROPERTY(double Volume READ Volume WRITE SetVolume)
     Q_PROPERTY(qlonglong Position READ Position)
     Q_PROPERTY(bool CanGoNext READ CanGoNext)
     Q_PROPERTY(bool CanGoPrevious READ CanGoPrevious)
@@ -57,14 +57,19 @@ public:
 
     QString PlaybackStatus() const;
     QVariantMap Metadata() const;
+    // Neither the rate nor the volume can be changed: a change is taken and ignored, as
+    // the interface lets a player without those controls do.
     double Rate() const { return 1.0; }
+    void SetRate(double) { }
     double Volume() const { return 1.0; }
-    qlonglong Position() const { return 0; }
+    void SetVolume(double) { }
+    // The time heard of the file that plays, in microseconds.
+    qlonglong Position() const;
     bool CanGoNext() const;
     bool CanGoPrevious() const;
     bool CanPlay() const;
-    // There is no pause: Pause and PlayPause stop.
-    bool CanPause() const { return false; }
+    // There is no pause: Pause and PlayPause stop what plays.
+    bool CanPause() const;
     bool CanSeek() const { return false; }
     bool CanControl() const;
 
@@ -77,7 +82,7 @@ public slots:
     void Previous();
     void Seek(qlonglong offset);
     void SetPosition(const QDBusObjectPath& track, qlonglong position);
-    // A file: URI is taken as a dropped file.
+    // A file: URI is opened with the program: added as a drop, then played.
     void OpenUri(const QString& uri);
 
 signals:

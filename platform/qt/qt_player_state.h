@@ -1,29 +1,15 @@
-// The player as the desktop's controls see it, read from what the program shows: its
-// main window's transport buttons (named by their captions, as AutoLoad names their
-// bitmaps) and the element the sound device has open.
+// The player as the desktop's controls see it: what the main window said it plays
+// (SetNowPlayingInfo), and the main window itself.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
+#include "../mci/now_playing.h"
 #include "windows.h"
 
 namespace vorn::qt {
 
-struct PlayerState {
-    bool bPlay { false };  // whether each transport button is enabled
-    bool bStop { false };
-    bool bPre { false };
-    bool bNext { false };
-    bool bPlaying { false };
-    std::string strPath;     // the file being played; empty when none
-    uint64_t nTrack { 0 };   // tells one start of a file from the next
-
-    bool operator==(const PlayerState&) const = default;
-};
+using PlayerState = vorn::mci::NowPlaying;
 
 // The program's main window, once it exists.
 HWND MainWindow();
-PlayerState ReadPlayerState();
 
 }

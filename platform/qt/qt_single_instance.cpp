@@ -286,7 +286,7 @@ void FolderClaim::HandRequest(int fd)
     for (size_t at = 0, end; (end = request.find('\n', at)) != std::string::npos; at = end + 1)
         if (end > at)
             uris.push_back(request.substr(at, end - at));
-    vorn::user::events::FilesDropped(hMain, uris);
+    vorn::user::events::FilesOpened(hMain, uris);
     RaiseMainWindow();
     // The answer is three bytes on a socket that has room: it goes at once or not at all.
     (void)!send(fd, "ok\n", 3, MSG_NOSIGNAL);

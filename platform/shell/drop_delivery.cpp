@@ -23,7 +23,7 @@ std::string TooLongText(const std::vector<std::string>& tooLong)
 
 }
 
-void DeliverDroppedPaths(HWND hWnd, const std::vector<std::string>& paths)
+void DeliverDroppedPaths(HWND hWnd, const std::vector<std::string>& paths, UINT nMessage)
 {
     std::vector<std::string> fitting;
     std::vector<std::string> tooLong;
@@ -31,7 +31,7 @@ void DeliverDroppedPaths(HWND hWnd, const std::vector<std::string>& paths)
         (path.size() < MAX_PATH ? fitting : tooLong).push_back(path);
     if (!fitting.empty()) {
         HDROP hDrop = NewDropHandle(std::move(fitting));
-        ::SendMessage(hWnd, WM_DROPFILES, reinterpret_cast<WPARAM>(hDrop), 0);
+        ::SendMessage(hWnd, nMessage, reinterpret_cast<WPARAM>(hDrop), 0);
         if (IsLiveDropHandle(hDrop))
             ::DragFinish(hDrop);
     }
@@ -39,14 +39,14 @@ void DeliverDroppedPaths(HWND hWnd, const std::vector<std::string>& paths)
         ::MessageBoxA(hWnd, TooLongText(tooLong).c_str(), AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
 }
 
-void DeliverDroppedUris(HWND hWnd, const std::vector<std::string>& encodedUris)
+void DeliverDroppedUris(HWND hWnd, const std::vector<std::string>& encodedUris, UINT nMessage)
 {
     std::vector<std::string> paths;
     for (const std::string& uri : encodedUris) {
         if (std::optional<std::string> path = LocalPathFromUri(uri))
             paths.push_back(std::move(*path));
     }
-    DeliverDroppedPaths(hWnd, paths);
+    DeliverDroppedPaths(hWnd, paths, nMessage);
 }
 
 }
@@ -57,6 +57,14 @@ void DragDeliverFiles(HWND hWnd, LPCSTR lpszFiles)
     for (LPCSTR p = lpszFiles; p && *p; p += paths.back().size() + 1)
         paths.emplace_back(p);
     vorn::shell::DeliverDroppedPaths(hWnd, paths);
+}
+
+void DragOpenFiles(HWND hWnd, LPCSTR lpszFiles)
+{
+    std::vector<std::string> paths;
+    for (LPCSTR p = lpszFiles; p && *p; p += paths.back().size() + 1)
+        paths.emplace_back(p);
+    vorn::shell::DeliverDroppedPaths(hWnd, paths, WM_OPENFILES);
 }
 
 void DragAcceptFiles(HWND hWnd, BOOL fAccept)

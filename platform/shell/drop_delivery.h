@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "shellapi.h"
 #include "windows.h"
 
 namespace vorn::shell {
@@ -13,10 +14,11 @@ namespace vorn::shell {
 // frees the drop handle afterwards if the window did not. A path too long for MAX_PATH
 // with its terminator is left out, never cut short; after the drop one message box names
 // the paths left out and why. Sends nothing when no path is left.
-void DeliverDroppedPaths(HWND hWnd, const std::vector<std::string>& paths);
+// nMessage WM_OPENFILES: the files were opened with the program rather than dropped.
+void DeliverDroppedPaths(HWND hWnd, const std::vector<std::string>& paths, UINT nMessage = WM_DROPFILES);
 
 // A drop on a window that accepts files, with each URL as its encoded bytes
 // ("file:///tmp/a%20b.wav"): the local files among them go to DeliverDroppedPaths.
-void DeliverDroppedUris(HWND hWnd, const std::vector<std::string>& encodedUris);
+void DeliverDroppedUris(HWND hWnd, const std::vector<std::string>& encodedUris, UINT nMessage = WM_DROPFILES);
 
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +26,8 @@ const char kUsage[] =
     "name them here, or choose them with \"ファイルを追加(&F)...\" in the window's menu,\n"
     "Shift+F10), select the ones to play and press PLAY.\n"
     "\n"
-    "  FILE...          added to the playlist at start-up, as if dropped on the window\n"
+    "  FILE...          added to the playlist as if dropped on the window, then selected\n"
+    "                   and played (by the Vorn already running in this folder, if any)\n"
     "  --config-folder  keep the settings in $XDG_CONFIG_HOME/vorn/ (~/.config/vorn/),\n"
     "                   made if missing; the desktop entry starts Vorn with it\n"
     "  --help           this text, and exit\n"
@@ -50,13 +52,14 @@ std::string CurrentFolder()
     return buffer.data();
 }
 
-// A relative name joined to the current folder, its "." and ".." taken by name as the
-// platform's full-path rule does, so that "./a.wav" and "a.wav" are the same entry.
+// The path made absolute and lexically normal: joined to the current folder when relative,
+// "." and ".." taken by name, repeated slashes folded, links left as they are; so that
+// "a.wav", "./a.wav" and "/music//a.wav" are one entry.
 std::string FullPath(const std::string& path)
 {
-    if (path.empty() || path[0] == '/')
+    if (path.empty())
         return path;
-    std::string full = CurrentFolder();
+    std::string full = path[0] == '/' ? "/" : CurrentFolder();
     size_t start = 0;
     while (start <= path.size()) {
         size_t slash = path.find('/', start);
@@ -72,6 +75,16 @@ std::string FullPath(const std::string& path)
         full += (full.back() == '/' ? "" : "/") + part;
     }
     return full;
+}
+
+// Each file once, in the order first named.
+std::vector<std::string> WithoutRepeats(const std::vector<std::string>& files)
+{
+    std::vector<std::string> once;
+    for (const std::string& file : files)
+        if (std::find(once.begin(), once.end(), file) == once.end())
+            once.push_back(file);
+    return once;
 }
 
 std::string ConfigFolder()
@@ -162,6 +175,7 @@ std::optional<int> TakeCommandLine(int argc, char** argv)
     // Relative names are taken from the folder Vorn was started in, before it may leave it.
     for (std::string& file : files)
         file = FullPath(file);
+    files = WithoutRepeats(files);
     if (bConfigFolder)
         EnterConfigFolder();
     KeepForTheProgram(argc > 0 ? argv[0] : "Vorn", files);

@@ -5,6 +5,7 @@
 
 #include "afxwin.h"
 #include "desktop.h"
+#include "help_viewer.h"
 
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -190,6 +191,9 @@ LRESULT CommonProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SYSCOMMAND:
         return SystemCommand(hWnd, wParam);
+    case kHelpViewerFailed:
+        ShowHelpViewerFailures(hWnd);
+        return 0;
     case WM_APPCOMMAND:
         // A control passes the command up; a top-level window that did not take it ends it.
         if (hWnd->parent && (hWnd->style & WS_CHILD))

@@ -60,6 +60,12 @@ void FilesDropped(HWND hWnd, const std::vector<std::string>& encodedUris)
         vorn::shell::DeliverDroppedUris(hWnd, encodedUris);
 }
 
+void FilesOpened(HWND hWnd, const std::vector<std::string>& encodedUris)
+{
+    if (IsLive(hWnd) && (hWnd->exStyle & WS_EX_ACCEPTFILES))
+        vorn::shell::DeliverDroppedUris(hWnd, encodedUris, WM_OPENFILES);
+}
+
 bool EraseBackground(HWND hWnd, HDC hDC)
 {
     if (!IsLive(hWnd))

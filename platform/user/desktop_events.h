@@ -21,6 +21,9 @@ void CloseRequested(HWND hWnd);
 // A drop of URLs, each as its encoded bytes ("file:///tmp/a%20b.wav"), on a window that
 // accepts files; a window without WS_EX_ACCEPTFILES hears nothing.
 void FilesDropped(HWND hWnd, const std::vector<std::string>& encodedUris);
+// The same for files opened with the program from outside (a second start, the desktop's
+// player controls): the window hears WM_OPENFILES instead.
+void FilesOpened(HWND hWnd, const std::vector<std::string>& encodedUris);
 
 // Painting, with a device context that draws on the peer for the length of the call.
 // EraseBackground answers false when the window left its background to the backend.

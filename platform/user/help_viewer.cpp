@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <deque>
+#include <mutex>
 #include <thread>
+
+#include "afxwin.h"
 
 extern char** environ;
 
@@ -25,6 +29,47 @@ std::string BaseName(const std::string& path)
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
+std::string FileName(const std::string& path)
+{
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+// The pages whose viewer failed, from the threads that wait for it to the window's.
+struct Failures {
+    std::mutex lock;
+    std::deque<std::string> pages;
+};
+
+Failures& TheFailures()
+{
+    static Failures failures;
+    return failures;
+}
+
+void SayWhy(HWND hOwner, const std::string& text)
+{
+    ::MessageBoxA(hOwner, text.c_str(), AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+std::string NotShownText(const std::string& page)
+{
+    return "ヘルプ ファイル \"" + FileName(page) + "\" をヘルプ ビューア (xdg-open) で表示できませんでした。\n"
+           "ブラウザーで直接開いてください:\n" + page;
+}
+
+// Runs on a thread of its own: xdg-open may stay until the viewer ends.
+void ReportIfFailed(pid_t pid, HWND hOwner, std::string page)
+{
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        return;
+    {
+        std::lock_guard lock(TheFailures().lock);
+        TheFailures().pages.push_back(std::move(page));
+    }
+    ::PostMessage(hOwner, kHelpViewerFailed, 0, 0);
+}
+
 }
 
 std::string FindHelpPage(const std::string& exePath)
@@ -38,8 +83,12 @@ std::string FindHelpPage(const std::string& exePath)
     return beside;
 }
 
-bool OpenInViewer(const std::string& page)
+bool ShowHelpPage(HWND hOwner, const std::string& page)
 {
+    if (!Exists(page)) {
+        SayWhy(hOwner, "ヘルプ ファイル \"" + FileName(page) + "\" が見つかりません。");
+        return false;
+    }
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     // Its own session: the viewer outlives the program and takes no signal meant for it.
@@ -50,11 +99,28 @@ bool OpenInViewer(const std::string& page)
     pid_t pid = -1;
     int error = posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv, environ);
     posix_spawnattr_destroy(&attr);
-    if (error != 0)
+    if (error != 0) {
+        SayWhy(hOwner, "ヘルプ ファイル \"" + FileName(page) + "\" を表示するヘルプ ビューア (xdg-open) を起動できません。\n"
+                       "ブラウザーで直接開いてください:\n" + page);
         return false;
-    // xdg-open may stay until the viewer ends; it is reaped whenever that is.
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    }
+    std::thread(ReportIfFailed, pid, hOwner, page).detach();
     return true;
+}
+
+void ShowHelpViewerFailures(HWND hOwner)
+{
+    for (;;) {
+        std::string page;
+        {
+            std::lock_guard lock(TheFailures().lock);
+            if (TheFailures().pages.empty())
+                return;
+            page = std::move(TheFailures().pages.front());
+            TheFailures().pages.pop_front();
+        }
+        SayWhy(hOwner, NotShownText(page));
+    }
 }
 
 }

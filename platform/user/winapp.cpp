@@ -1,4 +1,3 @@
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -115,16 +114,5 @@ BOOL WinHelpA(HWND hWndMain, LPCSTR lpszHelp, UINT uCommand, UINT_PTR)
 {
     if (uCommand == HELP_QUIT || !lpszHelp)
         return TRUE;
-    std::string path = lpszHelp;
-    std::string name = path.substr(path.find_last_of('/') + 1);
-    struct stat st;
-    std::string text;
-    if (stat(path.c_str(), &st) != 0)
-        text = "ヘルプ ファイル \"" + name + "\" が見つかりません。";
-    else if (!vorn::user::OpenInViewer(path))
-        text = "ヘルプ ファイル \"" + name + "\" を表示するヘルプ ビューア (xdg-open) を起動できません。";
-    else
-        return TRUE;
-    ::MessageBoxA(hWndMain, text.c_str(), AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
-    return FALSE;
+    return vorn::user::ShowHelpPage(hWndMain, lpszHelp);
 }

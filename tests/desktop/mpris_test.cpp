@@ -60,7 +60,7 @@ TEST_F(MprisTest, PlayNextPreviousAndStopChangeWhatPlaysAsTheButtonsDo)
     EXPECT_TRUE(PropertyHas("Metadata", "string \"file://" + File("a.wav") + "\""));
     EXPECT_TRUE(PropertyHas("Metadata", "object path \"/"));
     EXPECT_TRUE(PropertyHas("CanGoNext", "boolean true"));
-    EXPECT_TRUE(PropertyHas("CanPlay", "boolean false"));
+    EXPECT_TRUE(PropertyHas("CanPlay", "boolean true")) << "MPRIS asks CanPlay while a track plays";
 
     // PLAY is disabled while playing: a second Play does not restart the queue.
     Player("Play");
@@ -163,6 +163,135 @@ TEST_F(MprisTest, WithoutABusTheProgramRunsAsBefore)
     s_x->RequestClose(window);
     ASSERT_TRUE(vorn.WaitForExit(kWaitMs));
     EXPECT_EQ(vorn.ExitCode(), 0);
+}
+
+}
+}
+
+namespace vorn::test::desktop {
+namespace {
+
+// The standard command-line client, as a user or a desktop's applet drives the player.
+class PlayerctlTest : public DesktopTest {
+protected:
+    void SetUp() override
+    {
+        if (!vorn::test::SessionBus::PlayerctlInstalled())
+            GTEST_SKIP() << "playerctl is not installed";
+        DesktopTest::SetUp();
+    }
+
+    // playerctl -p vorn with these arguments: its output without the last line end; the
+    // call is expected to succeed.
+    std::string Ctl(std::vector<std::string> arguments) const
+    {
+        arguments.insert(arguments.begin(), { "-p", "vorn" });
+        int exitCode = -1;
+        std::string text = s_bus->Playerctl(arguments, &exitCode);
+        EXPECT_EQ(exitCode, 0) << "playerctl " << arguments[2] << ": " << text;
+        while (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        return text;
+    }
+    bool StatusIs(const std::string& status) const
+    {
+        return WaitFor([&] { return Ctl({ "status" }) == status; });
+    }
+    std::string Metadata(const std::string& key) const { return Ctl({ "metadata", key }); }
+};
+
+TEST_F(PlayerctlTest, EachCommandActsOnWhatPlaysAndFollowSeesEachChange)
+{
+    vorn::test::ChildProcess vorn;
+    ASSERT_TRUE(StartShown(vorn));
+    vorn::test::ChildProcess followStatus;
+    vorn::test::ChildProcess followTitle;
+    ASSERT_TRUE(s_bus->FollowWithPlayerctl(followStatus, { "-p", "vorn", "status" }, File("status.txt")));
+    // It prints the present status first.
+    ASSERT_TRUE(WaitFor([&] { return ReadBytes(File("status.txt")) == "Stopped\n"; })) << ReadBytes(File("status.txt"));
+
+    EXPECT_EQ(Ctl({ "status" }), "Stopped");
+    Ctl({ "play" });
+    ASSERT_TRUE(WaitToHear({ 0 })) << "play did not start a.wav";
+    EXPECT_TRUE(StatusIs("Playing"));
+    EXPECT_EQ(Metadata("xesam:title"), "a.wav");
+    EXPECT_EQ(Metadata("xesam:url"), "file://" + File("a.wav"));
+    EXPECT_EQ(Metadata("mpris:length"), std::to_string(kToneMs * 1000));
+    // The time heard of a.wav, in seconds: it moves on and stays within the file.
+    double first = std::stod(Ctl({ "position" }));
+    ASSERT_TRUE(WaitFor([&] { return std::stod(Ctl({ "position" })) > first; })) << "the position stood still at " << first;
+    EXPECT_LE(std::stod(Ctl({ "position" })), kToneMs / 1000.0);
+    // The title's follower prints the present title first; stopped, there is none to print.
+    ASSERT_TRUE(s_bus->FollowWithPlayerctl(followTitle, { "-p", "vorn", "metadata", "xesam:title" }, File("title.txt")));
+    ASSERT_TRUE(WaitFor([&] { return ReadBytes(File("title.txt")) == "a.wav\n"; })) << ReadBytes(File("title.txt"));
+
+    // There is no pause: pause stops, and play-pause toggles between PLAY and STOP.
+    Ctl({ "pause" });
+    EXPECT_TRUE(StatusIs("Stopped"));
+    EXPECT_TRUE(StaysSilent(300));
+    EXPECT_EQ(Ctl({ "position" }), "0.000000");
+    Ctl({ "play-pause" });
+    ASSERT_TRUE(WaitToHear({ 0, 0 }));
+    Ctl({ "play-pause" });
+    EXPECT_TRUE(StatusIs("Stopped"));
+    EXPECT_TRUE(StaysSilent(300));
+
+    Ctl({ "play" });
+    ASSERT_TRUE(WaitToHear({ 0, 0, 0 }));
+    Ctl({ "next" });
+    ASSERT_TRUE(WaitToHear({ 0, 0, 0, 1 })) << "next did not move to b.wav";
+    EXPECT_TRUE(WaitFor([&] { return Metadata("xesam:title") == "b.wav"; }));
+    Ctl({ "previous" });
+    ASSERT_TRUE(WaitToHear({ 0, 0, 0, 1, 0 })) << "previous did not move back to a.wav";
+    Ctl({ "stop" });
+    EXPECT_TRUE(StatusIs("Stopped"));
+    EXPECT_TRUE(StaysSilent(300));
+    EXPECT_EQ(Heard(), (std::vector<int> { 0, 0, 0, 1, 0 }));
+
+    // Neither can be changed; a change is taken without an error and the value stays.
+    Ctl({ "volume", "0.5" });
+    EXPECT_EQ(Ctl({ "volume" }), "1.000000");
+    EXPECT_FALSE(s_bus->Send("--dest=" + kMpris + " /org/mpris/MediaPlayer2 org.freedesktop.DBus.Properties.Set string:" + kPlayer
+        + " string:Rate variant:double:2.0").empty());
+    EXPECT_TRUE(PropertyHas("Rate", "double 1"));
+    EXPECT_TRUE(PropertyHas("CanSeek", "boolean false"));
+
+    // Every change of status and title came as a signal, in order.
+    const std::string statuses = "Stopped\nPlaying\nStopped\nPlaying\nStopped\nPlaying\nStopped\n";
+    const std::string titles = "a.wav\n\na.wav\n\na.wav\nb.wav\na.wav\n\n";
+    EXPECT_TRUE(WaitFor([&] { return ReadBytes(File("status.txt")) == statuses; })) << ReadBytes(File("status.txt"));
+    EXPECT_TRUE(WaitFor([&] { return ReadBytes(File("title.txt")) == titles; })) << ReadBytes(File("title.txt"));
+    followStatus.Stop();
+    followTitle.Stop();
+    s_bus->Call(kMpris, "org.mpris.MediaPlayer2.Quit");
+    ASSERT_TRUE(vorn.WaitForExit(kWaitMs));
+}
+
+// The properties that decide whether playerctl sends a command at all.
+TEST_F(PlayerctlTest, TheActionsArePossibleWheneverTheyWouldDoSomething)
+{
+    vorn::test::ChildProcess vorn;
+    ASSERT_TRUE(StartShown(vorn));
+    const PropertyCase stopped[] = {
+        { kPlayer.c_str(), "CanPlay", "boolean true" },
+        { kPlayer.c_str(), "CanPause", "boolean false" },
+        { kPlayer.c_str(), "CanGoNext", "boolean false" },
+        { kPlayer.c_str(), "CanGoPrevious", "boolean false" },
+    };
+    for (const PropertyCase& c : stopped)
+        EXPECT_TRUE(PropertyHas(c.name, c.reply)) << "stopped: " << c.name;
+    Ctl({ "play" });
+    ASSERT_TRUE(WaitToHear({ 0 }));
+    const PropertyCase playing[] = {
+        { kPlayer.c_str(), "CanPlay", "boolean true" },
+        { kPlayer.c_str(), "CanPause", "boolean true" },
+        { kPlayer.c_str(), "CanGoNext", "boolean true" },
+        { kPlayer.c_str(), "CanGoPrevious", "boolean true" },
+    };
+    for (const PropertyCase& c : playing)
+        EXPECT_TRUE(WaitFor([&] { return PropertyHas(c.name, c.reply); })) << "playing: " << c.name;
+    s_bus->Call(kMpris, "org.mpris.MediaPlayer2.Quit");
+    ASSERT_TRUE(vorn.WaitForExit(kWaitMs));
 }
 
 }

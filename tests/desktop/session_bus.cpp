@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -33,17 +34,72 @@ SessionBus::SessionBus()
         m_address = address;
 }
 
-std::string SessionBus::Send(const std::string& arguments) const
+namespace {
+
+// A shell command's output and exit status.
+std::string RunCommand(const std::string& command, int* exitCode)
 {
-    std::string command = "DBUS_SESSION_BUS_ADDRESS='" + m_address + "' dbus-send --session --print-reply " + arguments + " 2>&1";
     FILE* out = popen(command.c_str(), "r");
-    if (!out)
+    if (!out) {
+        *exitCode = -1;
         return "";
+    }
     std::string text;
     std::array<char, 4096> buffer;
     while (size_t n = fread(buffer.data(), 1, buffer.size(), out))
         text.append(buffer.data(), n);
-    return pclose(out) == 0 ? text : "";
+    int status = pclose(out);
+    *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return text;
+}
+
+std::string Quoted(const std::string& word)
+{
+    std::string quoted = "'";
+    for (char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}
+
+bool SessionBus::PlayerctlInstalled()
+{
+    return !FindOnPath("playerctl").empty();
+}
+
+std::string SessionBus::Send(const std::string& arguments) const
+{
+    int exitCode = 0;
+    std::string text = RunCommand("DBUS_SESSION_BUS_ADDRESS='" + m_address + "' dbus-send --session --print-reply " + arguments + " 2>&1", &exitCode);
+    return exitCode == 0 ? text : "";
+}
+
+std::string SessionBus::Playerctl(const std::vector<std::string>& arguments, int* exitCode) const
+{
+    std::string command = "DBUS_SESSION_BUS_ADDRESS='" + m_address + "' playerctl";
+    for (const std::string& argument : arguments)
+        command += " " + Quoted(argument);
+    int code = 0;
+    std::string text = RunCommand(command + " 2>&1", &code);
+    if (exitCode)
+        *exitCode = code;
+    return text;
+}
+
+bool SessionBus::FollowWithPlayerctl(ChildProcess& follow, const std::vector<std::string>& arguments, const std::string& file) const
+{
+    int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    ChildProcess::Options options;
+    options.env = { { "DBUS_SESSION_BUS_ADDRESS", m_address } };
+    options.passFd = fd;
+    std::vector<std::string> argv = { "/bin/sh", "-c", "exec playerctl --follow \"$@\" >&3", "playerctl" };
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    bool started = follow.Start(argv, options);
+    close(fd);
+    return started;
 }
 
 std::string SessionBus::Call(const std::string& service, const std::string& method) const

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tests/support/child_process.h"
 
@@ -11,6 +12,7 @@ class SessionBus {
 public:
     // Whether dbus-daemon, dbus-send and dbus-monitor are installed.
     static bool Installed();
+    static bool PlayerctlInstalled();
 
     SessionBus();
     bool Ok() const { return !m_address.empty(); }
@@ -26,6 +28,12 @@ public:
 
     // dbus-monitor writing what it sees of rule to file, until the returned child ends.
     bool Monitor(ChildProcess& monitor, const std::string& rule, const std::string& file) const;
+
+    // playerctl with these arguments (quoted for the shell): its output, and its exit code
+    // in *exitCode.
+    std::string Playerctl(const std::vector<std::string>& arguments, int* exitCode = nullptr) const;
+    // playerctl --follow with these arguments, writing to file until the child ends.
+    bool FollowWithPlayerctl(ChildProcess& follow, const std::vector<std::string>& arguments, const std::string& file) const;
 
 private:
     ChildProcess m_daemon;

@@ -1,5 +1,5 @@
 // One copy per settings folder: a second start in the same folder (by any path to it)
-// hands its files to the running copy, which takes them as a drop, and ends; copies in
+// hands its files to the running copy, which takes them as a drop and plays them, and ends; copies in
 // different folders run side by side.
 #include "desktop_fixture.h"
 
@@ -51,13 +51,14 @@ TEST_F(SingleInstanceTest, ASecondStartHandsOverTwoFilesAsADropAndEnds)
     ASSERT_TRUE(second.WaitForExit(kWaitMs)) << "the second copy kept running";
     EXPECT_EQ(second.ExitCode(), 0);
     EXPECT_TRUE(first.Running());
-    // Sorted by name, as a drop leaves the playlist; none marked, as a drop clears the marks.
+    // Sorted by name, as a drop leaves the playlist; the handed files alone are marked.
     EXPECT_EQ(QuitAndReadSettings(first), vorn::test::SettingsText("0", "0", "0",
-        { { File("a.wav"), false }, { File("b.wav"), false }, { File("c.wav"), false }, { File("d.wav"), false } }));
+        { { File("a.wav"), false }, { File("b.wav"), false }, { File("c.wav"), true }, { File("d.wav"), true } }));
 }
 
 // The drop's rules hold: a duplicate (by the drop's comparison), a file that is not WAV
-// and one that does not exist are refused without a word.
+// and one that does not exist are refused without a word; the duplicate is still one of
+// the files opened, so it is selected with the others.
 TEST_F(SingleInstanceTest, HandedFilesAreTakenByTheDropsRules)
 {
     vorn::test::ChildProcess first;
@@ -68,7 +69,7 @@ TEST_F(SingleInstanceTest, HandedFilesAreTakenByTheDropsRules)
     ASSERT_TRUE(second.WaitForExit(kWaitMs));
     EXPECT_EQ(second.ExitCode(), 0);
     EXPECT_EQ(QuitAndReadSettings(first), vorn::test::SettingsText("0", "0", "0",
-        { { File("a.wav"), false }, { File("b.wav"), false }, { File("d.wav"), false } }));
+        { { File("a.wav"), true }, { File("b.wav"), false }, { File("d.wav"), true } }));
 }
 
 // A name with spaces, a percent sign and Japanese in it arrives byte for byte.
@@ -83,7 +84,7 @@ TEST_F(SingleInstanceTest, AHandedNameArrivesByteForByte)
     ASSERT_TRUE(second.WaitForExit(kWaitMs));
     EXPECT_EQ(second.ExitCode(), 0);
     EXPECT_EQ(QuitAndReadSettings(first), vorn::test::SettingsText("0", "0", "0",
-        { { File("a.wav"), false }, { File("b.wav"), false }, { File(name), false } }));
+        { { File("a.wav"), false }, { File("b.wav"), false }, { File(name), true } }));
 }
 
 TEST_F(SingleInstanceTest, ASecondStartWithoutFilesBringsTheMinimisedWindowBack)
@@ -116,7 +117,7 @@ TEST_F(SingleInstanceTest, TheSameFolderByAnotherPathIsTheSameFolder)
     ASSERT_TRUE(second.WaitForExit(kWaitMs));
     EXPECT_EQ(second.ExitCode(), 0);
     EXPECT_EQ(QuitAndReadSettings(first), vorn::test::SettingsText("0", "0", "0",
-        { { File("a.wav"), false }, { File("b.wav"), false }, { File("c.wav"), false } }));
+        { { File("a.wav"), false }, { File("b.wav"), false }, { File("c.wav"), true } }));
 }
 
 TEST_F(SingleInstanceTest, CopiesInDifferentFoldersRunSideBySide)

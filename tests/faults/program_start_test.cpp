@@ -86,9 +86,10 @@ TEST_F(ProgramStart, FilesNamedOnTheCommandLineAreAddedAsFullPaths)
     RunOptions options = Options();
     options.args = { "b.wav", "sub/B.WAV", "c.mp3", "sub", "a.wav" };
     ASSERT_EQ(RunAndClose(options), 0) << m_wd.Read("program.log");
-    // The drop's rules: .wav in any case, folders and other files refused, sorted by name.
+    // The drop's rules: .wav in any case, folders and other files refused, sorted by name;
+    // the files taken are the selection, as files opened with Vorn are.
     EXPECT_EQ(Settings(), vorn::test::SettingsText("0", "0", "0",
-        { { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false }, { m_wd.File("sub/B.WAV"), false } }));
+        { { m_wd.File("a.wav"), true }, { m_wd.File("b.wav"), true }, { m_wd.File("sub/B.WAV"), true } }));
 }
 
 TEST_F(ProgramStart, TheConfigFolderOptionKeepsTheSettingsInTheUsersConfigFolder)
@@ -109,7 +110,7 @@ TEST_F(ProgramStart, TheConfigFolderOptionKeepsTheSettingsInTheUsersConfigFolder
         options.args = { "--config-folder", "a.wav" };
         ASSERT_EQ(RunAndClose(options), 0) << m_wd.Read("program.log");
         EXPECT_FALSE(std::filesystem::exists(m_wd.File("vrn.x"))) << "not in the folder it was started in";
-        EXPECT_EQ(Contents(c.folder + "/vrn.x"), vorn::test::SettingsText("0", "0", "0", { { m_wd.File("a.wav"), false } }));
+        EXPECT_EQ(Contents(c.folder + "/vrn.x"), vorn::test::SettingsText("0", "0", "0", { { m_wd.File("a.wav"), true } }));
     }
 
     SCOPED_TRACE("the next desktop start finds its playlist there");
@@ -118,7 +119,7 @@ TEST_F(ProgramStart, TheConfigFolderOptionKeepsTheSettingsInTheUsersConfigFolder
     options.args = { "--config-folder", "b.wav" };
     ASSERT_EQ(RunAndClose(options), 0) << m_wd.Read("program.log");
     EXPECT_EQ(Contents(m_wd.File("cfg/deep/vorn/vrn.x")),
-        vorn::test::SettingsText("0", "0", "0", { { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false } }));
+        vorn::test::SettingsText("0", "0", "0", { { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), true } }));
 }
 
 TEST_F(ProgramStart, NoJapaneseFontIsToldOnceOnStderr)

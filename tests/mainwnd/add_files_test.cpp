@@ -22,6 +22,7 @@
 #include "platform/qt/qt_hooks.h"
 #include "platform/user/command_line.h"
 #include "tests/support/settings_text.h"
+#include "tests/support/wav_writer.h"
 
 namespace {
 
@@ -214,8 +215,11 @@ TEST(AddFiles, ARelativeNameOnTheCommandLineIsTakenFromTheStartFolder)
     std::filesystem::create_directories(wd.File("music"));
     std::ofstream(wd.File("music/a.wav"), std::ios::binary);
     std::string program = "Vorn";
-    // Each names the same file, so each must give the same entry as a drop of it would.
-    for (std::string relative : { "music/a.wav", "./music/a.wav", "music//a.wav", "music/../music/./a.wav" }) {
+    // Each names the same file, so each must give the same entry as a drop of it would;
+    // "sub/.." is taken by name even where sub is a link to another folder.
+    std::filesystem::create_directory_symlink("/", wd.File("music/root"));
+    for (std::string relative : std::vector<std::string> { "music/a.wav", "./music/a.wav", "music//a.wav", "music/../music/./a.wav",
+             "music/root/../a.wav", wd.Path() + "//music/./a.wav", wd.Path() + "/music/x/../a.wav/" }) {
         SCOPED_TRACE(relative);
         char* argv[] = { program.data(), relative.data() };
         ASSERT_EQ(vorn::user::TakeCommandLine(2, argv), std::nullopt);
@@ -223,10 +227,42 @@ TEST(AddFiles, ARelativeNameOnTheCommandLineIsTakenFromTheStartFolder)
         EXPECT_EQ(std::string(__argv[1]), wd.File("music/a.wav"));
         EXPECT_STREQ(AfxGetApp()->m_lpCmdLine, wd.File("music/a.wav").c_str());
     }
+    // A link is a name of its own: it is not followed.
+    std::filesystem::create_symlink(wd.File("music/a.wav"), wd.File("l.wav"));
+    std::string link = "l.wav";
+    char* linked[] = { program.data(), link.data() };
+    ASSERT_EQ(vorn::user::TakeCommandLine(2, linked), std::nullopt);
+    EXPECT_EQ(std::string(__argv[1]), wd.File("l.wav"));
     char* plain[] = { program.data() };
     vorn::user::TakeCommandLine(1, plain);
     EXPECT_EQ(__argc, 1);
     EXPECT_STREQ(AfxGetApp()->m_lpCmdLine, "");
+}
+
+// Named three ways on one command line, a file is one entry, selected and playing.
+TEST(AddFiles, TheSameFileNamedThreeWaysIsOneEntryThatPlays)
+{
+    WorkDir wd("three-ways");
+    vorn::test::WriteToneWav(wd.File("a.wav"), 440, 3000);
+    vorn::test::WriteToneWav(wd.File("b.wav"), 660, 3000);
+    wd.Write("vrn.x", vorn::test::SettingsText("0", "0", "0", { { wd.File("b.wav"), true } }));
+    std::vector<std::string> args = { "Vorn", "a.wav", "./a.wav", wd.File("a.wav") };
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    ASSERT_EQ(vorn::user::TakeCommandLine(int(argv.size()), argv.data()), std::nullopt);
+    EXPECT_EQ(__argc, 2);
+    CPlayerDlg dlg;
+    RunPlayer(dlg, [&](HWND hDlg) {
+        vorn::testing::PumpFor(300);
+        EXPECT_EQ(vorn::testing::ListItems(::GetDlgItem(hDlg, IDC_LIST_PATH)),
+            (std::vector<std::string> { wd.File("a.wav"), wd.File("b.wav") }));
+        EXPECT_EQ(vorn::testing::ListSelection(::GetDlgItem(hDlg, IDC_LIST_NAME)), std::vector<int> { 0 });
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(hDlg, IDC_STOP))) << "the opened file does not play";
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hDlg, IDC_PLAY)));
+    });
+    char* plain[] = { args[0].data() };
+    vorn::user::TakeCommandLine(1, plain);
 }
 
 }

@@ -129,6 +129,8 @@ TEST_P(MediaKey, PressedInTheMainWindowActsAsItsCommand)
 
 INSTANTIATE_TEST_SUITE_P(Keys, MediaKey, ::testing::Values(
     KeyCase { "PlayWhileStopped", Qt::Key_MediaPlay, false, { "a.wav" }, kPlayingMask },
+    // XF86AudioPlay is the keyboard's play/pause key: while playing it stops.
+    KeyCase { "PlayWhilePlaying", Qt::Key_MediaPlay, true, { "a.wav" }, kStoppedMask },
     KeyCase { "NextWhileStopped", Qt::Key_MediaNext, false, {}, kStoppedMask },
     KeyCase { "NextWhilePlaying", Qt::Key_MediaNext, true, { "a.wav", "b.wav" }, kPlayingMask },
     KeyCase { "PreviousWhilePlaying", Qt::Key_MediaPrevious, true, { "a.wav", "c.wav" }, kPlayingMask },

@@ -37,14 +37,16 @@ std::filesystem::path HelpFile()
     return exe.parent_path() / (exe.stem().string() + ".html");
 }
 
-// A PATH holding only a stand-in xdg-open that writes its arguments to a file, or none.
+// A PATH holding only a stand-in xdg-open that writes its arguments to a file and ends
+// with exitCode (as xdg-open does when no viewer takes the page), or none.
 class ViewerOnPath {
 public:
-    explicit ViewerOnPath(bool present)
+    explicit ViewerOnPath(bool present, int exitCode = 0)
     {
         if (present) {
             std::string script = m_dir + "/xdg-open";
-            std::ofstream(script) << "#!/bin/sh\necho \"$@\" > " << Record() << ".part && /bin/mv " << Record() << ".part " << Record() << "\n";
+            std::ofstream(script) << "#!/bin/sh\necho \"$@\" > " << Record() << ".part && /bin/mv " << Record() << ".part " << Record()
+                                  << "\nexit " << exitCode << "\n";
             std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         }
         m_oldPath = getenv("PATH");
@@ -90,6 +92,7 @@ TEST(HelpButton, OpensTheHelpPageInTheDesktopsViewerOrSaysWhyNot)
         bool viewer;
         const char* says;  // nothing: the viewer is asked for the page
         std::function<void(HWND)> press;
+        int viewerExit { 0 };
     };
     auto click = [](HWND hDlg) { vorn::testing::Click(hDlg, ID_HELP_FINDER); };
     const HelpCase cases[] = {
@@ -101,6 +104,8 @@ TEST(HelpButton, OpensTheHelpPageInTheDesktopsViewerOrSaysWhyNot)
          } },
         { "a click, no page", false, true, "が見つかりません", click },
         { "a click, the page but no viewer", true, false, "を起動できません", click },
+        { "a click, the viewer ends with an error", true, true, "で表示できませんでした", click, 1 },
+        { "a click, the viewer finds no tool", true, true, "で表示できませんでした", click, 3 },
     };
     std::string name = HelpFile().filename().string();
     for (const HelpCase& c : cases) {
@@ -108,16 +113,17 @@ TEST(HelpButton, OpensTheHelpPageInTheDesktopsViewerOrSaysWhyNot)
         std::unique_ptr<PresentHelpFile> file;
         if (c.page)
             file = std::make_unique<PresentHelpFile>();
-        ViewerOnPath viewer(c.viewer);
+        ViewerOnPath viewer(c.viewer, c.viewerExit);
         WorkDir wd("help");
         CPlayerDlg dlg;
         vorn::testing::ClearMessageBoxes();
         bool stillOpen = false;
         RunPlayer(dlg, [&](HWND hDlg) {
             c.press(hDlg);
-            if (c.says)
+            if (c.says) {
                 EXPECT_TRUE(vorn::testing::PumpUntil([] { return !vorn::testing::MessageBoxes().empty(); }));
-            else
+                vorn::testing::PumpFor(300);
+            } else
                 EXPECT_TRUE(vorn::testing::PumpUntil([&] { return std::filesystem::exists(viewer.Record()); }));
             stillOpen = vorn::qt::IsInModalLoop(hDlg);
         });
@@ -127,12 +133,16 @@ TEST(HelpButton, OpensTheHelpPageInTheDesktopsViewerOrSaysWhyNot)
             EXPECT_TRUE(vorn::testing::MessageBoxes().empty()) << vorn::testing::MessageBoxes()[0].text;
             continue;
         }
-        EXPECT_FALSE(std::filesystem::exists(viewer.Record()));
-        ASSERT_EQ(vorn::testing::MessageBoxes().size(), 1u) << "the help box, and nothing at the close";
+        // A viewer that failed was asked; the box names the page's path, to open it by hand.
+        EXPECT_EQ(std::filesystem::exists(viewer.Record()), c.viewerExit != 0);
+        ASSERT_EQ(vorn::testing::MessageBoxes().size(), 1u) << "the help box, once, and nothing at the close";
         const vorn::testing::MessageBoxRecord& box = vorn::testing::MessageBoxes()[0];
         EXPECT_EQ(box.caption, Executable().stem().string());
         EXPECT_NE(box.text.find("\"" + name + "\""), std::string::npos) << box.text;
         EXPECT_NE(box.text.find(c.says), std::string::npos) << box.text;
+        if (c.page) {
+            EXPECT_NE(box.text.find(HelpFile().string()), std::string::npos) << box.text;
+        }
         EXPECT_EQ(box.type, UINT(MB_OK | MB_ICONEXCLAMATION));
     }
 
@@ -182,7 +192,8 @@ TEST(HelpPage, TheBuildPutsTheProgramsPageBesideIt)
     ASSERT_NE(build, nullptr);
     std::ifstream page(std::string(build) + "/Vorn.html");
     std::string text((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
-    for (const char* says : { "lang=\"ja\"", "ドラッグ", "ファイルを追加", "PLAY", "設定(S)", "vrn.x", "Alt</kbd>+<kbd>Space", "右クリック", "Shift</kbd>+<kbd>F10" })
+    for (const char* says : { "lang=\"ja\"", "ドラッグ", "ファイルを追加", "PLAY", "設定(S)", "vrn.x", "Alt</kbd>+<kbd>Space", "右クリック", "Shift</kbd>+<kbd>F10",
+             "一時停止がありません", "サウンド サーバー", "Vorn で開く" })
         EXPECT_NE(text.find(says), std::string::npos) << says;
 }
 

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <random>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -243,6 +245,8 @@ std::vector<OddFile> OddFiles()
         { "a marked entry whose file is gone", h + "  a.wav\r\n* gone.wav\r\n  c.wav\r\n",
             { 0, 0, 0 }, { "gone.wav", "a.wav", "c.wav" }, { 0 }, h + "* gone.wav\r\n  a.wav\r\n  c.wav\r\n" },
         { "an empty file", "", { 0, 0, 0 }, {}, {}, h },
+        { "a short file padded with zero bytes to 60,000", Header("1", "0", "1") + "* a.wav\r\n" + std::string(60000, '\0'),
+            { 1, 0, 1 }, { "a.wav" }, { 0 }, Header("1", "0", "1") + "* a.wav\r\n" },
         { "text after the last line end only", "[ Kido_Opt ] =", { 0, 0, 0 }, {}, {}, h },
     };
     // Entries that name no file keep their line order; the first 200 are kept.
@@ -273,6 +277,69 @@ TEST(SettingsFile, OddFilesComeInAsDefinedAndAreWrittenBackCanonically)
         EXPECT_EQ(s.queue.size(), s.paths.size());
         EXPECT_EQ(s.selection, odd.selection);
         EXPECT_EQ(wd.Read("vrn.x"), odd.saved);
+    }
+}
+
+// A random path of exactly nLength bytes under the folder, in names of at most 255 bytes
+// that mix ASCII, two- and three-byte characters; nIndex keeps it apart from the others.
+std::string RandomPath(const std::string& strFolder, size_t nLength, int nIndex, std::mt19937& rng)
+{
+    static const char* const kPieces[] = { "a", "Z", "7", " ", "-", "_", "(", "\xC3\xBC", "\xC3\xA9", "\xE6\x9B\xB2", "\xE3\x81\x82" };
+    std::string strPath = strFolder + "/" + std::to_string(nIndex) + "-";
+    std::string strName = strPath.substr(strPath.rfind('/') + 1);
+    const std::string strExt = rng() % 2 ? ".wav" : ".WAV";
+    while (strPath.size() + strExt.size() < nLength) {
+        size_t nRoom = nLength - strPath.size() - strExt.size();
+        std::string strPiece = kPieces[rng() % std::size(kPieces)];
+        if (strPiece.size() > nRoom)
+            strPiece = "b";
+        // A folder now and then, and whenever a name would pass 255 bytes.
+        if ((strName.size() + strPiece.size() + strExt.size() > 255 || rng() % 60 == 0) && nRoom >= 2 && strName.size() > 1) {
+            strPiece = "/";
+            strName.clear();
+        }
+        strPath += strPiece;
+        strName += strPiece;
+    }
+    return strPath + strExt;
+}
+
+// Whatever Vorn writes, it reads back: random playlists of up to 400 lines (200 kept),
+// paths up to the longest a drop takes or, restored as they stand, far longer, names in
+// several scripts; the second start sees the first start's playlist, selection and
+// options, and the second save is the first byte for byte.
+TEST(SettingsFile, WhatVornWritesItReadsBack)
+{
+    for (unsigned nSeed = 1; nSeed <= 24; nSeed++) {
+        SCOPED_TRACE("seed " + std::to_string(nSeed));
+        std::mt19937 rng(nSeed);
+        WorkDir wd("round-trip");
+        bool bLongRestored = nSeed % 4 == 0;
+        int nEntries = nSeed == 1 ? 0 : nSeed == 2 ? 400 : nSeed == 3 ? 200 : int(rng() % 401);
+        const char* const kOptions[] = { "0", "1", "2", "-1" };
+        std::string text = Header(kOptions[rng() % 4], kOptions[rng() % 4], kOptions[rng() % 4]);
+        for (int i = 0; i < nEntries; i++) {
+            size_t nMax = bLongRestored && i % 3 == 0 ? 2000 : MAX_PATH - 1;
+            std::string strPath = RandomPath(wd.Path(), wd.Path().size() + 8 + rng() % (nMax - wd.Path().size() - 7), i, rng);
+            // The long ones name no file; the others exist, so that they sort by name.
+            if (strPath.size() < MAX_PATH) {
+                std::filesystem::create_directories(std::filesystem::path(strPath).parent_path());
+                std::ofstream(strPath, std::ios::binary);
+            }
+            text += (rng() % 3 ? "  " : "* ") + strPath + kCrLf;
+        }
+        wd.Write("vrn.x", text);
+        Started first = StartAndClose();
+        ASSERT_EQ(first.paths.size(), size_t(std::min(nEntries, MAX_PLAYLIST)));
+        std::string firstSave = wd.Read("vrn.x");
+        Started second = StartAndClose();
+        EXPECT_EQ(second.options[0], first.options[0]);
+        EXPECT_EQ(second.options[1], first.options[1]);
+        EXPECT_EQ(second.options[2], first.options[2]);
+        EXPECT_EQ(second.paths, first.paths);
+        EXPECT_EQ(second.names, first.names);
+        EXPECT_EQ(second.selection, first.selection);
+        EXPECT_EQ(wd.Read("vrn.x"), firstSave);
     }
 }
 
