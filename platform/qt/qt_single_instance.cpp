@@ -177,13 +177,18 @@ void FolderClaim::Answer(int fd)
     auto found = m_callers.find(fd);
     if (found == m_callers.end())
         return;
-    (void)!send(fd, claim::kAnswer, sizeof claim::kAnswer - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    // A caller that gave up before the answer has told its user that the files were not
+    // taken, so they are not.
+    const ssize_t nAnswer = ssize_t(sizeof claim::kAnswer - 1);
+    bool bAnswered = send(fd, claim::kAnswer, size_t(nAnswer), MSG_NOSIGNAL | MSG_DONTWAIT) == nAnswer;
     std::vector<std::string> uris;
     const std::string& request = found->second.request;
     for (size_t at = 0, end; (end = request.find('\n', at)) != std::string::npos; at = end + 1)
         if (end > at)
             uris.push_back(request.substr(at, end - at));
     Hang(fd);
+    if (!bAnswered)
+        return;
     m_pending.push_back(std::move(uris));
     DeliverPending();
 }
