@@ -104,7 +104,7 @@ int CreateMirror(const std::string& target, std::string& name)
 // file is cut back to its old length if that fails too.
 int ReserveSpace(int fd, off_t length, off_t oldLength)
 {
-    if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) == 0)
+    if (length == 0 || fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) == 0)
         return 0;
     if (errno != EOPNOTSUPP)
         return errno;
