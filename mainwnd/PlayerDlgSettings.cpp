@@ -92,11 +92,13 @@ SettingsRead ReadSettingsFile(CString& strText, CString& strReason)
 }
 
 // Writes strText to a file of its own and puts it in place of kSettingsFile in one step,
-// so that a failed save never leaves a half-written settings file behind.
-BOOL WriteSettingsFile(const CString& strText, CString& strReason)
+// so that a failed save never leaves a half-written settings file behind. What the file
+// holds after a failure goes to state.
+BOOL WriteSettingsFile(const CString& strText, CString& strReason, CMirrorFile::SaveState& state)
 {
     CMirrorFile file;
     CFileException error;
+    state = CMirrorFile::oldKept;
     if (!file.Open(kSettingsFile, CFile::modeWrite | CFile::modeCreate | CFile::shareDenyWrite | CFile::typeBinary, &error)) {
         strReason = ErrorText(error);
         return FALSE;
@@ -107,12 +109,39 @@ BOOL WriteSettingsFile(const CString& strText, CString& strReason)
     } catch (CFileException* e) {
         strReason = ErrorText(*e);
         e->Delete();
+        state = file.GetSaveState();
         file.Abort();
         return FALSE;
     }
     return TRUE;
 }
 
+// What the box says the file holds after a failed save: only what really happened.
+CString SaveFailureText(const CString& strReason, CMirrorFile::SaveState state)
+{
+    CFileStatus status;
+    CString strMessage;
+    switch (state) {
+    case CMirrorFile::newWritten:
+        strMessage = "設定ファイル \"vrn.x\" の保存を最後まで終えられませんでした。\n";
+        strMessage += strReason;
+        strMessage += "\n\n今回の変更はファイルに書き込みましたが、ディスクに書き出せたかどうかは確かめられません。";
+        break;
+    case CMirrorFile::partlyWritten:
+        strMessage = "設定ファイル \"vrn.x\" を書き換えている途中で失敗しました。\n";
+        strMessage += strReason;
+        strMessage += "\n\nファイルは途中まで書き換わっています。今回の変更も以前の内容も正しく残っていないおそれがあります。";
+        break;
+    default:
+        strMessage = "設定ファイル \"vrn.x\" を保存できませんでした。\n";
+        strMessage += strReason;
+        strMessage += "\n\n今回の変更は保存されていません。";
+        if (CFile::GetStatus(kSettingsFile, status))
+            strMessage += "ファイルは以前の内容のまま残っています。";
+        break;
+    }
+    return strMessage;
+}
 }
 
 void CPlayerDlg::LoadSettings()
@@ -212,11 +241,9 @@ void CPlayerDlg::SaveSettings()
     if (m_bKeepSettings)
         return;
     CString strReason;
-    if (!WriteSettingsFile(strText, strReason)) {
-        CString strMessage = "設定ファイル \"vrn.x\" を保存できませんでした。\n";
-        strMessage += strReason;
-        strMessage += "\n\n今回の変更は保存されていません。";
-        AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
+    CMirrorFile::SaveState state;
+    if (!WriteSettingsFile(strText, strReason, state)) {
+        AfxMessageBox(SaveFailureText(strReason, state), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     SetReadOnly(kSettingsFile);

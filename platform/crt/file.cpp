@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "afxfile.h"
 #include "file_error.h"
+#include "file_links.h"
 #include "share_lock.h"
 
 namespace {
@@ -25,25 +27,25 @@ int OpenWithAccess(LPCTSTR lpszFileName, int flags, UINT access, bool& bReadable
 
 // A write-only open still asks for reading, so that its share locks can be shared ones;
 // CFile::Read refuses it all the same. O_NONBLOCK keeps a pipe of that name from holding
-// the open until a writer comes; the file is checked to be a regular one afterwards.
-int OpenDescriptor(LPCTSTR lpszFileName, UINT nOpenFlags, bool& bReadable)
+// the open until a writer comes; the file is checked to be a regular one afterwards. The
+// path holds no link any more: one that is there now came after the walk, and the walk is
+// made again (bNameLost).
+int OpenDescriptor(const std::string& path, bool bMissing, UINT nOpenFlags, bool& bReadable, bool& bNameLost)
 {
-    const int flags = O_CLOEXEC | O_NONBLOCK;
+    const int flags = O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
     UINT access = nOpenFlags & kAccessMask;
-    int fd = OpenWithAccess(lpszFileName, flags, access, bReadable);
-    if (fd >= 0 || errno != ENOENT || !(nOpenFlags & CFile::modeCreate))
+    int fd = -1;
+    if (!bMissing || !(nOpenFlags & CFile::modeCreate)) {
+        fd = OpenWithAccess(path.c_str(), flags, access, bReadable);
+        bNameLost = fd < 0 && (errno == ELOOP || (bMissing != (errno == ENOENT)));
         return fd;
-    // O_EXCL creates nothing through a link, also not through one that leads nowhere.
-    fd = OpenWithAccess(lpszFileName, flags | O_CREAT | O_EXCL, access, bReadable);
+    }
+    fd = OpenWithAccess(path.c_str(), flags | O_CREAT | O_EXCL, access, bReadable);
     if (fd >= 0)
         return fd;
-    if (errno == EEXIST) {
-        fd = OpenWithAccess(lpszFileName, flags, access, bReadable);
-        if (fd < 0 && errno == ENOENT)
-            errno = ELOOP;
-    } else if (errno != EINTR) {
+    bNameLost = errno == EEXIST;
+    if (errno != EINTR && errno != EEXIST)
         errno = ENOENT;  // nothing is there, and nothing may be made there
-    }
     return fd;
 }
 
@@ -60,10 +62,10 @@ int NotARegularFile(int fd)
 
 // Whether the name still leads to the open file. Another process may rename or remove the
 // file between the open and the share locks; the locks then guard a file of another name.
-bool StillNamed(int fd, LPCTSTR lpszFileName)
+bool StillNamed(int fd, const std::string& path)
 {
     struct stat opened, named;
-    return fstat(fd, &opened) == 0 && stat(lpszFileName, &named) == 0 && opened.st_dev == named.st_dev
+    return fstat(fd, &opened) == 0 && lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev
         && opened.st_ino == named.st_ino;
 }
 
@@ -78,10 +80,17 @@ struct OpenAttempt {
 OpenAttempt OpenLocked(LPCTSTR lpszFileName, UINT nOpenFlags)
 {
     OpenAttempt attempt;
+    vorn::crt::LinkTarget target = vorn::crt::FollowLinks(lpszFileName);
+    bool bDangling = target.err == ELOOP && !target.bForeignLink && !target.exists;
+    if (target.err != 0 && !(bDangling && !(nOpenFlags & CFile::modeCreate))) {
+        attempt.err = target.err;
+        attempt.cause = vorn::crt::FileCauseOf(target);
+        return attempt;
+    }
     bool bReadable = true;
-    int fd = OpenDescriptor(lpszFileName, nOpenFlags, bReadable);
+    int fd = bDangling ? -1 : OpenDescriptor(target.path, !target.exists, nOpenFlags, bReadable, attempt.bNameLost);
     if (fd < 0) {
-        attempt.err = errno;
+        attempt.err = bDangling ? ENOENT : errno;
         attempt.cause = vorn::crt::FileCauseFromErrno(attempt.err);
         return attempt;
     }
@@ -94,7 +103,7 @@ OpenAttempt OpenLocked(LPCTSTR lpszFileName, UINT nOpenFlags)
     } else if (!vorn::crt::TakeShareLocks(fd, bReadable, nOpenFlags)) {
         attempt.cause = CFileException::sharingViolation;
         attempt.err = EAGAIN;
-    } else if (!StillNamed(fd, lpszFileName)) {
+    } else if (!StillNamed(fd, target.path)) {
         attempt.bNameLost = true;
         attempt.cause = CFileException::sharingViolation;
         attempt.err = EAGAIN;

@@ -36,6 +36,16 @@ void ThrowFileException(int err, LPCTSTR lpszFileName)
     throw new CFileException(FileCauseFromErrno(err), err, lpszFileName);
 }
 
+int FileCauseOf(const LinkTarget& target)
+{
+    return target.bForeignLink ? CFileException::accessDenied : FileCauseFromErrno(target.err);
+}
+
+void ThrowLinkException(const LinkTarget& target, LPCTSTR lpszFileName)
+{
+    throw new CFileException(FileCauseOf(target), target.err, lpszFileName);
+}
+
 void FillFileException(CFileException* pError, int cause, int err, LPCTSTR lpszFileName)
 {
     if (pError == nullptr)
@@ -49,8 +59,10 @@ void FillFileException(CFileException* pError, int cause, int err, LPCTSTR lpszF
 
 namespace {
 
-const char* CauseText(int cause)
+const char* CauseText(int cause, LONG lOsError)
 {
+    if (cause == CFileException::accessDenied && lOsError == ELOOP)
+        return "ほかのユーザーが置き換えられるリンクなので、たどりませんでした。";
     switch (cause) {
     case CFileException::fileNotFound:
         return "ファイルが見つかりません。";
@@ -95,5 +107,5 @@ BOOL CFileException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnH
         *pnHelpContext = 0;
     if (m_cause == none)
         return CException::GetErrorMessage(lpszError, nMaxError, pnHelpContext);
-    return CopyMessage(CauseText(m_cause), lpszError, nMaxError);
+    return CopyMessage(CauseText(m_cause, m_lOsError), lpszError, nMaxError);
 }

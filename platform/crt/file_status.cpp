@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,10 +37,14 @@ BOOL CFile::GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus)
     return TRUE;
 }
 
+// Through the user's own links only, and onto no link put there after the walk.
 void CFile::SetStatus(LPCTSTR lpszFileName, const CFileStatus& status)
 {
+    vorn::crt::LinkTarget target = vorn::crt::FollowLinks(lpszFileName);
+    if (target.err != 0)
+        vorn::crt::ThrowLinkException(target, lpszFileName);
     struct stat st;
-    if (stat(lpszFileName, &st) != 0)
+    if (lstat(target.path.c_str(), &st) != 0)
         vorn::crt::ThrowFileException(errno, lpszFileName);
     mode_t mode = st.st_mode & 07777;
     bool bWantReadOnly = (status.m_attribute & readOnly) != 0;
@@ -47,7 +52,7 @@ void CFile::SetStatus(LPCTSTR lpszFileName, const CFileStatus& status)
     if (bWantReadOnly == bIsReadOnly)
         return;
     mode_t newMode = bWantReadOnly ? (mode & ~kWriteBits) : (mode | WriteBitsToRestore(mode));
-    if (chmod(lpszFileName, newMode) != 0)
+    if (fchmodat(AT_FDCWD, target.path.c_str(), newMode, AT_SYMLINK_NOFOLLOW) != 0)
         vorn::crt::ThrowFileException(errno, lpszFileName);
 }
 

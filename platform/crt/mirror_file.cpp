@@ -99,6 +99,35 @@ int CreateMirror(const std::string& target, std::string& name)
     return -1;
 }
 
+// Blocks for the first length bytes, without changing the file's size; where the file
+// system cannot reserve them, the C library writes zeros past the end instead, and the
+// file is cut back to its old length if that fails too.
+int ReserveSpace(int fd, off_t length, off_t oldLength)
+{
+    if (length == 0 || fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) == 0)
+        return 0;
+    if (errno != EOPNOTSUPP)
+        return errno;
+    int err = posix_fallocate(fd, 0, length);
+    if (err != 0)
+        (void)!ftruncate(fd, oldLength);
+    return err;
+}
+
+int WriteAt(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        done += size_t(n);
+    }
+    return 0;
+}
+
 mode_t NewFileMode()
 {
     mode_t mask = umask(0);
@@ -119,10 +148,14 @@ BOOL CMirrorFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pE
     if (!(nOpenFlags & modeCreate) || (nOpenFlags & modeNoTruncate))
         return CFile::Open(lpszFileName, nOpenFlags, pError);
 
+    m_nSaveState = oldKept;
     vorn::crt::LinkTarget target = vorn::crt::FollowLinks(lpszFileName);
-    if (target.err != 0 || (target.exists && !target.isRegular)) {
-        int err = target.err != 0 ? target.err : EACCES;
-        vorn::crt::FillFileException(pError, vorn::crt::FileCauseFromErrno(err), err, lpszFileName);
+    if (target.err != 0) {
+        vorn::crt::FillFileException(pError, vorn::crt::FileCauseOf(target), target.err, lpszFileName);
+        return FALSE;
+    }
+    if (target.exists && !target.isRegular) {
+        vorn::crt::FillFileException(pError, CFileException::accessDenied, EACCES, lpszFileName);
         return FALSE;
     }
     struct stat st {};
@@ -167,29 +200,52 @@ BOOL CMirrorFile::OpenInPlace(UINT nOpenFlags, CFileException* pError)
     return FALSE;
 }
 
+void CMirrorFile::Write(const void* lpBuf, UINT nCount)
+{
+    if (m_fd >= 0 && m_strMirrorName.IsEmpty())
+        m_strInPlace.append(static_cast<const char*>(lpBuf), nCount);
+    else
+        CFile::Write(lpBuf, nCount);
+}
+
+// Renamed while still open, so that no other save takes it for a file left behind.
+int CMirrorFile::CloseMirror()
+{
+    if (fchmod(m_fd, m_nTargetMode) != 0 || (fsync(m_fd) != 0 && errno != EINVAL)
+        || rename(m_strMirrorName, m_strTarget) != 0)
+        return errno;
+    m_nSaveState = newWritten;
+    vorn::crt::SyncFolder(vorn::crt::FolderOf(m_strTarget.Str()));
+    return 0;
+}
+
+// The old text is overwritten only once the space for the new one is sure, so that a full
+// disk keeps it whole; a kill before the cut leaves the new text and zero bytes.
+int CMirrorFile::CloseInPlace()
+{
+    struct stat st;
+    if (fstat(m_fd, &st) != 0)
+        return errno;
+    off_t length = off_t(m_strInPlace.size());
+    if (int err = ReserveSpace(m_fd, length, st.st_size))
+        return err;
+    if (st.st_size > length)
+        m_strInPlace.append(size_t(st.st_size - length), '\0');
+    m_nSaveState = partlyWritten;
+    if (int err = WriteAt(m_fd, m_strInPlace))
+        return err;
+    m_nSaveState = newWritten;
+    if (ftruncate(m_fd, length) != 0 || (m_bModeToRestore && fchmod(m_fd, m_nTargetMode) != 0))
+        return errno;
+    m_bModeToRestore = FALSE;
+    return fsync(m_fd) != 0 && errno != EINVAL ? errno : 0;
+}
+
 void CMirrorFile::Close()
 {
     if (m_fd < 0)
         return;
-    int err = 0;
-    if (m_strMirrorName.IsEmpty()) {
-        // Written from the start without cutting first: the old tail goes only now.
-        off_t end = lseek(m_fd, 0, SEEK_CUR);
-        if (end < 0 || ftruncate(m_fd, end) != 0 || (m_bModeToRestore && fchmod(m_fd, m_nTargetMode) != 0))
-            err = errno;
-        else {
-            m_bModeToRestore = FALSE;
-            if (fsync(m_fd) != 0 && errno != EINVAL)
-                err = errno;
-        }
-    } else {
-        // Renamed while still open, so that no other save takes it for a file left behind.
-        if (fchmod(m_fd, m_nTargetMode) != 0 || (fsync(m_fd) != 0 && errno != EINVAL)
-            || rename(m_strMirrorName, m_strTarget) != 0)
-            err = errno;
-        else
-            vorn::crt::SyncFolder(vorn::crt::FolderOf(m_strTarget.Str()));
-    }
+    int err = m_strMirrorName.IsEmpty() ? CloseInPlace() : CloseMirror();
     CString strTarget = m_strTarget;
     if (err != 0) {
         Abort();
@@ -203,8 +259,8 @@ void CMirrorFile::Abort()
 {
     if (m_fd >= 0 && !m_strMirrorName.IsEmpty())
         unlink(m_strMirrorName);
-    if (m_bModeToRestore)
-        chmod(m_strTarget, m_nTargetMode);
+    if (m_bModeToRestore && m_fd >= 0)
+        fchmod(m_fd, m_nTargetMode);
     CFile::Close();
     Forget();
 }
@@ -215,4 +271,5 @@ void CMirrorFile::Forget()
     m_strMirrorName = CString();
     m_bTargetExists = FALSE;
     m_bModeToRestore = FALSE;
+    m_strInPlace.clear();
 }

@@ -76,7 +76,8 @@ public:
     // regular files open: a directory, a pipe or a device named so is refused (accessDenied)
     // without waiting for a writer. modeCreate makes a file only where nothing has the name,
     // never through a link that leads nowhere (badPath); a missing file that cannot be made
-    // answers fileNotFound.
+    // answers fileNotFound. A link is followed only when it is the user's own in a folder
+    // that no other user may write; any other is not opened through (accessDenied).
     virtual BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
     virtual ULONGLONG GetLength() const;
     // Reads up to nCount bytes; fewer only at the end of the file or on an error.
@@ -87,7 +88,8 @@ public:
     virtual void Close();
 
     static BOOL GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus);
-    // Applies the readOnly bit of status.m_attribute to the file's write permission bits.
+    // Applies the readOnly bit of status.m_attribute to the file's write permission bits,
+    // through the user's own links only, as Open follows them.
     static void SetStatus(LPCTSTR lpszFileName, const CFileStatus& status);
     // Replaces an existing lpszNewName, in one step.
     static void Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName);

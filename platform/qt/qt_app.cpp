@@ -38,8 +38,9 @@ int RunApplication(int, char** argv)
     QApplication app(qtArgc, argv);
     InitApplication();
     // After the command line has chosen the settings folder, which the claim is made for.
-    if (!StartDesktopServices())
-        return 0;
+    int nExitCode = 0;
+    if (!StartDesktopServices(&nExitCode))
+        return nExitCode;
     InstallSessionEndHandlers();
     return AfxWinMain();
 }

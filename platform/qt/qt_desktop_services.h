@@ -4,7 +4,8 @@
 
 namespace vorn::qt {
 
-// False when another copy in this folder took over (this one then ends with 0).
-bool StartDesktopServices();
+// False when this copy ends at once, with *pnExitCode: 0 when the copy that runs in this
+// folder took its files, 1 when that copy did not answer (as it was told).
+bool StartDesktopServices(int* pnExitCode);
 
 }

@@ -1,6 +1,10 @@
 // One Vorn per settings folder: a second start in the same folder hands its files to the
-// copy that runs there, which takes them as a drop and comes to the front.
+// copy that runs there, which answers at once and then takes them as a drop and comes to
+// the front. The running copy holds the folder's lock for its whole life, so a start
+// never runs beside it, however busy or stopped it is.
 #pragma once
+
+#include <sys/types.h>
 
 #include <map>
 #include <memory>
@@ -9,37 +13,53 @@
 
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTimer>
+
+#include "windows.h"
 
 namespace vorn::qt {
 
 class FolderClaim : public QObject {
     Q_OBJECT
 public:
-    // Claims the current folder. When another copy holds it, hands it paths (made
-    // absolute here) and returns null: this copy then ends. Also null, and nothing
-    // handed, when the claim cannot be made at all; then *pbHanded is false and the
-    // program runs unclaimed, as before.
-    static FolderClaim* Claim(const std::vector<std::string>& paths, QObject* parent, bool* pbHanded);
+    enum class Outcome {
+        Claimed,    // this copy holds the folder
+        Unclaimed,  // no claim can be made here: this copy runs, as before
+        Handed,     // the running copy took the files: this one ends
+        Refused,    // the running copy does not answer: said so, and this one ends
+    };
+
+    // Claims the current folder, or hands paths (made absolute) to the copy that holds it.
+    static FolderClaim* Claim(const std::vector<std::string>& paths, QObject* parent, Outcome* pOutcome);
 
     ~FolderClaim() override;
 
 private:
-    // A copy that came to hand over: what it has sent so far, and its watch.
+    // A copy that came to hand over: what it has sent so far, its watch and its time.
     struct Caller {
         std::string request;
         std::unique_ptr<QSocketNotifier> notifier;
+        std::unique_ptr<QTimer> deadline;
     };
 
-    FolderClaim(QObject* parent, int listenFd, std::string path);
+    FolderClaim(QObject* parent, int listenFd, int lockFd, std::string path, dev_t dev, ino_t ino);
     void TakeConnections();
+    void Take(int fd);
     void ReadFrom(int fd);
-    void HandRequest(int fd);
+    void Answer(int fd);
+    void DeliverPending();
+    static void Deliver(HWND hMain, const std::vector<std::string>& uris);
     void Hang(int fd);
 
     int m_listenFd;
+    int m_lockFd;
     std::string m_path;
+    dev_t m_dev;
+    ino_t m_ino;
     QSocketNotifier m_listenNotifier;
     std::map<int, Caller> m_callers;
+    std::vector<std::vector<std::string>> m_pending;  // taken, waiting for the window
+    QTimer m_deliveryTimer;
 };
 
 }

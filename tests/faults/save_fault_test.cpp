@@ -76,7 +76,8 @@ TEST_F(SaveFault, OnASignalAFailedSaveWritesALineAndTheCloseCompletes)
     EXPECT_EQ(result.exitCode, 0) << log;
     EXPECT_EQ(result.boxes, 0);
     EXPECT_NE(log.find("Vorn: 設定ファイル \"vrn.x\" を保存できませんでした。 "
-                       "ファイルまたはフォルダーへのアクセスが拒否されました。  今回の変更は保存されていません。\n"),
+                       "ファイルまたはフォルダーへのアクセスが拒否されました。  今回の変更は保存されていません。"
+                       "ファイルは以前の内容のまま残っています。\n"),
         std::string::npos)
         << log;
     EXPECT_EQ(Settings(), m_previous);

@@ -374,7 +374,8 @@ TEST(SettingsFile, ASaveThatCannotWriteLeavesTheOldFileWhole)
         EXPECT_EQ(FolderEntries(wd), (std::vector<std::string> { "a.wav", "vrn.x" }));
         ASSERT_EQ(vorn::testing::MessageBoxes().size(), 1u);
         EXPECT_EQ(vorn::testing::MessageBoxes()[0].text,
-            "設定ファイル \"vrn.x\" を保存できませんでした。\nディスクの空き容量が足りません。\n\n今回の変更は保存されていません。");
+            "設定ファイル \"vrn.x\" を保存できませんでした。\nディスクの空き容量が足りません。\n\n今回の変更は保存されていません。"
+            "ファイルは以前の内容のまま残っています。");
         EXPECT_EQ(vorn::testing::MessageBoxes()[0].caption, AfxGetAppName());
     }
     {

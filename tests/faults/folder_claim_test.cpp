@@ -1,0 +1,329 @@
+// One copy per settings folder, on the built program, whatever the first copy is doing:
+// showing a box, stopped, or flooded with hand-offs that never finish; and no hand-off to
+// or from a stranger, whose socket waits where the program would look for the running copy.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include "program_fixture.h"
+
+namespace {
+
+using namespace vorn::test;
+using namespace vorn::test::faults;
+
+// A unix socket at path, connected or listening; closed with the object.
+class Socket {
+public:
+    explicit Socket(int fd = -1)
+        : m_fd(fd)
+    {
+    }
+    ~Socket()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    Socket(Socket&& other) noexcept
+        : m_fd(other.m_fd)
+    {
+        other.m_fd = -1;
+    }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+
+    static sockaddr_un Address(const std::string& path)
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        return address;
+    }
+    static Socket Listening(const std::string& path)
+    {
+        Socket s(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0));
+        sockaddr_un address = Address(path);
+        if (bind(s.m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(s.m_fd, 16) != 0)
+            return Socket();
+        return s;
+    }
+    static Socket Connected(const std::string& path)
+    {
+        Socket s(socket(AF_UNIX, SOCK_STREAM, 0));
+        sockaddr_un address = Address(path);
+        if (connect(s.m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            return Socket();
+        return s;
+    }
+    int Fd() const { return m_fd; }
+    bool Ok() const { return m_fd >= 0; }
+
+    // What the other ends sent, over every connection waiting to be accepted.
+    std::string ReceivedByAll() const
+    {
+        std::string bytes;
+        int fd;
+        while ((fd = accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK)) >= 0) {
+            char buffer[4096];
+            ssize_t n;
+            while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0)
+                bytes.append(buffer, size_t(n));
+            close(fd);
+        }
+        return bytes;
+    }
+
+    // Sends bytes and reads until the other end hangs up or ms pass: what came back.
+    std::string Ask(const std::string& bytes, int ms) const
+    {
+        (void)!send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        std::string answer;
+        pollfd p { m_fd, POLLIN, 0 };
+        char buffer[64];
+        while (poll(&p, 1, ms) > 0) {
+            ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            answer.append(buffer, size_t(n));
+        }
+        return answer;
+    }
+
+private:
+    int m_fd;
+};
+
+class FolderClaimTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        vorn::test::WriteToneWav(m_wd.File("c.wav"), 660, 200);
+        m_wd.Write("vrn.x", SettingsText("0", "0", "0", { { m_wd.File("a.wav"), true }, { m_wd.File("b.wav"), false } }));
+        m_runtime = m_wd.File("runtime-shared");
+        mkdir(m_runtime.c_str(), 0700);
+    }
+
+    // Both copies in one session: one runtime folder.
+    RunOptions CopyOptions(const std::vector<std::string>& args, const std::string& log) const
+    {
+        RunOptions options = Options();
+        options.args = args;
+        options.outputFile = m_wd.File(log);
+        options.env.push_back("XDG_RUNTIME_DIR=" + m_runtime);
+        return options;
+    }
+
+    // Where the program looks for the copy of this folder in runtime: the socket named
+    // after the folder's SHA-256, as "sha256sum" prints it.
+    std::string SocketIn(const std::string& runtime) const
+    {
+        std::string command = "printf '%s' '" + std::filesystem::canonical(m_wd.Path()).string() + "' | sha256sum";
+        std::string hex;
+        if (FILE* out = popen(command.c_str(), "r")) {
+            char buffer[128] = {};
+            if (fgets(buffer, sizeof buffer, out))
+                hex = std::string(buffer).substr(0, 24);
+            pclose(out);
+        }
+        return runtime + "/vorn-" + hex;
+    }
+
+    std::string Saved(const std::vector<SettingsEntry>& entries) const { return SettingsText("0", "0", "0", entries); }
+
+    // Closes copy's boxes as they show, until it ends: how many it showed, and whether one
+    // of them was a main window that came up beside the running copy.
+    int CloseBoxesUntilExit(VornProcess& copy, int* exitCode)
+    {
+        std::set<unsigned long> seen;
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgramWaitMs);
+        while (!copy.HasExited() && std::chrono::steady_clock::now() < until) {
+            std::vector<unsigned long> shown = copy.ShownBoxes();
+            if (unsigned long window = copy.ShownMainWindow())
+                shown.push_back(window);
+            for (unsigned long window : shown) {
+                if (seen.insert(window).second)
+                    copy.RequestCloseOf(window);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_TRUE(copy.WaitForExit(0, exitCode));
+        return int(seen.size());
+    }
+
+    std::string m_runtime;
+};
+
+// The first copy's box (a path too long to take) runs a loop of its own: it answers there,
+// and the handed file joins its playlist.
+TEST_F(FolderClaimTest, ASecondStartWhileTheFirstShowsABoxHandsItsFileOver)
+{
+    std::string tooLong = m_wd.File(std::string(300, 'x') + ".wav");
+    VornProcess first(*s_session, CopyOptions({ tooLong }, "first.log"));
+    ASSERT_TRUE(first.Start());
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgramWaitMs);
+    while (first.ShownBoxes().empty() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::vector<unsigned long> boxes = first.ShownBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << m_wd.Read("first.log");
+
+    VornProcess second(*s_session, CopyOptions({ m_wd.File("c.wav") }, "second.log"));
+    ASSERT_TRUE(second.Start());
+    int code = -1;
+    EXPECT_EQ(CloseBoxesUntilExit(second, &code), 0) << "the second start showed a window";
+    EXPECT_EQ(code, 0) << m_wd.Read("second.log");
+
+    first.RequestCloseOf(boxes.front());
+    ASSERT_TRUE(first.WaitForWindow(kProgramWaitMs));
+    ASSERT_TRUE(first.RequestClose());
+    ASSERT_TRUE(first.WaitForExit(kProgramWaitMs, &code));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Settings(), Saved({ { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false }, { m_wd.File("c.wav"), false } }));
+}
+
+// A stopped copy cannot answer: the second start says so, on stderr and in one box, and
+// ends without a window of its own; the first, woken, keeps the folder and its playlist.
+TEST_F(FolderClaimTest, ASecondStartWhileTheFirstIsStoppedIsRefusedWithAMessage)
+{
+    VornProcess first(*s_session, CopyOptions({}, "first.log"));
+    ASSERT_TRUE(first.Start());
+    ASSERT_TRUE(first.WaitForWindow(kProgramWaitMs));
+    ASSERT_TRUE(first.Signal(SIGSTOP));
+
+    VornProcess second(*s_session, CopyOptions({ m_wd.File("c.wav") }, "second.log"));
+    ASSERT_TRUE(second.Start());
+    int code = -1;
+    EXPECT_EQ(CloseBoxesUntilExit(second, &code), 1) << "one box says the first copy did not answer";
+    EXPECT_EQ(code, 1);
+    std::string log = m_wd.Read("second.log");
+    EXPECT_NE(log.find("Vorn: このフォルダーで動いている Vorn が応答しません。 "
+                       "渡そうとしたファイルは追加されていません。新しいウィンドウも開きません。"),
+        std::string::npos)
+        << log;
+
+    ASSERT_TRUE(first.Signal(SIGCONT));
+    // Still the folder's copy: a third start hands over to it.
+    VornProcess third(*s_session, CopyOptions({ m_wd.File("c.wav") }, "third.log"));
+    ASSERT_TRUE(third.Start());
+    EXPECT_EQ(CloseBoxesUntilExit(third, &code), 0);
+    EXPECT_EQ(code, 0) << m_wd.Read("third.log");
+    ASSERT_TRUE(first.RequestClose());
+    ASSERT_TRUE(first.WaitForExit(kProgramWaitMs, &code));
+    EXPECT_EQ(Settings(), Saved({ { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false }, { m_wd.File("c.wav"), false } }));
+    struct stat st;
+    EXPECT_NE(lstat(SocketIn(m_runtime).c_str(), &st), 0) << "the first copy leaves its socket behind";
+}
+
+// Callers that connect and never finish, and one whose request has no end, are dropped in
+// time; the window stays the folder's copy and takes the next start's file.
+TEST_F(FolderClaimTest, CallersThatNeverFinishAreDroppedAndTheNextStartIsServed)
+{
+    VornProcess first(*s_session, CopyOptions({}, "first.log"));
+    ASSERT_TRUE(first.Start());
+    ASSERT_TRUE(first.WaitForWindow(kProgramWaitMs));
+    std::string path = SocketIn(m_runtime);
+    std::vector<Socket> silent;
+    for (int i = 0; i < 40; i++) {
+        silent.push_back(Socket::Connected(path));
+        ASSERT_TRUE(silent.back().Ok()) << i;
+    }
+    Socket endless = Socket::Connected(path);
+    ASSERT_TRUE(endless.Ok());
+    std::string line = "file://" + m_wd.File("c.wav") + "\n";
+    std::string flood;
+    while (flood.size() < (2u << 20))
+        flood += line;
+    EXPECT_EQ(endless.Ask(flood, kProgramWaitMs), "") << "a request without an end is answered";
+
+    VornProcess second(*s_session, CopyOptions({ m_wd.File("c.wav") }, "second.log"));
+    ASSERT_TRUE(second.Start());
+    int code = -1;
+    EXPECT_EQ(CloseBoxesUntilExit(second, &code), 0);
+    EXPECT_EQ(code, 0) << m_wd.Read("second.log");
+    int descriptors = first.OpenDescriptors();
+    ASSERT_TRUE(first.RequestClose());
+    ASSERT_TRUE(first.WaitForExit(kProgramWaitMs, &code));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Settings(), Saved({ { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false }, { m_wd.File("c.wav"), false } }));
+    EXPECT_LT(descriptors, 100) << "held connections are not let go";
+}
+
+// A runtime folder that others may write is not used: a socket waiting there at the name
+// the program would look for gets nothing, and the program runs with its own window.
+TEST_F(FolderClaimTest, AStrangersSocketInASharedRuntimeFolderGetsNothing)
+{
+    std::string shared = m_wd.File("shared-runtime");
+    ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    Socket stranger = Socket::Listening(SocketIn(shared));
+    ASSERT_TRUE(stranger.Ok());
+    RunOptions options = CopyOptions({ m_wd.File("c.wav") }, "first.log");
+    options.env.push_back("XDG_RUNTIME_DIR=" + shared);
+    RunResult result = Run(options, CloseBy::CloseBox);
+    EXPECT_TRUE(result.shown);
+    EXPECT_EQ(result.exitCode, 0) << m_wd.Read("first.log");
+    EXPECT_EQ(stranger.ReceivedByAll(), "");
+    // The start's file is a drop, which clears the marks.
+    EXPECT_EQ(Settings(), Saved({ { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false }, { m_wd.File("c.wav"), false } }));
+}
+
+// Even in the program's own runtime folder (where only the superuser could listen or hold
+// the lock beside it), a peer of another user is dropped on both sides: the program takes
+// no file from it, and sends it none.
+TEST_F(FolderClaimTest, APeerOfAnotherUserIsDroppedOnBothSides)
+{
+    RunOptions options = Options();
+    if (geteuid() != 0 || !AsNobody(options))
+        GTEST_SKIP() << "only root can be another user in the program's runtime folder";
+    // nobody's folder, so that its copy can save there.
+    ASSERT_EQ(chown(m_wd.Path().c_str(), options.uid, options.gid), 0);
+    ASSERT_EQ(chown(m_wd.File("vrn.x").c_str(), options.uid, options.gid), 0);
+    std::string runtime = m_wd.File("runtime");  // nobody's own, made by AsNobody
+    std::string path = SocketIn(runtime);
+    {
+        VornProcess program(*s_session, options);
+        ASSERT_TRUE(program.Start());
+        ASSERT_TRUE(program.WaitForWindow(kProgramWaitMs)) << m_wd.Read("program.log");
+        Socket caller = Socket::Connected(path);
+        ASSERT_TRUE(caller.Ok());
+        EXPECT_EQ(caller.Ask("file://" + m_wd.File("c.wav") + "\n\n", 2000), "") << "the program answered another user";
+        ASSERT_TRUE(program.RequestClose());
+        int code = -1;
+        ASSERT_TRUE(program.WaitForExit(kProgramWaitMs, &code));
+        EXPECT_EQ(code, 0);
+    }
+    std::string kept = Settings();
+    EXPECT_EQ(kept.find("c.wav"), std::string::npos) << kept;
+
+    // Root holds the folder's lock and listens at its socket, as a copy would.
+    int lock = open((path + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    Socket stranger = Socket::Listening(path);
+    ASSERT_TRUE(stranger.Ok());
+    options.args = { m_wd.File("c.wav") };
+    VornProcess second(*s_session, options);
+    ASSERT_TRUE(second.Start());
+    int code = -1;
+    EXPECT_EQ(CloseBoxesUntilExit(second, &code), 1) << "one box says no copy answered";
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(stranger.ReceivedByAll(), "");
+    close(lock);
+    EXPECT_EQ(Settings(), kept);
+}
+
+}
