@@ -169,7 +169,7 @@ protected:
 };
 
 // The first copy's box (a path too long to take) runs a loop of its own: it answers there,
-// and the handed file joins its playlist.
+// and the handed file joins its playlist and plays.
 TEST_F(FolderClaimTest, ASecondStartWhileTheFirstShowsABoxHandsItsFileOver)
 {
     std::string tooLong = m_wd.File(std::string(300, 'x') + ".wav");
@@ -192,7 +192,7 @@ TEST_F(FolderClaimTest, ASecondStartWhileTheFirstShowsABoxHandsItsFileOver)
     ASSERT_TRUE(first.RequestClose());
     ASSERT_TRUE(first.WaitForExit(kProgramWaitMs, &code));
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(Settings(), Saved({ { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false }, { m_wd.File("c.wav"), false } }));
+    EXPECT_EQ(Settings(), Saved({ { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false }, { m_wd.File("c.wav"), true } }));
 }
 
 // A stopped copy cannot answer: the second start says so, on stderr and in one box, and
@@ -223,7 +223,7 @@ TEST_F(FolderClaimTest, ASecondStartWhileTheFirstIsStoppedIsRefusedWithAMessage)
     EXPECT_EQ(code, 0) << m_wd.Read("third.log");
     ASSERT_TRUE(first.RequestClose());
     ASSERT_TRUE(first.WaitForExit(kProgramWaitMs, &code));
-    EXPECT_EQ(Settings(), Saved({ { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false }, { m_wd.File("c.wav"), false } }));
+    EXPECT_EQ(Settings(), Saved({ { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false }, { m_wd.File("c.wav"), true } }));
     struct stat st;
     EXPECT_NE(lstat(SocketIn(m_runtime).c_str(), &st), 0) << "the first copy leaves its socket behind";
 }
@@ -258,7 +258,7 @@ TEST_F(FolderClaimTest, CallersThatNeverFinishAreDroppedAndTheNextStartIsServed)
     ASSERT_TRUE(first.RequestClose());
     ASSERT_TRUE(first.WaitForExit(kProgramWaitMs, &code));
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(Settings(), Saved({ { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false }, { m_wd.File("c.wav"), false } }));
+    EXPECT_EQ(Settings(), Saved({ { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false }, { m_wd.File("c.wav"), true } }));
     EXPECT_LT(descriptors, 100) << "held connections are not let go";
 }
 
@@ -277,8 +277,8 @@ TEST_F(FolderClaimTest, AStrangersSocketInASharedRuntimeFolderGetsNothing)
     EXPECT_TRUE(result.shown);
     EXPECT_EQ(result.exitCode, 0) << m_wd.Read("first.log");
     EXPECT_EQ(stranger.ReceivedByAll(), "");
-    // The start's file is a drop, which clears the marks.
-    EXPECT_EQ(Settings(), Saved({ { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false }, { m_wd.File("c.wav"), false } }));
+    // The start's file is opened: it alone is marked.
+    EXPECT_EQ(Settings(), Saved({ { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false }, { m_wd.File("c.wav"), true } }));
 }
 
 // Even in the program's own runtime folder (where only the superuser could listen or hold
