@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialog_fixtures.h"
+#include "tests/support/wav_writer.h"
 #include "mainwnd/PlayerDlg.h"
 #include "tests/mainwnd/PlayerDlgProbe.h"
 
@@ -43,7 +44,7 @@ TEST(NestedLoops, BannerSwingsAndQueueAdvancesWhileADialogIsOpen)
         std::vector<std::string> paths;
         for (const char* name : { "a.wav", "b.wav", "c.wav" }) {
             paths.push_back(wd.File(name));
-            vorn::test::dialogs::WriteToneWav(paths.back(), 150);
+            vorn::test::WriteToneWav(paths.back(), 500, 150, 8000);
         }
         wd.Write("vrn.x", vorn::test::dialogs::SettingsText({ 0, 0, 0 }, paths));
         CPlayerDlg dlg;

@@ -13,6 +13,7 @@
 
 #include "tests/mainwnd/PlayerDlgProbe.h"
 #include "dialog_fixtures.h"
+#include "tests/support/wav_writer.h"
 #include "platform/qt/qt_peers.h"
 #include "dialogs/OptionDlg.h"
 #include "mainwnd/PlayerDlg.h"
@@ -241,7 +242,7 @@ TEST(OptionDlgFromMainWindow, RandomTakesEffectAtTheNextPlay)
     std::vector<std::string> paths;
     for (int i = 0; i < 12; ++i) {
         paths.push_back(wd.File("t" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".wav"));
-        vorn::test::dialogs::WriteToneWav(paths.back(), 2000);
+        vorn::test::WriteToneWav(paths.back(), 500, 2000, 8000);
     }
     wd.Write("vrn.x", vorn::test::dialogs::SettingsText({ 0, 0, 0 }, paths));
     CPlayerDlg dlg;
