@@ -104,7 +104,8 @@ public:
     virtual std::vector<std::string> ChooseFilesToOpen(HWND hOwner, const std::string& title,
         const std::vector<FileFilter>& filters, int nFilter, bool bMultiple) = 0;
 
-    // Session: the end of the session is reported up, with events::SessionEnded.
+    // Session: nothing to do down here. The end of the session is reported up
+    // (events::SessionEnded); the shell's signals come through user/session_signals.h.
 };
 
 // The backend in use; the start of the program installs one before any window is made,
