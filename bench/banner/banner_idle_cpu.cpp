@@ -42,7 +42,7 @@ void Measure(const char* pszLabel, const char* pszTitle, int nSeconds)
         vorn::testing::PumpFor(nSeconds * 1000);
         cpu = ProcessCpuSeconds() - cpu;
         wall = WallSeconds() - wall;
-        std::printf("%-32s %6.3f %% of one core  (%.1f ms CPU in %.1f s, %d ticks)\n", pszLabel,
+        std::printf("%s: %.3f %% of one core (%.1f ms CPU in %.1f s, %d ticks)\n", pszLabel,
             100.0 * cpu / wall, 1000.0 * cpu, wall, dlg.m_nTick - nTick);
     });
 }
@@ -69,7 +69,7 @@ void MeasureColdStep(const char* pszLabel, const char* pszTitle, int nSeconds,
             costs.push_back(ThreadCpuMicroseconds() - before);
         }
         std::sort(costs.begin(), costs.end());
-        std::printf("%-32s %6.1f us a tick (%.1f-%.1f, %zu ticks)\n", pszLabel, costs[costs.size() / 2], costs.front(),
+        std::printf("%s: median %.1f us a tick (min %.1f, max %.1f, %zu ticks)\n", pszLabel, costs[costs.size() / 2], costs.front(),
             costs.back(), costs.size());
     });
 }
@@ -87,11 +87,12 @@ int main(int argc, char** argv)
         MeasureColdStep("one tick 100 ms apart, plain", "", nSeconds, tick);
         // Where a plain tick's time goes: the frame, the frame handed to the banner again,
         // and a message that no handler takes.
-        MeasureColdStep("  the frame alone, plain", "", nSeconds, [](CPlayerDlg& dlg, HWND) { dlg.DrawBannerFrame(); });
-        MeasureColdStep("  the same frame handed over", "", nSeconds,
+        MeasureColdStep("of a plain tick, the frame alone", "", nSeconds, [](CPlayerDlg& dlg, HWND) { dlg.DrawBannerFrame(); });
+        MeasureColdStep("of a plain tick, the frame handed over", "", nSeconds,
             [](CPlayerDlg& dlg, HWND) { dlg.m_banner.SetBitmap(dlg.m_bmpBanner); });
-        MeasureColdStep("  a message no handler takes", "", nSeconds, [](CPlayerDlg&, HWND hDlg) { ::SendMessage(hDlg, WM_NULL, 0, 0); });
-        MeasureColdStep("  nothing (the measuring itself)", "", nSeconds, [](CPlayerDlg&, HWND) { });
+        MeasureColdStep("of a plain tick, a message no handler takes", "", nSeconds,
+            [](CPlayerDlg&, HWND hDlg) { ::SendMessage(hDlg, WM_NULL, 0, 0); });
+        MeasureColdStep("of a plain tick, nothing (the measuring itself)", "", nSeconds, [](CPlayerDlg&, HWND) { });
         std::fflush(stdout);
     });
 }

@@ -28,21 +28,6 @@ std::optional<Clock::time_point> CallPlayer(const vorn::test::SessionBus& bus, c
     return sent;
 }
 
-// A file of digital silence: while it plays, the next file's first sample is the first
-// that sounds.
-void WriteSilentWav(const std::string& path, int seconds)
-{
-    SF_INFO info {};
-    info.samplerate = 44100;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    std::vector<short> zeros(size_t(2 * 44100), 0);
-    for (int s = 0; s < seconds; s++)
-        sf_write_short(file, zeros.data(), sf_count_t(zeros.size()));
-    sf_close(file);
-}
-
 }
 
 std::vector<Figure> MeasureNextOverBus(Bench& bench)
@@ -57,7 +42,8 @@ std::vector<Figure> MeasureNextOverBus(Bench& bench)
     vorn::test::SessionBus bus;
     for (int run = 0; run < bench.runs && bus.Ok(); run++) {
         RunDir dir;
-        WriteSilentWav(dir.File("a.wav"), 20);
+        // Digital silence: while it plays, the next file's first sample is the first that sounds.
+        vorn::test::WriteSilentWav(dir.File("a.wav"), 2, 44100, 44100 * 20);
         vorn::test::WriteNoiseWav(dir.File("b.wav"), { "S16", SF_FORMAT_PCM_16 }, 2, 44100, 44100 * 5, uint32_t(run + 1));
         auto vorn = StartVorn(bench, dir, SettingsFor({ dir.File("a.wav"), dir.File("b.wav") }, false), "",
             { "DBUS_SESSION_BUS_ADDRESS=" + bus.Address() });

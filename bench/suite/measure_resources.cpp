@@ -2,8 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <fstream>
-#include <random>
 #include <thread>
 
 #include "measures.h"
@@ -30,27 +28,6 @@ double CpuPercent(vorn::test::VornProcess& vorn)
     std::this_thread::sleep_for(std::chrono::seconds(kCpuSeconds));
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return 100.0 * (vorn.CpuSeconds() - before) / wall;
-}
-
-// A 16-bit stereo file of about bytes bytes of noise that never touches zero, written a
-// piece at a time.
-void WriteLongWav(const std::string& path, uint32_t bytes)
-{
-    uint32_t frames = bytes / 4;
-    auto u32 = [](uint32_t v) { return std::string { char(v), char(v >> 8), char(v >> 16), char(v >> 24) }; };
-    auto u16 = [](uint16_t v) { return std::string { char(v), char(v >> 8) }; };
-    std::ofstream out(path, std::ios::binary);
-    out << "RIFF" << u32(36 + frames * 4) << "WAVE" << "fmt " << u32(16) << u16(1) << u16(2) << u32(44100)
-        << u32(44100 * 4) << u16(4) << u16(16) << "data" << u32(frames * 4);
-    std::mt19937 random(1);
-    std::vector<int16_t> chunk(2 * 65536);
-    for (uint32_t done = 0; done < frames;) {
-        uint32_t n = std::min<uint32_t>(frames - done, 65536);
-        for (uint32_t i = 0; i < 2 * n; i++)
-            chunk[i] = int16_t(1 + random() % 20000);
-        out.write(reinterpret_cast<const char*>(chunk.data()), std::streamsize(4 * n));
-        done += n;
-    }
 }
 
 }
@@ -93,8 +70,8 @@ std::vector<Figure> MeasureFileLength(Bench& bench)
     Figure large = MakeFigure("peak memory playing a 200 MB file", "VmHWM after 5 s of playing", "MB", "the same as for 2 MB",
         [](double) { return true; });
     RunDir files;
-    WriteLongWav(files.File("2mb.wav"), 2u << 20);
-    WriteLongWav(files.File("200mb.wav"), 200u << 20);
+    vorn::test::WriteLongNoiseWav(files.File("2mb.wav"), 2, 44100, (2u << 20) / 4, 1);
+    vorn::test::WriteLongNoiseWav(files.File("200mb.wav"), 2, 44100, (200u << 20) / 4, 1);
     int runs = std::max(1, (bench.runs + 1) / 2);
     for (int run = 0; run < runs; run++) {
         for (Figure* figure : { &small, &large }) {

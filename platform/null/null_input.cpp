@@ -1,11 +1,12 @@
 #include "null_input.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 
+#include "../shell/file_uri.h"
 #include "../user/desktop.h"
 #include "../user/desktop_events.h"
+#include "../user/main_window.h"
 #include "afxwin.h"
 #include "appcommand.h"
 #include "null_desktop.h"
@@ -112,31 +113,11 @@ short AppCommandOf(Key key)
     }
 }
 
-// Queued, as the platform queues a key: the press returns before the command acts.
-bool SendAppCommand(HWND hWnd, Key key)
+// A media key in the main window is its application command.
+bool SendMediaKey(HWND hWnd, Key key)
 {
     short nCmd = AppCommandOf(key);
-    CWinApp* pApp = AfxGetApp();
-    if (!nCmd || !pApp || !pApp->m_pMainWnd || pApp->m_pMainWnd->m_hWnd != hWnd)
-        return false;
-    ::PostMessage(hWnd, WM_APPCOMMAND, reinterpret_cast<WPARAM>(hWnd), MAKELONG(0, WORD(nCmd) | FAPPCOMMAND_KEY));
-    return true;
-}
-
-std::string FileUrl(const std::string& path)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
-            url += char(c);
-        } else {
-            url += '%';
-            url += kHex[c >> 4];
-            url += kHex[c & 15];
-        }
-    }
-    return url;
+    return nCmd && hWnd == vorn::user::MainWindow() && vorn::user::SendAppCommand(nCmd, FAPPCOMMAND_KEY);
 }
 
 }
@@ -153,7 +134,7 @@ void ClickControl(HWND hCtl)
 
 void PressKey(HWND hWnd, Key key, Modifiers modifiers)
 {
-    if (!vorn::user::IsLive(hWnd) || SendAppCommand(hWnd, key))
+    if (!vorn::user::IsLive(hWnd) || SendMediaKey(hWnd, key))
         return;
     HWND hFocus = TheNullDesktop().FocusedWindow();
     if (hFocus && peer::Parent(hFocus) != hWnd)
@@ -223,7 +204,7 @@ void DropFiles(HWND hWnd, const std::vector<std::string>& paths)
 {
     std::vector<std::string> uris;
     for (const std::string& path : paths)
-        uris.push_back(FileUrl(path));
+        uris.push_back(vorn::shell::UriFromLocalPath(path));
     vorn::user::events::FilesDropped(hWnd, uris);
 }
 

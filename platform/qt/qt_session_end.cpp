@@ -8,10 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <csignal>
-
 #include "../user/desktop_events.h"
+#include "../user/session_signals.h"
 
 namespace vorn::qt {
 namespace {
@@ -19,13 +17,11 @@ namespace {
 // The signal handler only writes a byte here; the notifier reads it on the UI thread.
 int g_signalPipe[2] = { -1, -1 };
 
-void OnSignal(int)
+void WakeLoop()
 {
-    int saved = errno;
     char byte = 1;
     ssize_t written = write(g_signalPipe[1], &byte, 1);
     (void)written;
-    errno = saved;
 }
 
 void DrainSignalPipe()
@@ -34,17 +30,15 @@ void DrainSignalPipe()
     while (read(g_signalPipe[0], bytes, sizeof bytes) > 0) { }
 }
 
-// The close box's way; then every loop still running (an open box, the options dialog)
-// ends too, so that nothing waits for an answer nobody can give.
-void EndSession()
+void QuitAllLoops()
 {
-    static bool s_bEnded = false;
-    DrainSignalPipe();
-    if (s_bEnded)
-        return;
-    s_bEnded = true;
-    vorn::user::events::SessionEnded();
     QCoreApplication::exit(0);
+}
+
+void OnWake()
+{
+    DrainSignalPipe();
+    vorn::user::EndSession(QuitAllLoops);
 }
 
 // When the X server goes away, Qt's xcb plugin writes this warning on the user-interface
@@ -72,13 +66,8 @@ void InstallSessionEndHandlers()
     if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, [] { EndSession(); });
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int sig : { SIGTERM, SIGHUP, SIGINT })
-        sigaction(sig, &action, nullptr);
+    QObject::connect(notifier, &QSocketNotifier::activated, [] { OnWake(); });
+    vorn::user::CatchSessionEndSignals(WakeLoop);
 }
 
 }

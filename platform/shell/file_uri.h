@@ -1,4 +1,4 @@
-// Local file paths from file: URLs as file managers send them.
+// Local file paths to and from file: URLs as file managers send them.
 #pragma once
 
 #include <optional>
@@ -11,5 +11,8 @@ namespace vorn::shell {
 // name), percent escapes decoded to the raw bytes that the file system uses, whatever its
 // length. Nothing for other URLs, malformed escapes, a zero byte or a line break.
 std::optional<std::string> LocalPathFromUri(std::string_view encoded);
+// The file: URL of a full local path, as a file manager hands it on ("file:///tmp/a%20b.wav"):
+// every byte but ASCII letters, digits and "/-._~" escaped, whatever the locale.
+std::string UriFromLocalPath(std::string_view path);
 
 }

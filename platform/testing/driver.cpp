@@ -1,5 +1,6 @@
 // The driver's parts that every desktop shares.
 #include <memory>
+#include <optional>
 
 #include "../user/desktop.h"
 #include "driver_desktop.h"

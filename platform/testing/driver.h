@@ -1,11 +1,11 @@
 // Drives the real windows of the layer the way a person would, for tests, on whichever
-// desktop runs them (Qt's, or the null one: link vorn_testing or vorn_testing_null).
-// Everything here runs on the user-interface thread. Grab and BitmapPixels need pixels:
-// on the null desktop, which draws nothing, they give a null image.
+// desktop runs them (Qt's, or the null one: link vorn_testing or vorn_testing_null). It
+// speaks the layer's own types, so that only the Qt driver sees Qt. Everything here runs
+// on the user-interface thread. Grab and BitmapPixels need pixels: on the null desktop,
+// which draws nothing, they give a null image.
 #pragma once
 
-#include <QImage>
-
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +13,38 @@
 #include "afxwin.h"
 
 namespace vorn::testing {
+
+// Pixels as a test reads them, row by row from the top: 0xFFRRGGBB each, opaque whatever
+// the desktop's own format.
+class Image {
+public:
+    Image() = default;
+    Image(int width, int height, std::vector<uint32_t> pixels);
+    // Of a colour.
+    Image(int width, int height, uint32_t fill);
+
+    bool isNull() const { return m_pixels.empty(); }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    uint32_t pixel(int x, int y) const { return m_pixels[size_t(y) * size_t(m_width) + size_t(x)]; }
+    void setPixel(int x, int y, uint32_t rgb) { m_pixels[size_t(y) * size_t(m_width) + size_t(x)] = rgb | 0xFF000000u; }
+    // The part at (x, y) of width by height, clipped to the image.
+    Image copy(int x, int y, int width, int height) const;
+    bool operator==(const Image& other) const = default;
+
+private:
+    int m_width { 0 };
+    int m_height { 0 };
+    std::vector<uint32_t> m_pixels;
+};
+
+// The keys a test presses, and the modifiers held with them.
+enum class Key {
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Return, Enter, Escape, Space, Tab, Backtab, Up, Down, Home, End, F4, F10, Menu,
+    MediaPlay, MediaPlayPause, MediaPause, MediaStop, MediaNext, MediaPrevious,
+};
+enum Modifiers : int { kNoModifiers = 0, kShift = 1, kControl = 2, kAlt = 4 };
 
 // Delivers queued messages, timers and posted events for ms milliseconds.
 void PumpFor(int ms);
@@ -33,7 +65,7 @@ void WhenDialogOpens(int nIDTemplate, const std::function<void(HWND)>& whileOpen
 
 // Controls by id, as a person uses them.
 void Click(HWND hDlg, int nID);                 // a mouse click on the control
-void PressKey(HWND hWnd, int qtKey, int qtModifiers = 0);  // to the focused child of hWnd
+void PressKey(HWND hWnd, Key key, int modifiers = kNoModifiers);  // to the focused child of hWnd
 void UserSelect(HWND hList, const std::vector<int>& indexes);  // click, then Ctrl+click the rest
 bool IsEnabled(HWND hDlg, int nID);
 bool IsShown(HWND hDlg, int nID);
@@ -49,16 +81,19 @@ void RequestClose(HWND hWnd);
 // in whatever control has the focus) and reads its items, a separator as an empty string;
 // then chooses the item whose text is choose, or closes the menu when none has that text.
 // Empty when no menu opened.
-std::vector<std::string> UseSystemMenu(HWND hWnd, const std::string& choose = std::string(), int qtKey = Qt::Key_Space,
-    int qtModifiers = Qt::AltModifier);
+std::vector<std::string> UseSystemMenu(HWND hWnd, const std::string& choose = std::string(), Key key = Key::Space,
+    int modifiers = kAlt);
 
 // Files dropped on a window as a file manager drops them (URLs of local files).
 void DropFiles(HWND hWnd, const std::vector<std::string>& paths);
 
+// The screen's resolution in dots per inch, as the desktop itself knows it.
+int ScreenDpi();
+
 // Pixels of a window's client area as they are painted now.
-QImage Grab(HWND hWnd);
+Image Grab(HWND hWnd);
 // Pixels of the bitmap that an HBITMAP names.
-QImage BitmapPixels(HBITMAP hBitmap);
+Image BitmapPixels(HBITMAP hBitmap);
 
 // Message boxes. Each box that opens is recorded; onOpen (if set) runs inside the box's
 // own modal loop, then the box is dismissed with OK.

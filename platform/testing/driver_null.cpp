@@ -1,9 +1,8 @@
 // The driver on the null desktop: a person's clicks and keys go to the null desktop's
 // input, which tells the window service as its widgets would. Nothing is drawn, so there
 // are no pixels to read.
-#include <QImage>
-
 #include "../null/null_desktop.h"
+#include "../null/null_graphics.h"
 #include "../null/null_input.h"
 #include "../null/null_loop.h"
 #include "driver_desktop.h"
@@ -11,34 +10,34 @@
 namespace vorn::testing {
 namespace {
 
-vorn::null::Key KeyOf(int qtKey)
+vorn::null::Key KeyOf(Key key)
 {
-    switch (qtKey) {
-    case Qt::Key_Return: return vorn::null::Key::Return;
-    case Qt::Key_Enter: return vorn::null::Key::Enter;
-    case Qt::Key_Escape: return vorn::null::Key::Escape;
-    case Qt::Key_Space: return vorn::null::Key::Space;
-    case Qt::Key_Tab: return vorn::null::Key::Tab;
-    case Qt::Key_Up: return vorn::null::Key::Up;
-    case Qt::Key_Down: return vorn::null::Key::Down;
-    case Qt::Key_Home: return vorn::null::Key::Home;
-    case Qt::Key_End: return vorn::null::Key::End;
-    case Qt::Key_F4: return vorn::null::Key::F4;
-    case Qt::Key_F10: return vorn::null::Key::F10;
-    case Qt::Key_Menu: return vorn::null::Key::Menu;
-    case Qt::Key_MediaPlay: return vorn::null::Key::MediaPlay;
-    case Qt::Key_MediaTogglePlayPause: return vorn::null::Key::MediaPlayPause;
-    case Qt::Key_MediaPause: return vorn::null::Key::MediaPause;
-    case Qt::Key_MediaStop: return vorn::null::Key::MediaStop;
-    case Qt::Key_MediaNext: return vorn::null::Key::MediaNext;
-    case Qt::Key_MediaPrevious: return vorn::null::Key::MediaPrevious;
+    switch (key) {
+    case Key::Return: return vorn::null::Key::Return;
+    case Key::Enter: return vorn::null::Key::Enter;
+    case Key::Escape: return vorn::null::Key::Escape;
+    case Key::Space: return vorn::null::Key::Space;
+    case Key::Tab: return vorn::null::Key::Tab;
+    case Key::Up: return vorn::null::Key::Up;
+    case Key::Down: return vorn::null::Key::Down;
+    case Key::Home: return vorn::null::Key::Home;
+    case Key::End: return vorn::null::Key::End;
+    case Key::F4: return vorn::null::Key::F4;
+    case Key::F10: return vorn::null::Key::F10;
+    case Key::Menu: return vorn::null::Key::Menu;
+    case Key::MediaPlay: return vorn::null::Key::MediaPlay;
+    case Key::MediaPlayPause: return vorn::null::Key::MediaPlayPause;
+    case Key::MediaPause: return vorn::null::Key::MediaPause;
+    case Key::MediaStop: return vorn::null::Key::MediaStop;
+    case Key::MediaNext: return vorn::null::Key::MediaNext;
+    case Key::MediaPrevious: return vorn::null::Key::MediaPrevious;
     default: return vorn::null::Key::Other;
     }
 }
 
-vorn::null::Modifiers ModifiersOf(int qtModifiers)
+vorn::null::Modifiers ModifiersOf(int modifiers)
 {
-    return { (qtModifiers & Qt::ShiftModifier) != 0, (qtModifiers & Qt::ControlModifier) != 0, (qtModifiers & Qt::AltModifier) != 0 };
+    return { (modifiers & kShift) != 0, (modifiers & kControl) != 0, (modifiers & kAlt) != 0 };
 }
 
 }
@@ -72,9 +71,9 @@ void Click(HWND hDlg, int nID)
     vorn::null::ClickControl(::GetDlgItem(hDlg, nID));
 }
 
-void PressKey(HWND hWnd, int qtKey, int qtModifiers)
+void PressKey(HWND hWnd, Key key, int modifiers)
 {
-    vorn::null::PressKey(hWnd, KeyOf(qtKey), ModifiersOf(qtModifiers));
+    vorn::null::PressKey(hWnd, KeyOf(key), ModifiersOf(modifiers));
 }
 
 void UserSelect(HWND hList, const std::vector<int>& indexes)
@@ -98,11 +97,11 @@ void RequestClose(HWND hWnd)
     vorn::null::RequestClose(hWnd);
 }
 
-std::vector<std::string> UseSystemMenu(HWND hWnd, const std::string& choose, int qtKey, int qtModifiers)
+std::vector<std::string> UseSystemMenu(HWND hWnd, const std::string& choose, Key key, int modifiers)
 {
-    if (vorn::null::IsSystemMenuKey(KeyOf(qtKey), ModifiersOf(qtModifiers)))
+    if (vorn::null::IsSystemMenuKey(KeyOf(key), ModifiersOf(modifiers)))
         return vorn::null::OpenSystemMenu(hWnd, choose);
-    PressKey(hWnd, qtKey, qtModifiers);
+    PressKey(hWnd, key, modifiers);
     return {};
 }
 
@@ -111,14 +110,19 @@ void DropFiles(HWND hWnd, const std::vector<std::string>& paths)
     vorn::null::DropFiles(hWnd, paths);
 }
 
-QImage Grab(HWND)
+int ScreenDpi()
 {
-    return QImage();
+    return vorn::null::NullGraphics().Dpi();
 }
 
-QImage BitmapPixels(HBITMAP)
+Image Grab(HWND)
 {
-    return QImage();
+    return {};
+}
+
+Image BitmapPixels(HBITMAP)
+{
+    return {};
 }
 
 void InstallMessageBoxWatch()

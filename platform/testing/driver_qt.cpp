@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "../gdi/for_desktop.h"
+#include "../qt/qt_fonts.h"
 #include "../qt/qt_gdi.h"
 #include "../qt/qt_hooks.h"
 #include "../qt/qt_peers.h"
@@ -22,6 +23,57 @@ namespace {
 QWidget* ControlWidget(HWND hDlg, int nID)
 {
     return vorn::qt::WidgetOf(::GetDlgItem(hDlg, nID));
+}
+
+Qt::Key QtKey(Key key)
+{
+    if (key >= Key::A && key <= Key::Z)
+        return Qt::Key(Qt::Key_A + (int(key) - int(Key::A)));
+    switch (key) {
+    case Key::Return: return Qt::Key_Return;
+    case Key::Enter: return Qt::Key_Enter;
+    case Key::Escape: return Qt::Key_Escape;
+    case Key::Space: return Qt::Key_Space;
+    case Key::Tab: return Qt::Key_Tab;
+    case Key::Backtab: return Qt::Key_Backtab;
+    case Key::Up: return Qt::Key_Up;
+    case Key::Down: return Qt::Key_Down;
+    case Key::Home: return Qt::Key_Home;
+    case Key::End: return Qt::Key_End;
+    case Key::F4: return Qt::Key_F4;
+    case Key::F10: return Qt::Key_F10;
+    case Key::Menu: return Qt::Key_Menu;
+    case Key::MediaPlay: return Qt::Key_MediaPlay;
+    case Key::MediaPlayPause: return Qt::Key_MediaTogglePlayPause;
+    case Key::MediaPause: return Qt::Key_MediaPause;
+    case Key::MediaStop: return Qt::Key_MediaStop;
+    case Key::MediaNext: return Qt::Key_MediaNext;
+    case Key::MediaPrevious: return Qt::Key_MediaPrevious;
+    default: return Qt::Key_unknown;
+    }
+}
+
+Qt::KeyboardModifiers QtModifiers(int modifiers)
+{
+    Qt::KeyboardModifiers qt;
+    qt.setFlag(Qt::ShiftModifier, modifiers & kShift);
+    qt.setFlag(Qt::ControlModifier, modifiers & kControl);
+    qt.setFlag(Qt::AltModifier, modifiers & kAlt);
+    return qt;
+}
+
+Image ImageOf(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    std::vector<uint32_t> pixels;
+    pixels.reserve(size_t(rgb.width()) * size_t(rgb.height()));
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const uint32_t*>(rgb.constScanLine(y));
+        pixels.insert(pixels.end(), line, line + rgb.width());
+    }
+    return { rgb.width(), rgb.height(), std::move(pixels) };
 }
 
 QByteArray FileUrl(const std::string& path)
@@ -64,7 +116,7 @@ void Click(HWND hDlg, int nID)
         QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
 }
 
-void PressKey(HWND hWnd, int qtKey, int qtModifiers)
+void PressKey(HWND hWnd, Key key, int modifiers)
 {
     QWidget* top = vorn::qt::WidgetOf(hWnd);
     if (!top)
@@ -72,7 +124,7 @@ void PressKey(HWND hWnd, int qtKey, int qtModifiers)
     QWidget* target = QApplication::focusWidget();
     if (!target || target->window() != top)
         target = top;
-    QTest::keyClick(target, Qt::Key(qtKey), Qt::KeyboardModifiers(qtModifiers));
+    QTest::keyClick(target, QtKey(key), QtModifiers(modifiers));
 }
 
 void UserSelect(HWND hList, const std::vector<int>& indexes)
@@ -114,7 +166,7 @@ void RequestClose(HWND hWnd)
         top->close();
 }
 
-std::vector<std::string> UseSystemMenu(HWND hWnd, const std::string& choose, int qtKey, int qtModifiers)
+std::vector<std::string> UseSystemMenu(HWND hWnd, const std::string& choose, Key key, int modifiers)
 {
     std::vector<std::string> items;
     // The menu runs its own loop inside the key press; it is read and answered from there.
@@ -139,7 +191,7 @@ std::vector<std::string> UseSystemMenu(HWND hWnd, const std::string& choose, int
         QTest::keyClick(menu, Qt::Key_Return);
     });
     look.start(1);
-    PressKey(hWnd, qtKey, qtModifiers);
+    PressKey(hWnd, key, modifiers);
     return items;
 }
 
@@ -160,16 +212,21 @@ void DropFiles(HWND hWnd, const std::vector<std::string>& paths)
     QApplication::sendEvent(top, &drop);
 }
 
-QImage Grab(HWND hWnd)
+int ScreenDpi()
 {
-    QWidget* widget = vorn::qt::WidgetOf(hWnd);
-    return widget ? widget->grab().toImage() : QImage();
+    return vorn::qt::ScreenDpi();
 }
 
-QImage BitmapPixels(HBITMAP hBitmap)
+Image Grab(HWND hWnd)
+{
+    QWidget* widget = vorn::qt::WidgetOf(hWnd);
+    return widget ? ImageOf(widget->grab().toImage()) : Image();
+}
+
+Image BitmapPixels(HBITMAP hBitmap)
 {
     const QImage* image = vorn::qt::ImageOf(vorn::gdi::SurfaceOf(hBitmap));
-    return image ? image->copy() : QImage();
+    return image ? ImageOf(*image) : Image();
 }
 
 void InstallMessageBoxWatch()

@@ -5,6 +5,7 @@
 #include "afxwin.h"
 #include "default_procs.h"
 #include "desktop_events.h"
+#include "main_window.h"
 #include "window_object.h"
 
 namespace vorn::user {
@@ -18,9 +19,8 @@ bool g_bEnding = false;
 bool events::SessionEnded()
 {
     g_bEnding = true;
-    CWinApp* pApp = AfxGetApp();
-    HWND hMain = pApp && pApp->m_pMainWnd ? pApp->m_pMainWnd->m_hWnd : nullptr;
-    if (!IsLive(hMain))
+    HWND hMain = MainWindow();
+    if (!hMain)
         return false;
     Dispatch(hMain, WM_CLOSE, 0, 0);
     return true;

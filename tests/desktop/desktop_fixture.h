@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "session_bus.h"
 #include "tests/support/child_process.h"
+#include "tests/support/session_bus.h"
 #include "tests/support/settings_text.h"
 #include "tests/support/tone_track.h"
 #include "tests/support/wav_writer.h"

@@ -1,6 +1,5 @@
 // The About box: which system commands open it and which get the default handling, what
 // it shows (its texts and the program's icon), and the ways it is closed.
-#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -92,7 +91,7 @@ TEST(AboutBoxFromMainWindow, OpensFromItsSystemMenuItem)
     RunPlayer(dlg, [&](HWND hMain) {
         vorn::testing::WhenDialogOpens(IDD_ABOUTBOX, [&](HWND hAbout) {
             ++nOpened;
-            vorn::testing::PressKey(hAbout, Qt::Key_Escape);
+            vorn::testing::PressKey(hAbout, vorn::testing::Key::Escape);
         });
         EXPECT_FALSE(vorn::testing::UseSystemMenu(hMain, "ﾊﾞｰｼﾞｮﾝ情報(Vorn) (&A)...").empty());
         EXPECT_TRUE(vorn::testing::PumpUntil([&] { return nOpened > 0; }));
@@ -105,10 +104,10 @@ TEST(AboutBoxFromMainWindow, OpensAlsoOnTheDesktopsContextMenuKeys)
 {
     struct Key {
         const char* name;
-        int qtKey;
-        int qtModifiers;
+        vorn::testing::Key key;
+        int modifiers;
     };
-    const Key keys[] = { { "Shift+F10", Qt::Key_F10, Qt::ShiftModifier }, { "Menu", Qt::Key_Menu, Qt::NoModifier } };
+    const Key keys[] = { { "Shift+F10", vorn::testing::Key::F10, vorn::testing::kShift }, { "Menu", vorn::testing::Key::Menu, vorn::testing::kNoModifiers } };
     WorkDir wd("sysmenu-keys");
     CPlayerDlg dlg;
     int nOpened = 0;
@@ -121,9 +120,9 @@ TEST(AboutBoxFromMainWindow, OpensAlsoOnTheDesktopsContextMenuKeys)
                 const int nBefore = nOpened;
                 vorn::testing::WhenDialogOpens(IDD_ABOUTBOX, [&](HWND hAbout) {
                     ++nOpened;
-                    vorn::testing::PressKey(hAbout, Qt::Key_Escape);
+                    vorn::testing::PressKey(hAbout, vorn::testing::Key::Escape);
                 });
-                EXPECT_FALSE(vorn::testing::UseSystemMenu(hMain, "ﾊﾞｰｼﾞｮﾝ情報(Vorn) (&A)...", key.qtKey, key.qtModifiers).empty());
+                EXPECT_FALSE(vorn::testing::UseSystemMenu(hMain, "ﾊﾞｰｼﾞｮﾝ情報(Vorn) (&A)...", key.key, key.modifiers).empty());
                 EXPECT_TRUE(vorn::testing::PumpUntil([&] { return nOpened > nBefore; })) << nFocus;
             }
         }
@@ -147,12 +146,12 @@ TEST(AboutBox, ShowsVersionDateNoticeAndContact)
     EXPECT_NE(texts[1].find("Vorn"), std::string::npos) << texts[1];
 }
 
-QImage Icon128()
+vorn::testing::Image Icon128()
 {
     const std::optional<vorn::rc::Image> icon = vorn::rc::FindIcon(IDR_MAINFRAME);
     if (!icon)
-        return QImage();
-    QImage image(icon->width, icon->height, QImage::Format_RGB32);
+        return {};
+    vorn::testing::Image image(icon->width, icon->height, 0u);
     for (int y = 0; y < icon->height; ++y)
         for (int x = 0; x < icon->width; ++x)
             image.setPixel(x, y, 0xFF000000u | icon->pixels[size_t(y * icon->width + x)]);
@@ -161,17 +160,18 @@ QImage Icon128()
 
 TEST(AboutBox, IconStaticShowsTheProgramIcon)
 {
-    QImage expected = Icon128();
+    vorn::testing::Image expected = Icon128();
     ASSERT_FALSE(expected.isNull());
     CAboutDlg dlg;
-    QImage shown;
+    vorn::testing::Image shown;
     vorn::testing::RunModal(dlg, [&](HWND hDlg) {
         for (HWND h : vorn::test::dialogs::Children(hDlg))
             if ((::GetWindowLong(h, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
-                shown = vorn::testing::Grab(h).convertToFormat(QImage::Format_RGB32);
+                shown = vorn::testing::Grab(h);
     });
     ASSERT_FALSE(shown.isNull()) << "no icon static";
-    EXPECT_EQ(shown.size(), expected.size());
+    EXPECT_EQ(shown.width(), expected.width());
+    EXPECT_EQ(shown.height(), expected.height());
     EXPECT_EQ(shown, expected);
 }
 
@@ -185,8 +185,8 @@ TEST(AboutBox, ClosesWithOkOrCancel)
 {
     const std::vector<Close> closes = {
         { "the OK button", [](HWND h) { vorn::testing::Click(h, IDOK); }, IDOK },
-        { "Enter", [](HWND h) { vorn::testing::PressKey(h, Qt::Key_Return); }, IDOK },
-        { "Esc", [](HWND h) { vorn::testing::PressKey(h, Qt::Key_Escape); }, IDCANCEL },
+        { "Enter", [](HWND h) { vorn::testing::PressKey(h, vorn::testing::Key::Return); }, IDOK },
+        { "Esc", [](HWND h) { vorn::testing::PressKey(h, vorn::testing::Key::Escape); }, IDCANCEL },
         { "the close box", [](HWND h) { vorn::testing::RequestClose(h); }, IDCANCEL },
     };
     for (const Close& close : closes) {

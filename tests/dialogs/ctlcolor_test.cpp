@@ -83,7 +83,7 @@ std::set<UINT> AskedAs(const SchemeDlg& dlg, HWND hWnd)
     return found == dlg.m_asked.end() ? std::set<UINT> {} : found->second;
 }
 
-void ExpectInk(const QImage& image, const QRect& area, const Scheme& scheme, const std::string& what)
+void ExpectInk(const vorn::testing::Image& image, const QRect& area, const Scheme& scheme, const std::string& what)
 {
     vorn::test::dialogs::Ink ink = vorn::test::dialogs::InkOf(image, area, scheme.crText, scheme.crTextBack, scheme.crBrush);
     EXPECT_GT(ink.nFore, 0) << what << ": no pixel of the text colour";
@@ -96,7 +96,7 @@ TEST(CtlColor, OptionsTemplate)
 {
     SchemeDlg dlg(IDD_OPTION_DIALOG);
     vorn::testing::RunModal(dlg, [&](HWND hDlg) {
-        QImage image = vorn::test::dialogs::GrabRgb(hDlg);
+        vorn::testing::Image image = vorn::testing::Grab(hDlg);
         EXPECT_GT(dlg.m_nErase, 0);
         EXPECT_EQ(AskedAs(dlg, hDlg), (std::set<UINT> { CTLCOLOR_DLG }));
         EXPECT_EQ(vorn::test::dialogs::ColorAt(image, 1, 1), kDialog.crBrush);
@@ -106,7 +106,7 @@ TEST(CtlColor, OptionsTemplate)
         for (int nID : { IDC_CHECK_AUTOPLAY, IDC_CHECK_MINIMIZE, IDC_CHECK_RANDOM }) {
             HWND hBox = ::GetDlgItem(hDlg, nID);
             EXPECT_EQ(AskedAs(dlg, hBox), (std::set<UINT> { CTLCOLOR_STATIC })) << nID;
-            QImage box = vorn::test::dialogs::GrabRgb(hBox);
+            vorn::testing::Image box = vorn::testing::Grab(hBox);
             ExpectInk(box, QRect(box.width() / 4, 0, box.width() - box.width() / 4, box.height()), kStatic,
                 "check box " + std::to_string(nID));
         }
@@ -137,8 +137,8 @@ TEST(CtlColor, AboutTemplate)
             if (!vorn::test::dialogs::IsTextStatic(h))
                 continue;
             ++nTexts;
-            QImage text = vorn::test::dialogs::GrabRgb(h);
-            ExpectInk(text, text.rect(), kStatic, "text " + std::to_string(nTexts));
+            vorn::testing::Image text = vorn::testing::Grab(h);
+            ExpectInk(text, vorn::test::dialogs::Whole(text), kStatic, "text " + std::to_string(nTexts));
         }
         EXPECT_EQ(nTexts, 2);
     });
@@ -152,10 +152,10 @@ TEST(CtlColor, ListBoxOfTheMainTemplate)
         for (const char* item : { "first.wav", "second.wav" })
             ::SendMessage(hList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
         ::SetFocus(::GetDlgItem(hDlg, IDC_SETTINGS));
-        QImage list = vorn::test::dialogs::GrabRgb(hList);
+        vorn::testing::Image list = vorn::testing::Grab(hList);
         EXPECT_EQ(AskedAs(dlg, hList), (std::set<UINT> { CTLCOLOR_LISTBOX }));
         // The rows are drawn on the text background; below them the brush shows.
-        ExpectInk(list, list.rect().adjusted(3, 3, -3, -3), kListBox, "list box");
+        ExpectInk(list, vorn::test::dialogs::Whole(list).adjusted(3, 3, -3, -3), kListBox, "list box");
         EXPECT_EQ(vorn::test::dialogs::ColorAt(list, list.width() / 2, list.height() - 6), kListBox.crBrush);
         EXPECT_TRUE(AskedAs(dlg, ::GetDlgItem(hDlg, IDC_LIST_PATH)).empty()) << "a hidden list box was asked";
     });

@@ -1,7 +1,5 @@
 #include "dialog_fixtures.h"
 
-#include <sndfile.h>
-
 #include <cstdlib>
 
 namespace vorn::test::dialogs {
@@ -48,22 +46,6 @@ std::string SettingsText(const Options& options, const std::vector<std::string>&
     for (const std::string& path : selectedPaths)
         text += "* " + path + "\r\n";
     return text;
-}
-
-void WriteToneWav(const std::string& path, int ms)
-{
-    SF_INFO info {};
-    info.samplerate = 8000;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!file)
-        return;
-    std::vector<short> samples(size_t(info.samplerate) * size_t(ms) / 1000);
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = short((i / 8) % 2 ? 800 : -800);
-    sf_write_short(file, samples.data(), sf_count_t(samples.size()));
-    sf_close(file);
 }
 
 std::ostream& operator<<(std::ostream& os, const Options& options)

@@ -27,9 +27,6 @@ Options OptionsInFile(const std::string& text);
 // A settings file with these options and these paths, each marked selected.
 std::string SettingsText(const Options& options, const std::vector<std::string>& selectedPaths = {});
 
-// A 16-bit mono file of a quiet tone, ms milliseconds long.
-void WriteToneWav(const std::string& path, int ms);
-
 std::ostream& operator<<(std::ostream& os, const Options& options);
 
 }

@@ -1,7 +1,6 @@
 // While the options dialog or the About box is open, the main window goes on: its timer
 // keeps swinging the banner and the device's end-of-play notifications keep advancing the
 // play queue.
-#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "dialog_fixtures.h"
+#include "tests/support/wav_writer.h"
 #include "mainwnd/PlayerDlg.h"
 #include "tests/mainwnd/PlayerDlgProbe.h"
 
@@ -30,7 +30,7 @@ const std::vector<Opener>& Openers()
     return openers;
 }
 
-QImage BannerFrame(CPlayerDlg& dlg)
+vorn::testing::Image BannerFrame(CPlayerDlg& dlg)
 {
     return vorn::testing::BitmapPixels(dlg.m_bmpBanner);
 }
@@ -43,7 +43,7 @@ TEST(NestedLoops, BannerSwingsAndQueueAdvancesWhileADialogIsOpen)
         std::vector<std::string> paths;
         for (const char* name : { "a.wav", "b.wav", "c.wav" }) {
             paths.push_back(wd.File(name));
-            vorn::test::dialogs::WriteToneWav(paths.back(), 150);
+            vorn::test::WriteToneWav(paths.back(), 500, 150, 8000);
         }
         wd.Write("vrn.x", vorn::test::dialogs::SettingsText({ 0, 0, 0 }, paths));
         CPlayerDlg dlg;
@@ -54,7 +54,7 @@ TEST(NestedLoops, BannerSwingsAndQueueAdvancesWhileADialogIsOpen)
             vorn::testing::WhenDialogOpens(opener.nIDTemplate, [&](HWND hDlg) {
                 opened = ::IsWindowVisible(hDlg);
                 int nTick = dlg.m_nTick;
-                QImage frame = BannerFrame(dlg);
+                vorn::testing::Image frame = BannerFrame(dlg);
                 bool bMoved = false;
                 // Three files of 150 ms: the queue goes round to where it was, and on.
                 std::vector<int> positions { dlg.m_nQueuePos };
@@ -68,7 +68,7 @@ TEST(NestedLoops, BannerSwingsAndQueueAdvancesWhileADialogIsOpen)
                 EXPECT_TRUE(bMoved) << "the banner stood still";
                 for (size_t i = 1; i < positions.size(); ++i)
                     EXPECT_EQ(positions[i], (positions[i - 1] + 1) % 3) << "step " << i;
-                vorn::testing::PressKey(hDlg, Qt::Key_Escape);
+                vorn::testing::PressKey(hDlg, vorn::testing::Key::Escape);
             });
             opener.open(hMain);
             vorn::testing::Click(hMain, IDC_STOP);

@@ -13,6 +13,7 @@
 
 #include "tests/mainwnd/PlayerDlgProbe.h"
 #include "dialog_fixtures.h"
+#include "tests/support/wav_writer.h"
 #include "platform/qt/qt_peers.h"
 #include "dialogs/OptionDlg.h"
 #include "mainwnd/PlayerDlg.h"
@@ -46,10 +47,10 @@ TEST(OptionDlgLayout, TabGoesAutoPlayMinimizeRandomThenTheButtons)
         ::SetFocus(::GetDlgItem(hDlg, IDC_CHECK_AUTOPLAY));
         order.push_back(vorn::testing::FocusedControlId(hDlg));
         for (int i = 0; i < 5; ++i) {
-            vorn::testing::PressKey(hDlg, Qt::Key_Tab);
+            vorn::testing::PressKey(hDlg, vorn::testing::Key::Tab);
             order.push_back(vorn::testing::FocusedControlId(hDlg));
         }
-        vorn::testing::PressKey(hDlg, Qt::Key_Backtab, Qt::ShiftModifier);
+        vorn::testing::PressKey(hDlg, vorn::testing::Key::Backtab, vorn::testing::kShift);
         order.push_back(vorn::testing::FocusedControlId(hDlg));
     });
     std::vector<int> expected { IDC_CHECK_AUTOPLAY, IDC_CHECK_MINIMIZE, IDC_CHECK_RANDOM, IDOK, IDCANCEL,
@@ -86,13 +87,14 @@ TEST(OptionDlgLayout, OkLooksTheDefaultButtonUnlessAnotherPushButtonHasTheFocus)
         auto isDefault = [&](int nID) { return qobject_cast<QPushButton*>(vorn::qt::WidgetOf(::GetDlgItem(hDlg, nID)))->isDefault(); };
         auto look = [&] { looks.push_back({ vorn::testing::FocusedControlId(hDlg), isDefault(IDOK), isDefault(IDCANCEL) }); };
         look();
-        vorn::testing::PressKey(hDlg, Qt::Key_Tab);
+        vorn::testing::PressKey(hDlg, vorn::testing::Key::Tab);
         look();
-        vorn::testing::PressKey(hDlg, Qt::Key_Tab);
+        vorn::testing::PressKey(hDlg, vorn::testing::Key::Tab);
         look();
         // The default look is drawn: OK's face differs from Cancel's beyond their texts.
-        QImage ok = vorn::testing::Grab(::GetDlgItem(hDlg, IDOK)), cancel = vorn::testing::Grab(::GetDlgItem(hDlg, IDCANCEL));
-        ASSERT_EQ(ok.size(), cancel.size());
+        vorn::testing::Image ok = vorn::testing::Grab(::GetDlgItem(hDlg, IDOK)), cancel = vorn::testing::Grab(::GetDlgItem(hDlg, IDCANCEL));
+        ASSERT_EQ(ok.width(), cancel.width());
+        ASSERT_EQ(ok.height(), cancel.height());
         EXPECT_NE(ok.copy(0, 0, ok.width(), 2), cancel.copy(0, 0, cancel.width(), 2)) << "the top of the frame";
     });
     ASSERT_EQ(looks.size(), 3u);
@@ -111,13 +113,13 @@ TEST(OptionDlgAlone, AMnemonicActsAtOnceInOrderWithTheKeysAfterIt)
 {
     struct Case {
         const char* name;
-        int qtKey;
+        vorn::testing::Key key;
         Options expected;  // from { 0, 0, 0 }
     };
     const Case cases[] = {
-        { "Alt+A", Qt::Key_A, { 1, 0, 0 } },
-        { "Alt+M", Qt::Key_M, { 0, 1, 0 } },
-        { "Alt+R", Qt::Key_R, { 0, 0, 1 } },
+        { "Alt+A", vorn::testing::Key::A, { 1, 0, 0 } },
+        { "Alt+M", vorn::testing::Key::M, { 0, 1, 0 } },
+        { "Alt+R", vorn::testing::Key::R, { 0, 0, 1 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,10 +128,10 @@ TEST(OptionDlgAlone, AMnemonicActsAtOnceInOrderWithTheKeysAfterIt)
         int focused = 0;
         // The two keys follow each other with no time between, as a quick hand types them.
         INT_PTR result = vorn::testing::RunModal(dlg, [&](HWND hDlg) {
-            vorn::testing::PressKey(hDlg, c.qtKey, Qt::AltModifier);
+            vorn::testing::PressKey(hDlg, c.key, vorn::testing::kAlt);
             afterMnemonic = vorn::test::dialogs::ChecksOf(hDlg);
             focused = vorn::testing::FocusedControlId(hDlg);
-            vorn::testing::PressKey(hDlg, Qt::Key_Return);
+            vorn::testing::PressKey(hDlg, vorn::testing::Key::Return);
         });
         EXPECT_EQ(afterMnemonic, c.expected) << "toggled before the next key";
         EXPECT_NE(focused, 0);
@@ -153,11 +155,11 @@ const std::vector<Leave>& Leaves()
             [](HWND h) {
                 ::SetFocus(::GetDlgItem(h, IDC_CHECK_RANDOM));
                 EXPECT_EQ(vorn::testing::FocusedControlId(h), IDC_CHECK_RANDOM);
-                vorn::testing::PressKey(h, Qt::Key_Return);
+                vorn::testing::PressKey(h, vorn::testing::Key::Return);
             },
             true },
         { "the Cancel button", [](HWND h) { vorn::testing::Click(h, IDCANCEL); }, false },
-        { "Esc", [](HWND h) { vorn::testing::PressKey(h, Qt::Key_Escape); }, false },
+        { "Esc", [](HWND h) { vorn::testing::PressKey(h, vorn::testing::Key::Escape); }, false },
         { "the close box", [](HWND h) { vorn::testing::RequestClose(h); }, false },
     };
     return leaves;
@@ -241,7 +243,7 @@ TEST(OptionDlgFromMainWindow, RandomTakesEffectAtTheNextPlay)
     std::vector<std::string> paths;
     for (int i = 0; i < 12; ++i) {
         paths.push_back(wd.File("t" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".wav"));
-        vorn::test::dialogs::WriteToneWav(paths.back(), 2000);
+        vorn::test::WriteToneWav(paths.back(), 500, 2000, 8000);
     }
     wd.Write("vrn.x", vorn::test::dialogs::SettingsText({ 0, 0, 0 }, paths));
     CPlayerDlg dlg;

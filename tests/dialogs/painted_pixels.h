@@ -2,7 +2,6 @@
 // between the text colour and the colour under it.
 #pragma once
 
-#include <QImage>
 #include <QRect>
 
 #include <cstdlib>
@@ -14,10 +13,22 @@
 
 namespace vorn::test::dialogs {
 
-inline COLORREF ColorAt(const QImage& image, int x, int y)
+// The whole of an image, as an area.
+inline QRect Whole(const vorn::testing::Image& image)
 {
-    QRgb rgb = image.pixel(x, y);
-    return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
+    return QRect(0, 0, image.width(), image.height());
+}
+
+// Its lightness as a grey scale reads it (0 black, 255 white).
+inline int Gray(uint32_t rgb)
+{
+    return int(((rgb >> 16) & 0xFF) * 11 + ((rgb >> 8) & 0xFF) * 16 + (rgb & 0xFF) * 5) / 32;
+}
+
+inline COLORREF ColorAt(const vorn::testing::Image& image, int x, int y)
+{
+    uint32_t rgb = image.pixel(x, y);
+    return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
 inline std::string Describe(COLORREF c)
@@ -58,10 +69,10 @@ struct Ink {
     std::string firstOther;
 };
 
-inline Ink InkOf(const QImage& image, const QRect& area, COLORREF fore, COLORREF back, COLORREF fill)
+inline Ink InkOf(const vorn::testing::Image& image, const QRect& area, COLORREF fore, COLORREF back, COLORREF fill)
 {
     Ink ink;
-    QRect inside = area.intersected(image.rect());
+    QRect inside = area.intersected(Whole(image));
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         for (int x = inside.left(); x <= inside.right(); ++x) {
             COLORREF c = ColorAt(image, x, y);
@@ -78,7 +89,7 @@ inline Ink InkOf(const QImage& image, const QRect& area, COLORREF fore, COLORREF
     return ink;
 }
 
-inline Ink InkOf(const QImage& image, const QRect& area, COLORREF fore, COLORREF back)
+inline Ink InkOf(const vorn::testing::Image& image, const QRect& area, COLORREF fore, COLORREF back)
 {
     return InkOf(image, area, fore, back, back);
 }
@@ -109,11 +120,6 @@ inline QRect RectIn(HWND hDlg, HWND hChild)
     ::GetWindowRect(hDlg, &dlg);
     ::GetWindowRect(hChild, &child);
     return QRect(child.left - dlg.left, child.top - dlg.top, child.right - child.left, child.bottom - child.top);
-}
-
-inline QImage GrabRgb(HWND hWnd)
-{
-    return vorn::testing::Grab(hWnd).convertToFormat(QImage::Format_RGB32);
 }
 
 }

@@ -187,8 +187,8 @@ TEST(AddFiles, ShiftF10AndTheMenuKeyOpenTheSameMenuFromTheList)
     RunPlayer(dlg, [&](HWND hDlg) {
         std::vector<std::string> byAltSpace = vorn::testing::UseSystemMenu(hDlg);
         ::SetFocus(::GetDlgItem(hDlg, IDC_LIST_NAME));
-        EXPECT_EQ(vorn::testing::UseSystemMenu(hDlg, "", Qt::Key_F10, Qt::ShiftModifier), byAltSpace);
-        EXPECT_EQ(vorn::testing::UseSystemMenu(hDlg, "", Qt::Key_Menu, Qt::NoModifier), byAltSpace);
+        EXPECT_EQ(vorn::testing::UseSystemMenu(hDlg, "", vorn::testing::Key::F10, vorn::testing::kShift), byAltSpace);
+        EXPECT_EQ(vorn::testing::UseSystemMenu(hDlg, "", vorn::testing::Key::Menu, vorn::testing::kNoModifiers), byAltSpace);
         EXPECT_TRUE(vorn::qt::IsInModalLoop(hDlg));
     });
 }

@@ -89,7 +89,7 @@ TEST(AppCommandRouting, OtherCommandsPressNothingAndAControlPassesItsCommandUp)
 
 struct KeyCase {
     const char* name;
-    int qtKey;
+    vorn::testing::Key key;
     bool bPlayingBefore;
     std::vector<std::string> started;
     int nMask;
@@ -116,7 +116,7 @@ TEST_P(MediaKey, PressedInTheMainWindowActsAsItsCommand)
             vorn::testing::Click(hDlg, IDC_PLAY);
             ASSERT_TRUE(WaitForStarts(dlg, 1));
         }
-        vorn::testing::PressKey(hDlg, c.qtKey);
+        vorn::testing::PressKey(hDlg, c.key);
         if (c.started.size() > dlg.m_starts.size()) {
             ASSERT_TRUE(WaitForStarts(dlg, c.started.size()));
         }
@@ -128,11 +128,11 @@ TEST_P(MediaKey, PressedInTheMainWindowActsAsItsCommand)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MediaKey, ::testing::Values(
-    KeyCase { "PlayWhileStopped", Qt::Key_MediaPlay, false, { "a.wav" }, kPlayingMask },
+    KeyCase { "PlayWhileStopped", vorn::testing::Key::MediaPlay, false, { "a.wav" }, kPlayingMask },
     // XF86AudioPlay is the keyboard's play/pause key: while playing it stops.
-    KeyCase { "PlayWhilePlaying", Qt::Key_MediaPlay, true, { "a.wav" }, kStoppedMask },
-    KeyCase { "NextWhileStopped", Qt::Key_MediaNext, false, {}, kStoppedMask },
-    KeyCase { "NextWhilePlaying", Qt::Key_MediaNext, true, { "a.wav", "b.wav" }, kPlayingMask },
-    KeyCase { "PreviousWhilePlaying", Qt::Key_MediaPrevious, true, { "a.wav", "c.wav" }, kPlayingMask },
-    KeyCase { "StopWhilePlaying", Qt::Key_MediaStop, true, { "a.wav" }, kStoppedMask }),
+    KeyCase { "PlayWhilePlaying", vorn::testing::Key::MediaPlay, true, { "a.wav" }, kStoppedMask },
+    KeyCase { "NextWhileStopped", vorn::testing::Key::MediaNext, false, {}, kStoppedMask },
+    KeyCase { "NextWhilePlaying", vorn::testing::Key::MediaNext, true, { "a.wav", "b.wav" }, kPlayingMask },
+    KeyCase { "PreviousWhilePlaying", vorn::testing::Key::MediaPrevious, true, { "a.wav", "c.wav" }, kPlayingMask },
+    KeyCase { "StopWhilePlaying", vorn::testing::Key::MediaStop, true, { "a.wav" }, kStoppedMask }),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });

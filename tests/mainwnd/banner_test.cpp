@@ -23,12 +23,12 @@ const int kBannerHeight = 18;
 const int kSwing[40] = { 20, 19, 19, 17, 16, 14, 11, 9, 6, 3, 0, -3, -6, -9, -11, -14, -16, -17, -19, -19,
     -20, -19, -19, -17, -16, -14, -11, -9, -6, -3, 0, 3, 6, 9, 11, 14, 16, 17, 19, 19 };
 
-bool IsBack(QRgb rgb)
+bool IsBack(uint32_t rgb)
 {
-    return qRed(rgb) == GetRValue(kBannerBack) && qGreen(rgb) == GetGValue(kBannerBack) && qBlue(rgb) == GetBValue(kBannerBack);
+    return (rgb & 0xFFFFFF) == ((GetRValue(kBannerBack) << 16) | (GetGValue(kBannerBack) << 8) | GetBValue(kBannerBack));
 }
 
-bool IsPlain(const QImage& image)
+bool IsPlain(const vorn::testing::Image& image)
 {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -37,7 +37,7 @@ bool IsPlain(const QImage& image)
     return true;
 }
 
-bool ColumnHasInk(const QImage& image, int x)
+bool ColumnHasInk(const vorn::testing::Image& image, int x)
 {
     for (int y = 0; y < image.height(); ++y)
         if (!IsBack(image.pixel(x, y)))
@@ -46,7 +46,7 @@ bool ColumnHasInk(const QImage& image, int x)
 }
 
 // The first column that is not plain background, or -1.
-int FirstInkColumn(const QImage& image)
+int FirstInkColumn(const vorn::testing::Image& image)
 {
     for (int x = 0; x < image.width(); ++x)
         if (ColumnHasInk(image, x))
@@ -54,7 +54,7 @@ int FirstInkColumn(const QImage& image)
     return -1;
 }
 
-int LastInkColumn(const QImage& image)
+int LastInkColumn(const vorn::testing::Image& image)
 {
     for (int x = image.width() - 1; x >= 0; --x)
         if (ColumnHasInk(image, x))
@@ -62,13 +62,13 @@ int LastInkColumn(const QImage& image)
     return -1;
 }
 
-QImage Frame(CPlayerDlg& dlg)
+vorn::testing::Image Frame(CPlayerDlg& dlg)
 {
-    return vorn::testing::BitmapPixels(dlg.m_bmpBanner).convertToFormat(QImage::Format_RGB32);
+    return vorn::testing::BitmapPixels(dlg.m_bmpBanner);
 }
 
 // What the banner should show with the title at x: drawn apart, in the banner's font.
-QImage FrameWithTitleAt(CPlayerDlg& dlg, int x)
+vorn::testing::Image FrameWithTitleAt(CPlayerDlg& dlg, int x)
 {
     CDC dc;
     dc.CreateCompatibleDC(&dlg.m_dcDisplay);
@@ -80,13 +80,13 @@ QImage FrameWithTitleAt(CPlayerDlg& dlg, int x)
     dc.TextOut(x, dlg.m_nTextY, dlg.m_strBanner);
     dc.SelectObject(pOldFont);
     dc.SelectObject(pOldBitmap);
-    return vorn::testing::BitmapPixels(bitmap).convertToFormat(QImage::Format_RGB32);
+    return vorn::testing::BitmapPixels(bitmap);
 }
 
 // The pixels the banner control shows inside its sunken edge.
-QImage Shown(HWND hDlg)
+vorn::testing::Image Shown(HWND hDlg)
 {
-    QImage grab = vorn::testing::Grab(::GetDlgItem(hDlg, IDC_BANNER)).convertToFormat(QImage::Format_RGB32);
+    vorn::testing::Image grab = vorn::testing::Grab(::GetDlgItem(hDlg, IDC_BANNER));
     int edge = (grab.width() - kBannerWidth) / 2;
     return grab.copy(edge, edge, kBannerWidth, kBannerHeight);
 }
@@ -114,7 +114,7 @@ void SetTitle(CPlayerDlg& dlg, const std::string& title)
 void ExpectSwungFrame(CPlayerDlg& dlg, int nBearing)
 {
     int nOffset = kSwing[dlg.m_nTick % 40];
-    QImage frame = Frame(dlg);
+    vorn::testing::Image frame = Frame(dlg);
     EXPECT_EQ(FirstInkColumn(frame) - nBearing - dlg.m_nTextX, nOffset) << "tick " << dlg.m_nTick;
     EXPECT_EQ(frame, FrameWithTitleAt(dlg, dlg.m_nTextX + nOffset)) << "tick " << dlg.m_nTick;
 }
@@ -144,8 +144,9 @@ TEST(BannerTest, BeforeAnyTitleTheBannerIsPlain)
         EXPECT_EQ(dlg.m_nBannerWidth, kBannerWidth);
         EXPECT_EQ(dlg.m_nBannerHeight, kBannerHeight);
         EXPECT_EQ(dlg.m_crBannerBack, kBannerBack);
-        QImage frame = Frame(dlg);
-        EXPECT_EQ(frame.size(), QSize(kBannerWidth, kBannerHeight));
+        vorn::testing::Image frame = Frame(dlg);
+        EXPECT_EQ(frame.width(), kBannerWidth);
+        EXPECT_EQ(frame.height(), kBannerHeight);
         EXPECT_TRUE(IsPlain(frame));
         EXPECT_TRUE(IsPlain(vorn::testing::BitmapPixels(dlg.m_bmpBannerBack))) << "the blue resource is painted over";
         EXPECT_TRUE(IsPlain(Shown(hDlg)));
@@ -223,7 +224,7 @@ TEST(BannerTest, ATitleWiderThanTheBannerIsClippedAtBothEndsAndStillSwings)
         int nBearing = InkBearing(dlg);
 
         TickToPhase(hDlg, dlg, 10);  // offset 0: the title runs past both edges
-        QImage frame = Frame(dlg);
+        vorn::testing::Image frame = Frame(dlg);
         EXPECT_LE(FirstInkColumn(frame), 2);
         EXPECT_GE(LastInkColumn(frame), kBannerWidth - 3);
         EXPECT_EQ(frame, FrameWithTitleAt(dlg, -3));
@@ -299,7 +300,7 @@ TEST(BannerTest, AnUnderscoreInTheTitleHasInkOnItsRow)
     RunBanner([](CPlayerDlg& dlg, HWND hDlg) {
         SetTitle(dlg, "a_440.wav");
         TickToPhase(hDlg, dlg, 10);  // offset 0
-        QImage frame = Frame(dlg);
+        vorn::testing::Image frame = Frame(dlg);
         // A half-width cell is 6 pixels wide in the banner's fixed-pitch face; the
         // underscore is the second cell, and its ink lies on the bottom rows of the cell.
         const int left = dlg.m_nTextX + 6, top = dlg.m_nTextY;

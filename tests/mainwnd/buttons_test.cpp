@@ -29,7 +29,7 @@ const Transport kTransport[] = {
 bool ShowsBitmap(HWND hDlg, int nID, const std::string& bitmapName)
 {
     const vorn::rc::BitmapResource* bitmap = vorn::rc::FindBitmap(bitmapName);
-    QImage shown = vorn::testing::Grab(::GetDlgItem(hDlg, nID));
+    vorn::testing::Image shown = vorn::testing::Grab(::GetDlgItem(hDlg, nID));
     if (!bitmap || shown.width() != bitmap->image.width || shown.height() != bitmap->image.height)
         return false;
     for (int y = 0; y < shown.height(); ++y)
@@ -150,7 +150,7 @@ TEST(PushButtons, MnemonicsPressThemFromTheList)
         HWND hList = ::GetDlgItem(hDlg, IDC_LIST_NAME);
         ASSERT_EQ(vorn::testing::ListItems(hList).size(), 1u);
         ASSERT_EQ(vorn::testing::FocusedControlId(hDlg), IDC_LIST_NAME);
-        vorn::testing::PressKey(hDlg, Qt::Key_D, Qt::AltModifier);
+        vorn::testing::PressKey(hDlg, vorn::testing::Key::D, vorn::testing::kAlt);
         // A mnemonic presses its button the way a click does, pressed then released.
         EXPECT_TRUE(vorn::testing::PumpUntil([&] { return vorn::testing::ListItems(hList).empty(); }));
         EXPECT_TRUE(vorn::testing::ListItems(::GetDlgItem(hDlg, IDC_LIST_PATH)).empty());

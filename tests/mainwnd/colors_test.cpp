@@ -1,7 +1,6 @@
 // The colour scheme, read from the pixels of the real windows: the main window's playlist
 // in teal on white, its background and group box label black on pink, and the options
 // dialog and the About box in the same pink with black text.
-#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -23,7 +22,7 @@ using vorn::test::dialogs::Children;
 using vorn::test::dialogs::IsGroupBox;
 using vorn::test::dialogs::RectIn;
 
-void ExpectText(const QImage& image, const QRect& area, COLORREF fore, COLORREF back, const char* what)
+void ExpectText(const vorn::testing::Image& image, const QRect& area, COLORREF fore, COLORREF back, const char* what)
 {
     vorn::test::dialogs::Ink ink = vorn::test::dialogs::InkOf(image, area, fore, back);
     EXPECT_GT(ink.nFore, 0) << what << ": no pixel of the text colour";
@@ -45,7 +44,7 @@ const int kLabelBand = 16;  // the group box label's line: the 12 px dialog font
 // group boxes) is pink.
 void ExpectPinkBackground(HWND hDlg)
 {
-    QImage image = vorn::test::dialogs::GrabRgb(hDlg);
+    vorn::testing::Image image = vorn::testing::Grab(hDlg);
     ASSERT_FALSE(image.isNull());
     std::vector<QRect> covered;
     for (HWND h : Children(hDlg)) {
@@ -84,13 +83,13 @@ void ExpectGroupBoxLabel(HWND hDlg, const char* what)
 {
     HWND hGroup = FirstGroupBox(hDlg);
     ASSERT_NE(hGroup, nullptr);
-    QImage image = vorn::test::dialogs::GrabRgb(hDlg);
+    vorn::testing::Image image = vorn::testing::Grab(hDlg);
     QRect band = RectIn(hDlg, hGroup);
     band.setHeight(kLabelBand);
     int first = -1, last = -1;
     for (int x = band.left(); x <= band.right(); ++x)
         for (int y = band.top(); y <= band.bottom(); ++y)
-            if (qGray(image.pixel(x, y)) < 80) {
+            if (vorn::test::dialogs::Gray(image.pixel(x, y)) < 80) {
                 first = first < 0 ? x : first;
                 last = x;
             }
@@ -122,8 +121,8 @@ TEST(MainWindowColors, PlaylistIsTealOnWhite)
         // Off the list, so that no item carries a focus frame.
         ::SetFocus(::GetDlgItem(hMain, IDC_SETTINGS));
         vorn::testing::PumpFor(0);
-        QImage image = vorn::test::dialogs::GrabRgb(hList);
-        ExpectText(image, image.rect().adjusted(3, 3, -3, -3), kTeal, kWhite, "playlist");
+        vorn::testing::Image image = vorn::testing::Grab(hList);
+        ExpectText(image, vorn::test::dialogs::Whole(image).adjusted(3, 3, -3, -3), kTeal, kWhite, "playlist");
     });
 }
 
@@ -149,7 +148,7 @@ TEST(SecondaryDialogColors, OptionsDialogIsPinkWithBlackText)
             ExpectGroupBoxLabel(hOpt, "オプション");
             for (int nID : { IDC_CHECK_AUTOPLAY, IDC_CHECK_MINIMIZE, IDC_CHECK_RANDOM }) {
                 SCOPED_TRACE("check box " + std::to_string(nID));
-                QImage image = vorn::test::dialogs::GrabRgb(::GetDlgItem(hOpt, nID));
+                vorn::testing::Image image = vorn::testing::Grab(::GetDlgItem(hOpt, nID));
                 // Right of the box itself: the label and its background.
                 ExpectText(image, QRect(image.width() / 4, 0, image.width() - image.width() / 4, image.height()),
                     kBlack, kPink, "check box label");
@@ -172,8 +171,8 @@ TEST(SecondaryDialogColors, AboutBoxIsPinkWithBlackText)
                 if (!vorn::test::dialogs::IsTextStatic(h))
                     continue;
                 ++nTexts;
-                QImage image = vorn::test::dialogs::GrabRgb(h);
-                ExpectText(image, image.rect(), kBlack, kPink, "About text");
+                vorn::testing::Image image = vorn::testing::Grab(h);
+                ExpectText(image, vorn::test::dialogs::Whole(image), kBlack, kPink, "About text");
             }
         });
         ::SendMessage(hMain, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);

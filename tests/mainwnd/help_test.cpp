@@ -97,10 +97,10 @@ TEST(HelpButton, OpensTheHelpPageInTheDesktopsViewerOrSaysWhyNot)
     auto click = [](HWND hDlg) { vorn::testing::Click(hDlg, ID_HELP_FINDER); };
     const HelpCase cases[] = {
         { "a click, the page and the viewer there", true, true, nullptr, click },
-        { "Alt+H", true, true, nullptr, [](HWND hDlg) { vorn::testing::PressKey(hDlg, Qt::Key_H, Qt::AltModifier); } },
+        { "Alt+H", true, true, nullptr, [](HWND hDlg) { vorn::testing::PressKey(hDlg, vorn::testing::Key::H, vorn::testing::kAlt); } },
         { "Enter on the focused button", true, true, nullptr, [](HWND hDlg) {
              ::SetFocus(::GetDlgItem(hDlg, ID_HELP_FINDER));
-             vorn::testing::PressKey(hDlg, Qt::Key_Return);
+             vorn::testing::PressKey(hDlg, vorn::testing::Key::Return);
          } },
         { "a click, no page", false, true, "が見つかりません", click },
         { "a click, the page but no viewer", true, false, "を起動できません", click },

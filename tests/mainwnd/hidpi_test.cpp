@@ -13,12 +13,12 @@ namespace {
 // Before the test main makes the application: every screen at a device pixel ratio of 2.
 const bool kScaled = setenv("QT_SCALE_FACTOR", "2", 1) == 0;
 
-QImage DenseResource(const std::string& name)
+vorn::testing::Image DenseResource(const std::string& name)
 {
     const vorn::rc::BitmapResource* resource = vorn::rc::FindBitmap(name + "@2X");
     if (!resource)
-        return QImage();
-    QImage image(resource->image.width, resource->image.height, QImage::Format_RGB32);
+        return {};
+    vorn::testing::Image image(resource->image.width, resource->image.height, 0u);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, y, 0xFF000000 | resource->image.pixels[size_t(y * image.width() + x)]);
@@ -26,14 +26,14 @@ QImage DenseResource(const std::string& name)
 }
 
 // The button's pixels in the grab of the whole window, at device pixels.
-QImage ButtonPixels(HWND hDlg, int nID)
+vorn::testing::Image ButtonPixels(HWND hDlg, int nID)
 {
-    QImage window = vorn::testing::Grab(hDlg);
+    vorn::testing::Image window = vorn::testing::Grab(hDlg);
     RECT rect = vorn::testing::ControlRect(hDlg, nID);
-    const qreal ratio = window.devicePixelRatio();
-    QImage button = window.copy(QRect(int(rect.left * ratio), int(rect.top * ratio), int((rect.right - rect.left) * ratio),
-        int((rect.bottom - rect.top) * ratio)));
-    return button.convertToFormat(QImage::Format_RGB32);
+    const int ratio = 2;  // QT_SCALE_FACTOR above
+    vorn::testing::Image button = window.copy(rect.left * ratio, rect.top * ratio, (rect.right - rect.left) * ratio,
+        (rect.bottom - rect.top) * ratio);
+    return button;
 }
 
 struct DenseCase {
@@ -55,21 +55,23 @@ TEST(DenseButtons, EachPictureButtonShowsItsDoubleDensityBitmap)
         const DenseCase cases[] = { { IDC_PLAY, "PLAYU" }, { IDC_STOP, "STOPX" }, { IDC_PRE, "PREX" }, { IDC_NEXT, "NEXTX" }, { IDC_ICON, "ICONU" } };
         for (const DenseCase& c : cases) {
             SCOPED_TRACE(c.bitmap);
-            QImage expected = DenseResource(c.bitmap);
-            ASSERT_EQ(expected.size(), QSize(70, 70)) << "no double-density bitmap in the resources";
-            QImage shown = ButtonPixels(hDlg, c.nID);
-            ASSERT_EQ(shown.size(), expected.size());
+            vorn::testing::Image expected = DenseResource(c.bitmap);
+            ASSERT_EQ(expected.width(), 70) << "no double-density bitmap in the resources";
+            ASSERT_EQ(expected.height(), 70);
+            vorn::testing::Image shown = ButtonPixels(hDlg, c.nID);
+            ASSERT_EQ(shown.width(), expected.width());
+            ASSERT_EQ(shown.height(), expected.height());
             EXPECT_EQ(shown, expected);
         }
     });
 }
 
 // Whether every 2 x 2 block of the image is one colour: a picture doubled.
-static bool IsPixelDoubled(const QImage& image)
+static bool IsPixelDoubled(const vorn::testing::Image& image)
 {
     for (int y = 0; y + 1 < image.height(); y += 2)
         for (int x = 0; x + 1 < image.width(); x += 2) {
-            QRgb c = image.pixel(x, y);
+            uint32_t c = image.pixel(x, y);
             if (image.pixel(x + 1, y) != c || image.pixel(x, y + 1) != c || image.pixel(x + 1, y + 1) != c)
                 return false;
         }
@@ -91,16 +93,15 @@ TEST(DenseBanner, TheTitleIsDrawnAtTheScreensPixelsAndShownAsDrawn)
         dlg.m_bmpBanner.GetObject(sizeof(BITMAP), &bm);
         EXPECT_EQ(bm.bmWidth, dlg.m_nBannerWidth);
         EXPECT_EQ(bm.bmHeight, dlg.m_nBannerHeight);
-        QImage frame = vorn::testing::BitmapPixels(dlg.m_bmpBanner).convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(frame.size(), QSize(2 * dlg.m_nBannerWidth, 2 * dlg.m_nBannerHeight));
+        vorn::testing::Image frame = vorn::testing::BitmapPixels(dlg.m_bmpBanner);
+        ASSERT_EQ(frame.width(), 2 * dlg.m_nBannerWidth);
+        ASSERT_EQ(frame.height(), 2 * dlg.m_nBannerHeight);
         EXPECT_FALSE(IsPixelDoubled(frame)) << "the title was drawn at half the density and doubled";
         // The banner control shows the frame as drawn, inside its sunken edge.
         RECT rect = vorn::testing::ControlRect(hDlg, IDC_BANNER);
         EXPECT_EQ(rect.right - rect.left, dlg.m_nBannerWidth + 2);
         EXPECT_EQ(rect.bottom - rect.top, dlg.m_nBannerHeight + 2);
-        QImage shown = vorn::testing::Grab(::GetDlgItem(hDlg, IDC_BANNER)).convertToFormat(QImage::Format_RGB32);
-        shown.setDevicePixelRatio(1);
-        frame.setDevicePixelRatio(1);
+        vorn::testing::Image shown = vorn::testing::Grab(::GetDlgItem(hDlg, IDC_BANNER));
         EXPECT_EQ(shown.copy(2, 2, frame.width(), frame.height()), frame);
     });
 }

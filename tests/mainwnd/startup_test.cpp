@@ -47,7 +47,7 @@ bool IsPictureButton(int nID)
 }
 
 // The grabbed control against a bitmap resource, pixel by pixel (0 when they are equal).
-int PixelsDifferingFrom(const QImage& shown, const char* bitmapName)
+int PixelsDifferingFrom(const vorn::testing::Image& shown, const char* bitmapName)
 {
     const vorn::rc::BitmapResource* bitmap = vorn::rc::FindBitmap(bitmapName);
     if (!bitmap || shown.width() != bitmap->image.width || shown.height() != bitmap->image.height)
@@ -60,17 +60,17 @@ int PixelsDifferingFrom(const QImage& shown, const char* bitmapName)
     return differing;
 }
 
-int FocusAfterTab(HWND hDlg, int qtModifiers = 0)
+int FocusAfterTab(HWND hDlg, int modifiers = vorn::testing::kNoModifiers)
 {
-    vorn::testing::PressKey(hDlg, Qt::Key_Tab, qtModifiers);
+    vorn::testing::PressKey(hDlg, vorn::testing::Key::Tab, modifiers);
     return vorn::testing::FocusedControlId(hDlg);
 }
 
-std::vector<int> TabCycle(HWND hDlg, int nSteps, int qtModifiers = 0)
+std::vector<int> TabCycle(HWND hDlg, int nSteps, int modifiers = vorn::testing::kNoModifiers)
 {
     std::vector<int> ids;
     for (int i = 0; i < nSteps; ++i)
-        ids.push_back(FocusAfterTab(hDlg, qtModifiers));
+        ids.push_back(FocusAfterTab(hDlg, modifiers));
     return ids;
 }
 
@@ -178,7 +178,7 @@ TEST(PlayerStartup, TabPassesOverDisabledButtonsAndNeverReachesTheHiddenLists)
             EXPECT_EQ(TabCycle(hDlg, int(c.forward.size())), c.forward);
             std::vector<int> backward(c.forward.rbegin() + 1, c.forward.rend());
             backward.push_back(IDC_LIST_NAME);
-            EXPECT_EQ(TabCycle(hDlg, int(backward.size()), Qt::ShiftModifier), backward);
+            EXPECT_EQ(TabCycle(hDlg, int(backward.size()), vorn::testing::kShift), backward);
             for (int id : { IDC_LIST_PATH, IDC_LIST_QUEUE })
                 EXPECT_FALSE(vorn::testing::IsShown(hDlg, id)) << id;
         });
@@ -189,9 +189,9 @@ TEST(PlayerStartup, EnterAndEscLeaveTheWindowOpen)
 {
     struct KeyCase {
         const char* title;
-        int key;
+        vorn::testing::Key key;
     };
-    const KeyCase cases[] = { { "Esc", Qt::Key_Escape }, { "Enter", Qt::Key_Return }, { "keypad Enter", Qt::Key_Enter } };
+    const KeyCase cases[] = { { "Esc", vorn::testing::Key::Escape }, { "Enter", vorn::testing::Key::Return }, { "keypad Enter", vorn::testing::Key::Enter } };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.title);
         WorkDir wd("keys");
@@ -219,7 +219,7 @@ TEST(PlayerStartup, EnterOnAFocusedPictureButtonPressesIt)
     ClosingPlayerDlg dlg;
     RunPlayer(dlg, [&](HWND hDlg) {
         ASSERT_EQ(TabCycle(hDlg, 2).back(), IDC_ICON);
-        vorn::testing::PressKey(hDlg, Qt::Key_Return);
+        vorn::testing::PressKey(hDlg, vorn::testing::Key::Return);
         EXPECT_TRUE(::IsIconic(hDlg));
         EXPECT_TRUE(vorn::qt::IsInModalLoop(hDlg));
         EXPECT_EQ(dlg.m_nCloses, 0);
@@ -234,7 +234,7 @@ TEST(PlayerStartup, CloseBoxAltF4AndSystemMenuCloseEndThroughOnClose)
     };
     const CloseCase cases[] = {
         { "the close box", [](HWND hDlg) { vorn::testing::RequestClose(hDlg); } },
-        { "Alt+F4", [](HWND hDlg) { vorn::testing::PressKey(hDlg, Qt::Key_F4, Qt::AltModifier); } },
+        { "Alt+F4", [](HWND hDlg) { vorn::testing::PressKey(hDlg, vorn::testing::Key::F4, vorn::testing::kAlt); } },
         { "Close in the system menu", [](HWND hDlg) {
              EXPECT_FALSE(vorn::testing::UseSystemMenu(hDlg, "閉じる(&C)").empty());
          } },

@@ -2,10 +2,12 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <stdexcept>
 
@@ -121,6 +123,38 @@ bool CanWrite(WavFormat format, int channels, int rate)
 {
     SF_INFO info = InfoFor(format.format, channels, rate);
     return sf_format_check(&info) != 0;
+}
+
+namespace {
+
+constexpr size_t kPieceFrames = 65536;
+
+// Writes frames in pieces that piece(samples, frames) fills.
+void WritePieces(const std::string& path, int channels, int rate, size_t frames,
+    const std::function<void(std::vector<int>&, size_t)>& piece)
+{
+    SNDFILE* file = CreateWav(path, SF_FORMAT_PCM_16, channels, rate);
+    std::vector<int> samples;
+    for (size_t done = 0; done < frames;) {
+        size_t n = std::min(frames - done, kPieceFrames);
+        piece(samples, n * size_t(channels));
+        sf_writef_int(file, samples.data(), static_cast<sf_count_t>(n));
+        done += n;
+    }
+    sf_close(file);
+}
+
+}
+
+void WriteLongNoiseWav(const std::string& path, int channels, int rate, size_t frames, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    WritePieces(path, channels, rate, frames, [&](std::vector<int>& samples, size_t count) { samples = NoiseInts(random, count, 16); });
+}
+
+void WriteSilentWav(const std::string& path, int channels, int rate, size_t frames)
+{
+    WritePieces(path, channels, rate, frames, [](std::vector<int>& samples, size_t count) { samples.assign(count, 0); });
 }
 
 void WriteSineWav(const std::string& path, int channels, int rate, size_t frames, double hz)

@@ -33,6 +33,11 @@ WavFixture WriteNoiseWav(const std::string& path, WavFormat format, int channels
     size_t frames, uint32_t seed);
 // Whether libsndfile can write that kind of file at all (ADPCM takes two channels at most).
 bool CanWrite(WavFormat format, int channels, int rate);
+// A long 16-bit file of such noise, written a piece at a time and kept nowhere in memory
+// (the samples of a 200 MB file would not fit beside the program being measured).
+void WriteLongNoiseWav(const std::string& path, int channels, int rate, size_t frames, uint32_t seed);
+// A 16-bit file of digital silence, written a piece at a time.
+void WriteSilentWav(const std::string& path, int channels, int rate, size_t frames);
 // A sine of the given frequency at half scale, 16-bit.
 void WriteSineWav(const std::string& path, int channels, int rate, size_t frames, double hz);
 // The same in 32-bit float, with no quantisation noise to hide a converter's.

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/gdi_calls.h"
-#include "platform/qt/qt_fonts.h"
+#include "platform/testing/driver.h"
 
 TEST(DCTest, NewMemoryDCDrawsBlackTextOnAnOpaqueWhiteBackground)
 {
@@ -35,9 +35,9 @@ TEST(DCTest, ResolutionIsTheScreens)
     display.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
     CDC dc;
     dc.CreateCompatibleDC(&display);
-    EXPECT_EQ(display.GetDeviceCaps(LOGPIXELSY), vorn::qt::ScreenDpi());
-    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSY), vorn::qt::ScreenDpi());
-    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), vorn::qt::ScreenDpi());
+    EXPECT_EQ(display.GetDeviceCaps(LOGPIXELSY), vorn::testing::ScreenDpi());
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSY), vorn::testing::ScreenDpi());
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), vorn::testing::ScreenDpi());
     EXPECT_EQ(dc.GetDeviceCaps(BITSPIXEL), 32);
 }
 

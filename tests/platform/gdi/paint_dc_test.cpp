@@ -13,10 +13,19 @@ namespace {
 
 const COLORREF kBack = RGB(224, 200, 200);
 
+COLORREF RgbOf(uint32_t rgb)
+{
+    return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
 COLORREF ImagePixel(const QImage& image, int x, int y)
 {
-    QRgb rgb = image.pixel(x, y);
-    return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
+    return RgbOf(image.pixel(x, y));
+}
+
+COLORREF ImagePixel(const vorn::testing::Image& image, int x, int y)
+{
+    return RgbOf(image.pixel(x, y));
 }
 
 // A dialog that paints its client area itself, as the main window does when minimised.
@@ -104,9 +113,9 @@ TEST(PaintDCTest, CPaintDCDrawsOnTheWindowBeingPainted)
     vorn::rc::Image blue { 4, 4, 24, std::vector<uint32_t>(16, 0x0000FF) };
     CPaintingDlg dlg;
     dlg.m_hIcon = vorn::gdi::CreateIcon(blue);
-    QImage shown;
+    vorn::testing::Image shown;
     vorn::testing::RunModal(dlg, [&](HWND hDlg) {
-        shown = vorn::testing::Grab(hDlg).convertToFormat(QImage::Format_RGB32);
+        shown = vorn::testing::Grab(hDlg);
         CPaintDC outside(CWnd::FromHandle(hDlg));
         EXPECT_EQ(outside.GetSafeHdc(), nullptr) << "outside a paint there is nothing to draw on";
         EXPECT_FALSE(outside.DrawIcon(0, 0, dlg.m_hIcon));

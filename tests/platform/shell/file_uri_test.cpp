@@ -1,4 +1,4 @@
-// Local paths from the encoded URLs that file managers drop.
+// Local paths from the encoded URLs that file managers drop, and the URLs of local paths.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -69,6 +69,41 @@ TEST(FileUri, TakesThisMachinesOwnNameAsTheHost)
         c = char(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(vorn::shell::LocalPathFromUri("file://" + host + "/tmp/a.wav"), "/tmp/a.wav");
     EXPECT_EQ(vorn::shell::LocalPathFromUri("file://" + host + "x/tmp/a.wav"), std::nullopt);
+}
+
+struct PathCase {
+    const char* path;
+    const char* uri;
+};
+
+const PathCase kPathCases[] = {
+    { "/tmp/a.wav", "file:///tmp/a.wav" },
+    { "/tmp/a b.wav", "file:///tmp/a%20b.wav" },
+    { "/tmp/Az09-._~/x", "file:///tmp/Az09-._~/x" },
+    { "/tmp/あ.wav", "file:///tmp/%E3%81%82.wav" },
+    { "/tmp/\xE9t\xE9.wav", "file:///tmp/%E9t%E9.wav" },
+    { "/tmp/a?b#c%d.wav", "file:///tmp/a%3Fb%23c%25d.wav" },
+    { "/tmp/a+b,c;d=e@f&g.wav", "file:///tmp/a%2Bb%2Cc%3Bd%3De%40f%26g.wav" },
+    { "/tmp/a\\b'c\"d.wav", "file:///tmp/a%5Cb%27c%22d.wav" },
+    { "/", "file:///" },
+};
+
+TEST(FileUri, EncodesEveryByteButLettersDigitsAndSafeMarks)
+{
+    for (const PathCase& c : kPathCases)
+        EXPECT_EQ(vorn::shell::UriFromLocalPath(c.path), c.uri) << c.path;
+}
+
+TEST(FileUri, AnEncodedPathDecodesToTheSameBytes)
+{
+    std::string every = "/";
+    for (int c = 1; c < 256; c++) {
+        if (c != '\n' && c != '\r')
+            every += char(c);
+    }
+    for (const PathCase& c : kPathCases)
+        EXPECT_EQ(vorn::shell::LocalPathFromUri(vorn::shell::UriFromLocalPath(c.path)), c.path) << c.path;
+    EXPECT_EQ(vorn::shell::LocalPathFromUri(vorn::shell::UriFromLocalPath(every)), every);
 }
 
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QEvent>
-#include <QImage>
 #include <QWidget>
 
 #include "afxgdi.h"
@@ -31,8 +30,8 @@ protected:
 
 COLORREF ShownAt(HWND hStatic, int x, int y)
 {
-    QRgb rgb = vorn::testing::Grab(hStatic).pixel(x, y);
-    return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
+    uint32_t rgb = vorn::testing::Grab(hStatic).pixel(x, y);
+    return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
 // The banner's way: a background bitmap copied over the frame, then handed to the static.

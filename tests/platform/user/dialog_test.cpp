@@ -235,13 +235,13 @@ TEST(SystemMenu, OpensFromTheWindowItselfWhenNoControlHasTheFocus)
 {
     struct Key {
         const char* name;
-        int qtKey;
-        int qtModifiers;
+        vorn::testing::Key key;
+        int modifiers;
     };
     const Key keys[] = {
-        { "Alt+Space", Qt::Key_Space, Qt::AltModifier },
-        { "Shift+F10", Qt::Key_F10, Qt::ShiftModifier },
-        { "Menu", Qt::Key_Menu, Qt::NoModifier },
+        { "Alt+Space", vorn::testing::Key::Space, vorn::testing::kAlt },
+        { "Shift+F10", vorn::testing::Key::F10, vorn::testing::kShift },
+        { "Menu", vorn::testing::Key::Menu, vorn::testing::kNoModifiers },
     };
     HandMadeDialog dlg(Template({ Item("STATIC", 200, "text only", 10, 10, 80, 10, WS_VISIBLE) }), false);
     HWND hDlg = dlg.m_hWnd;
@@ -251,6 +251,6 @@ TEST(SystemMenu, OpensFromTheWindowItselfWhenNoControlHasTheFocus)
     const std::vector<std::string> standard { "移動(&M)", "", "閉じる(&C)" };
     for (const Key& key : keys) {
         SCOPED_TRACE(key.name);
-        EXPECT_EQ(vorn::testing::UseSystemMenu(hDlg, "", key.qtKey, key.qtModifiers), standard);
+        EXPECT_EQ(vorn::testing::UseSystemMenu(hDlg, "", key.key, key.modifiers), standard);
     }
 }

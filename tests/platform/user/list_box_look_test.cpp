@@ -31,7 +31,7 @@ TEST(ListBoxLook, AModalFrameIsARaisedEdgeTwoPixelsWide)
     ASSERT_NE(frame, nullptr);
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(frame->frameWidth(), 2);
-    QImage shown = vorn::testing::Grab(::GetDlgItem(dlg.m_hWnd, kFramed)).convertToFormat(QImage::Format_RGB32);
+    vorn::testing::Image shown = vorn::testing::Grab(::GetDlgItem(dlg.m_hWnd, kFramed));
     const int mid = shown.width() / 2, middle = shown.height() / 2;
     auto lightness = [&](int x, int y) { return QColor(shown.pixel(x, y)).lightness(); };
     const int dark = std::max(lightness(mid, shown.height() - 1), lightness(shown.width() - 1, middle));
@@ -60,9 +60,9 @@ TEST(ListBoxLook, AnUnderscoreInAnItemIsDrawn)
         quiet.AddString(text);
         vorn::testing::PumpFor(5);
         QRect row = view->visualItemRect(view->item(0)).translated(view->viewport()->pos());
-        return vorn::testing::Grab(quiet.m_hWnd).copy(row);
+        return vorn::testing::Grab(quiet.m_hWnd).copy(row.x(), row.y(), row.width(), row.height());
     };
-    QImage underscore = rowWith("a_440.wav"), space = rowWith("a 440.wav");
+    vorn::testing::Image underscore = rowWith("a_440.wav"), space = rowWith("a 440.wav");
     EXPECT_FALSE(underscore.isNull());
     EXPECT_NE(underscore, space);
     EXPECT_EQ(rowWith("a 440.wav"), space) << "the row is drawn alike each time";

@@ -178,9 +178,9 @@ TEST(ListBoxSelection, APersonsChangesAreReportedOnceEach)
 
     // The keyboard: Up moves the selection, Shift+Up extends it.
     ASSERT_EQ(vorn::testing::FocusedControlId(l.dlg.m_hWnd), kList);
-    vorn::testing::PressKey(l.dlg.m_hWnd, Qt::Key_Up);
+    vorn::testing::PressKey(l.dlg.m_hWnd, vorn::testing::Key::Up);
     EXPECT_EQ(Selected(l.list), (std::vector<int> { 2 }));
-    vorn::testing::PressKey(l.dlg.m_hWnd, Qt::Key_Up, Qt::ShiftModifier);
+    vorn::testing::PressKey(l.dlg.m_hWnd, vorn::testing::Key::Up, vorn::testing::kShift);
     EXPECT_EQ(Selected(l.list), (std::vector<int> { 1, 2 }));
     EXPECT_EQ(l.dlg.Count(kList, LBN_SELCHANGE), 6);
 
