@@ -41,7 +41,7 @@ bool MediaKeys::eventFilter(QObject* watched, QEvent* event)
     QWidget* main = WidgetOf(MainWindow());
     if (!nCmd || !main || static_cast<QWidget*>(watched)->window() != main)
         return false;
-    SendAppCommand(nCmd, FAPPCOMMAND_KEY);
+    vorn::user::SendAppCommand(nCmd, FAPPCOMMAND_KEY);
     return true;
 }
 

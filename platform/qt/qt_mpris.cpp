@@ -34,13 +34,6 @@ void SendPropertiesChanged(const QVariantMap& changed)
 
 }
 
-void SendAppCommand(short nCmd, WORD nDevice)
-{
-    // Queued, as the platform queues a key: the call returns before the button acts.
-    if (HWND hMain = MainWindow())
-        ::PostMessage(hMain, WM_APPCOMMAND, reinterpret_cast<WPARAM>(hMain), MAKELONG(0, WORD(nCmd) | nDevice));
-}
-
 QVariantMap MprisService::MetadataOf(const PlayerState& state)
 {
     QVariantMap metadata;

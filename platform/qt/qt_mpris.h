@@ -38,7 +38,4 @@ private:
     bool m_bScheduled { false };
 };
 
-// Sends the main window an application command, as the platform sends a media key.
-void SendAppCommand(short nCmd, WORD nDevice);
-
 }

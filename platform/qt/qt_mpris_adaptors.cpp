@@ -53,12 +53,12 @@ bool MprisPlayer::CanPlay() const { return MprisService::CanPlay(vorn::mci::Curr
 bool MprisPlayer::CanPause() const { return MprisService::CanPause(vorn::mci::CurrentlyPlaying()); }
 bool MprisPlayer::CanControl() const { return MprisService::CanControl(vorn::mci::CurrentlyPlaying()); }
 
-void MprisPlayer::Play() { SendAppCommand(APPCOMMAND_MEDIA_PLAY, FAPPCOMMAND_OEM); }
-void MprisPlayer::PlayPause() { SendAppCommand(APPCOMMAND_MEDIA_PLAY_PAUSE, FAPPCOMMAND_OEM); }
-void MprisPlayer::Pause() { SendAppCommand(APPCOMMAND_MEDIA_PAUSE, FAPPCOMMAND_OEM); }
-void MprisPlayer::Stop() { SendAppCommand(APPCOMMAND_MEDIA_STOP, FAPPCOMMAND_OEM); }
-void MprisPlayer::Next() { SendAppCommand(APPCOMMAND_MEDIA_NEXTTRACK, FAPPCOMMAND_OEM); }
-void MprisPlayer::Previous() { SendAppCommand(APPCOMMAND_MEDIA_PREVIOUSTRACK, FAPPCOMMAND_OEM); }
+void MprisPlayer::Play() { vorn::user::SendAppCommand(APPCOMMAND_MEDIA_PLAY, FAPPCOMMAND_OEM); }
+void MprisPlayer::PlayPause() { vorn::user::SendAppCommand(APPCOMMAND_MEDIA_PLAY_PAUSE, FAPPCOMMAND_OEM); }
+void MprisPlayer::Pause() { vorn::user::SendAppCommand(APPCOMMAND_MEDIA_PAUSE, FAPPCOMMAND_OEM); }
+void MprisPlayer::Stop() { vorn::user::SendAppCommand(APPCOMMAND_MEDIA_STOP, FAPPCOMMAND_OEM); }
+void MprisPlayer::Next() { vorn::user::SendAppCommand(APPCOMMAND_MEDIA_NEXTTRACK, FAPPCOMMAND_OEM); }
+void MprisPlayer::Previous() { vorn::user::SendAppCommand(APPCOMMAND_MEDIA_PREVIOUSTRACK, FAPPCOMMAND_OEM); }
 
 // Nothing can seek: as the interface asks when CanSeek is false, these do nothing.
 void MprisPlayer::Seek(qlonglong) { }

@@ -1,15 +1,14 @@
 // The player as the desktop's controls see it: what the main window said it plays
-// (SetNowPlayingInfo), and the main window itself.
+// (SetNowPlayingInfo), and the main window itself (the window service's).
 #pragma once
 
 #include "../mci/now_playing.h"
-#include "windows.h"
+#include "../user/main_window.h"
 
 namespace vorn::qt {
 
 using PlayerState = vorn::mci::NowPlaying;
 
-// The program's main window, once it exists.
-HWND MainWindow();
+using vorn::user::MainWindow;
 
 }

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <memory>
 
+#include "../shell/file_uri.h"
+
 namespace vorn::qt::claim {
 
 namespace {
@@ -40,36 +42,6 @@ std::string RuntimeFolder()
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         return "";
     return IsPrivateFolder(folder, 077) ? folder : "";
-}
-
-// Every byte but ASCII letters, digits and "/-._~" escaped, whatever the locale.
-std::string FileUri(const std::string& path)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    std::string uri = "file://";
-    for (unsigned char c : path) {
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (plain || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
-            uri += char(c);
-        } else {
-            uri += '%';
-            uri += hex[c >> 4];
-            uri += hex[c & 0xF];
-        }
-    }
-    return uri;
-}
-
-// Relative to this copy's folder; "./" steps dropped, so that "./a.wav" and "a.wav" name
-// one playlist entry, as a file manager would hand it.
-std::string Absolute(std::string path)
-{
-    while (path.rfind("./", 0) == 0)
-        path.erase(0, 2);
-    if (!path.empty() && path[0] == '/')
-        return path;
-    std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
-    return cwd ? std::string(cwd.get()) + "/" + path : path;
 }
 
 bool AddressOf(const std::string& path, sockaddr_un* address)
@@ -155,7 +127,8 @@ std::string Request(const std::vector<std::string>& paths)
 {
     std::string request;
     for (const std::string& file : paths) {
-        std::string line = FileUri(Absolute(file)) + "\n";
+        // The command line left full, lexically normal paths.
+        std::string line = vorn::shell::UriFromLocalPath(file) + "\n";
         if (request.size() + line.size() + sizeof kEnd > kMaxRequest)
             break;
         request += line;

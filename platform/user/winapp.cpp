@@ -6,6 +6,10 @@
 #include "afxwin.h"
 #include "help_viewer.h"
 
+// The command line's files, as the start left them.
+int __argc = 0;
+char** __argv = nullptr;
+
 namespace {
 
 CWinApp* g_pApp = nullptr;

@@ -20,7 +20,7 @@
 #include "PlayerDlgProbe.h"
 #include "mainwnd/PlayerDlg.h"
 #include "platform/qt/qt_hooks.h"
-#include "platform/user/command_line.h"
+#include "platform/start/command_line.h"
 #include "tests/support/settings_text.h"
 #include "tests/support/wav_writer.h"
 
@@ -127,7 +127,7 @@ std::vector<std::string> Intook(Intake intake, const IntakeCase& c)
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
-    EXPECT_EQ(vorn::user::TakeCommandLine(int(argv.size()), argv.data()), std::nullopt);
+    EXPECT_EQ(vorn::start::TakeCommandLine(int(argv.size()), argv.data()), std::nullopt);
 
     std::vector<std::string> names;
     QStringList filters;
@@ -148,7 +148,7 @@ std::vector<std::string> Intook(Intake intake, const IntakeCase& c)
         EXPECT_EQ(filters, QStringList({ QString::fromUtf8("WAV ファイル (*.wav)"), QString::fromUtf8("すべてのファイル (*)") }));
     }
     char* plain[] = { args[0].data() };
-    vorn::user::TakeCommandLine(1, plain);
+    vorn::start::TakeCommandLine(1, plain);
     return names;
 }
 
@@ -222,7 +222,7 @@ TEST(AddFiles, ARelativeNameOnTheCommandLineIsTakenFromTheStartFolder)
              "music/root/../a.wav", wd.Path() + "//music/./a.wav", wd.Path() + "/music/x/../a.wav/" }) {
         SCOPED_TRACE(relative);
         char* argv[] = { program.data(), relative.data() };
-        ASSERT_EQ(vorn::user::TakeCommandLine(2, argv), std::nullopt);
+        ASSERT_EQ(vorn::start::TakeCommandLine(2, argv), std::nullopt);
         ASSERT_EQ(__argc, 2);
         EXPECT_EQ(std::string(__argv[1]), wd.File("music/a.wav"));
         EXPECT_STREQ(AfxGetApp()->m_lpCmdLine, wd.File("music/a.wav").c_str());
@@ -231,10 +231,10 @@ TEST(AddFiles, ARelativeNameOnTheCommandLineIsTakenFromTheStartFolder)
     std::filesystem::create_symlink(wd.File("music/a.wav"), wd.File("l.wav"));
     std::string link = "l.wav";
     char* linked[] = { program.data(), link.data() };
-    ASSERT_EQ(vorn::user::TakeCommandLine(2, linked), std::nullopt);
+    ASSERT_EQ(vorn::start::TakeCommandLine(2, linked), std::nullopt);
     EXPECT_EQ(std::string(__argv[1]), wd.File("l.wav"));
     char* plain[] = { program.data() };
-    vorn::user::TakeCommandLine(1, plain);
+    vorn::start::TakeCommandLine(1, plain);
     EXPECT_EQ(__argc, 1);
     EXPECT_STREQ(AfxGetApp()->m_lpCmdLine, "");
 }
@@ -250,7 +250,7 @@ TEST(AddFiles, TheSameFileNamedThreeWaysIsOneEntryThatPlays)
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
-    ASSERT_EQ(vorn::user::TakeCommandLine(int(argv.size()), argv.data()), std::nullopt);
+    ASSERT_EQ(vorn::start::TakeCommandLine(int(argv.size()), argv.data()), std::nullopt);
     EXPECT_EQ(__argc, 2);
     CPlayerDlg dlg;
     RunPlayer(dlg, [&](HWND hDlg) {
@@ -262,7 +262,7 @@ TEST(AddFiles, TheSameFileNamedThreeWaysIsOneEntryThatPlays)
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hDlg, IDC_PLAY)));
     });
     char* plain[] = { args[0].data() };
-    vorn::user::TakeCommandLine(1, plain);
+    vorn::start::TakeCommandLine(1, plain);
 }
 
 }

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace vorn::user {
+namespace vorn::start {
 
 // Takes the command line. --help and --version print to stdout and answer 0; an unknown
 // option prints a line to stderr and answers 2: the program then ends with that code.

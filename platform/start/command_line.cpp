@@ -11,12 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "afxcrt.h"
 #include "afxwin.h"
 
-int __argc = 0;
-char** __argv = nullptr;
-
-namespace vorn::user {
+namespace vorn::start {
 
 namespace {
 
