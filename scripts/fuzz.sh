@@ -16,7 +16,9 @@ targets=(settings mci)
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVORN_FUZZ=ON -DVORN_SANITIZE=ON -DVORN_TESTS=OFF >/dev/null
+start=$SECONDS
 cmake --build "$build" --target "${targets[@]/%/_fuzz}"
+echo "fuzz.sh: built in $((SECONDS - start)) s"
 
 export ASAN_OPTIONS="abort_on_error=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"

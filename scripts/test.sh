@@ -16,10 +16,14 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 
 cmake -S "$top" -B "$build" -G Ninja "${flags[@]}" >/dev/null
+start=$SECONDS
 cmake --build "$build"
+echo "test.sh: built in $((SECONDS - start)) s"
+start=$SECONDS
 # The tests mostly wait on timers and programs they start, so twice as many as the cores
 # run side by side.
 status=0
 ctest --test-dir "$build" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(($(nproc) * 2))}" || status=$?
+echo "test.sh: tests ran in $((SECONDS - start)) s"
 "$top/scripts/skipped-tests.sh" "$build"
 exit "$status"
