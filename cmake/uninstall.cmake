@@ -1,12 +1,15 @@
 # Removes what the last "cmake --install" of this build put in place, as its
 # install_manifest.txt lists, then its own doc folder once empty.
-#     cmake -DMANIFEST=build/install_manifest.txt -P cmake/uninstall.cmake
+#     [DESTDIR=...] cmake -DMANIFEST=build/install_manifest.txt -P cmake/uninstall.cmake
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "No ${MANIFEST}: nothing was installed from this build (cmake --install first)")
 endif()
 file(STRINGS "${MANIFEST}" installed)
 set(folders)
-foreach(path IN LISTS installed)
+foreach(listed IN LISTS installed)
+  # The manifest names the files as installed with the prefix; a DESTDIR install put them
+  # under DESTDIR.
+  set(path "$ENV{DESTDIR}${listed}")
   if(IS_SYMLINK "${path}" OR EXISTS "${path}")
     message(STATUS "Removing ${path}")
     file(REMOVE "${path}")

@@ -244,15 +244,17 @@ TEST(Uninstall, RemovesWhatTheManifestListsAndOurDocFolderNotTheSharedOnes)
     char pattern[] = "/tmp/vorn-uninstall-XXXXXX";
     std::string root = mkdtemp(pattern);
     ASSERT_TRUE(InstallInto(root));
+    // As cmake --install writes it: the paths under the prefix, without DESTDIR.
     std::string manifest = root + "/install_manifest.txt";
     {
         std::ofstream out(manifest);
         for (const auto& entry : std::filesystem::recursive_directory_iterator(root + "/usr"))
             if (!entry.is_directory())
-                out << entry.path().string() << "\n";
+                out << entry.path().string().substr(root.size()) << "\n";
     }
     ASSERT_TRUE(std::filesystem::exists(root + "/usr/share/doc/vorn/LICENSE"));
-    EXPECT_EQ(ExitStatusOf("'" CMAKE_EXECUTABLE "' -DMANIFEST='" + manifest + "' -P '" VORN_UNINSTALL_SCRIPT "'"), 0);
+    std::string uninstall = "DESTDIR='" + root + "' '" CMAKE_EXECUTABLE "' -DMANIFEST='" + manifest + "' -P '" VORN_UNINSTALL_SCRIPT "'";
+    EXPECT_EQ(ExitStatusOf(uninstall), 0);
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root + "/usr"))
         if (!entry.is_directory())
@@ -262,7 +264,7 @@ TEST(Uninstall, RemovesWhatTheManifestListsAndOurDocFolderNotTheSharedOnes)
     EXPECT_TRUE(std::filesystem::is_directory(root + "/usr/share/icons/hicolor/48x48/apps"));
     EXPECT_TRUE(std::filesystem::is_directory(root + "/usr/bin"));
     // A second run finds nothing to remove and still succeeds.
-    EXPECT_EQ(ExitStatusOf("'" CMAKE_EXECUTABLE "' -DMANIFEST='" + manifest + "' -P '" VORN_UNINSTALL_SCRIPT "'"), 0);
+    EXPECT_EQ(ExitStatusOf(uninstall), 0);
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
 }
