@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer
-# in build-fuzz/ and runs each for SECONDS (60 by default) on a copy of its seed corpus;
-# fails when a target finds a crash. Further arguments go to every target, e.g.
+# in build-fuzz/ and runs each for SECONDS (60 by default) on a copy of its seed corpus, all
+# at once; fails when a target finds a crash. Further arguments go to every target, e.g.
 #     ./scripts/fuzz.sh 3600 -fork=8
-# for a long run on eight processes. A crashing input is kept in build-fuzz/artifacts/.
+# for a long run on eight processes each. A crashing input is kept in build-fuzz/artifacts/.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
@@ -16,7 +16,9 @@ targets=(settings mci)
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVORN_FUZZ=ON -DVORN_SANITIZE=ON -DVORN_TESTS=OFF >/dev/null
+start=$SECONDS
 cmake --build "$build" --target "${targets[@]/%/_fuzz}"
+echo "fuzz.sh: built in $((SECONDS - start)) s"
 
 export ASAN_OPTIONS="abort_on_error=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
@@ -24,16 +26,26 @@ mkdir -p "$build/artifacts"
 work="$(mktemp -d /tmp/vorn-fuzz-run-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 
-failed=()
+# The targets run side by side, each in a scratch folder of its own: one process each, so
+# that on two cores each has one to itself.
+pids=()
 for name in "${targets[@]}"; do
-  corpus="$work/$name"
-  cp -r "$top/fuzz/$name/corpus" "$corpus"
+  mkdir -p "$work/$name/run"
+  cp -r "$top/fuzz/$name/corpus" "$work/$name/corpus"
   echo "== $name: ${seconds} s"
   # The run's own working files (and a fork run's logs) stay in the scratch folder, also
   # those of a target that crashed before it could remove them.
+  (cd "$work/$name/run" && TMPDIR="$work/$name/run" exec "$build/fuzz/$name/${name}_fuzz" -max_total_time="$seconds" \
+    -print_final_stats=1 -artifact_prefix="$build/artifacts/$name-" "$@" "$work/$name/corpus") >"$work/$name.log" 2>&1 &
+  pids+=($!)
+done
+
+failed=()
+for i in "${!targets[@]}"; do
+  name="${targets[$i]}"
   status=0
-  (cd "$work" && TMPDIR="$work" "$build/fuzz/$name/${name}_fuzz" -max_total_time="$seconds" -print_final_stats=1 \
-    -artifact_prefix="$build/artifacts/$name-" "$@" "$corpus") >"$work/$name.log" 2>&1 || status=$?
+  wait "${pids[$i]}" || status=$?
+  echo "== $name:"
   grep -E '^(stat::|Done [0-9]+ runs|#[0-9]+: cov: .* exec/s)' "$work/$name.log" | tail -8 || true
   if [ "$status" -ne 0 ]; then
     echo "== $name: FAILED (exit $status); the end of its log:"

@@ -7,4 +7,15 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 build="$top/build-run"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_TESTS=OFF >/dev/null
 cmake --build "$build" --target Vorn
-exec "$build/Vorn" "$@"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$build/Vorn" "$@"
+fi
+# No display: the program says so; the last line says what runs it here.
+status=0
+"$build/Vorn" "$@" || status=$?
+if command -v xvfb-run >/dev/null 2>&1; then
+  echo "run.sh: no display here; run Vorn on a virtual one with: xvfb-run -a $build/Vorn" >&2
+else
+  echo "run.sh: no display here; for a virtual one install xvfb (as root: apt-get install -y --no-install-recommends xvfb), then run: xvfb-run -a $build/Vorn" >&2
+fi
+exit "$status"

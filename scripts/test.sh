@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Vorn and runs every test. With --sanitize: the same, built with AddressSanitizer
-# and UndefinedBehaviorSanitizer in build-asan/.
+# and UndefinedBehaviorSanitizer in build-asan/. After ctest's summary it lists the skipped
+# tests with the reason each gave.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/setup-debian.sh" test
@@ -15,5 +16,14 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 
 cmake -S "$top" -B "$build" -G Ninja "${flags[@]}" >/dev/null
+start=$SECONDS
 cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}"
+echo "test.sh: built in $((SECONDS - start)) s"
+start=$SECONDS
+# The tests mostly wait on timers and programs they start, so twice as many as the cores
+# run side by side.
+status=0
+ctest --test-dir "$build" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(($(nproc) * 2))}" || status=$?
+echo "test.sh: tests ran in $((SECONDS - start)) s"
+"$top/scripts/skipped-tests.sh" "$build"
+exit "$status"

@@ -6,9 +6,12 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -83,14 +86,59 @@ int ExitStatusOf(const std::string& command)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string OutputOf(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+// The program's install into a folder of its own, under DESTDIR with the prefix /usr.
+bool InstallInto(const std::string& root)
+{
+    const char* build = std::getenv("VORN_BUILD_DIR");
+    return ExitStatusOf("DESTDIR='" + root + "' '" CMAKE_EXECUTABLE "' --install '" + std::string(build ? build : ".") + "' --prefix /usr") == 0;
+}
+
+// The options and environment variables that "Vorn --help" lists: its lines "  --name"
+// and, below "Environment:", "  NAME".
+std::vector<std::string> NamesInHelp(const std::string& help)
+{
+    std::vector<std::string> names;
+    std::istringstream lines(help);
+    bool environment = false;
+    for (std::string line; std::getline(lines, line);) {
+        environment = environment || line == "Environment:";
+        if (line.rfind("  ", 0) != 0 || line.size() < 3 || line[2] == ' ')
+            continue;
+        std::string name = line.substr(2, line.find(' ', 2) - 2);
+        if (name[0] == '-' || (environment && std::isupper(uint8_t(name[0]))))
+            names.push_back(name);
+    }
+    return names;
+}
+
+// How roff writes a name: every "-" as "\-".
+std::string InRoff(const std::string& name)
+{
+    std::string out;
+    for (char c : name)
+        out += c == '-' ? std::string("\\-") : std::string(1, c);
+    return out;
+}
+
 class Installed : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         char pattern[] = "/tmp/vorn-install-XXXXXX";
         s_root = mkdtemp(pattern);
-        const char* build = std::getenv("VORN_BUILD_DIR");
-        s_installed = ExitStatusOf("DESTDIR='" + s_root + "' '" CMAKE_EXECUTABLE "' --install '" + std::string(build ? build : ".") + "' --prefix /usr") == 0;
+        s_installed = InstallInto(s_root);
     }
     static void TearDownTestSuite()
     {
@@ -163,9 +211,62 @@ TEST_F(Installed, TheManualPageAndTheLicence)
         std::string check = "test -z \"$(groff -man -Tutf8 -ww -z '" + Usr("share/man/man1/vorn.1") + "' 2>&1)\"";
         EXPECT_EQ(ExitStatusOf(check), 0) << "groff warns about the page";
     }
-    std::string licence = ReadBytes(Usr("share/doc/Vorn/LICENSE"));
+    // The licence beside the help page, in one doc folder.
+    std::vector<std::string> docFolders;
+    for (const auto& entry : std::filesystem::directory_iterator(Usr("share/doc")))
+        docFolders.push_back(entry.path().filename().string());
+    EXPECT_EQ(docFolders, std::vector<std::string> { "vorn" });
+    EXPECT_NE(ReadBytes(Usr("share/doc/vorn/Vorn.html")).find("<html"), std::string::npos);
+    std::string licence = ReadBytes(Usr("share/doc/vorn/LICENSE"));
     EXPECT_NE(licence.find("MIT License"), std::string::npos);
     EXPECT_NE(licence.find("Copyright (c) 2026 The Vorn developers"), std::string::npos);
+}
+
+TEST_F(Installed, TheManualPageNamesWhatTheProgramsHelpListsAndItsExitStatus)
+{
+    std::string page = ReadBytes(Usr("share/man/man1/vorn.1"));
+    std::string program = "'" + Usr("bin/Vorn") + "'";
+    std::vector<std::string> names = NamesInHelp(OutputOf(program + " --help"));
+    EXPECT_GE(names.size(), 5u) << "too few names found in Vorn --help";
+    for (const std::string& name : names)
+        EXPECT_NE(page.find(InRoff(name)), std::string::npos) << name << " is not in the manual page";
+    int unknownOption = ExitStatusOf(program + " --no-such-option");
+    EXPECT_NE(unknownOption, 0);
+    EXPECT_NE(page.find(std::to_string(unknownOption) + " for an unknown option"), std::string::npos) << "exit status " << unknownOption;
+    EXPECT_NE(page.find("\n.I vrn.x\n"), std::string::npos);
+    EXPECT_NE(page.find("$XDG_CONFIG_HOME/vorn/"), std::string::npos);
+}
+
+TEST(Uninstall, RemovesWhatTheManifestListsAndOurDocFolderNotTheSharedOnes)
+{
+    // An install of its own, and a manifest of it: the build's install_manifest.txt is
+    // rewritten by every test that installs at the same time.
+    char pattern[] = "/tmp/vorn-uninstall-XXXXXX";
+    std::string root = mkdtemp(pattern);
+    ASSERT_TRUE(InstallInto(root));
+    // As cmake --install writes it: the paths under the prefix, without DESTDIR.
+    std::string manifest = root + "/install_manifest.txt";
+    {
+        std::ofstream out(manifest);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root + "/usr"))
+            if (!entry.is_directory())
+                out << entry.path().string().substr(root.size()) << "\n";
+    }
+    ASSERT_TRUE(std::filesystem::exists(root + "/usr/share/doc/vorn/LICENSE"));
+    std::string uninstall = "DESTDIR='" + root + "' '" CMAKE_EXECUTABLE "' -DMANIFEST='" + manifest + "' -P '" VORN_UNINSTALL_SCRIPT "'";
+    EXPECT_EQ(ExitStatusOf(uninstall), 0);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root + "/usr"))
+        if (!entry.is_directory())
+            left.push_back(entry.path().string());
+    EXPECT_EQ(left, std::vector<std::string> {});
+    EXPECT_FALSE(std::filesystem::exists(root + "/usr/share/doc/vorn"));
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/usr/share/icons/hicolor/48x48/apps"));
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/usr/bin"));
+    // A second run finds nothing to remove and still succeeds.
+    EXPECT_EQ(ExitStatusOf(uninstall), 0);
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
 }
 
 }

@@ -84,6 +84,8 @@ public:
     }
     void OwnByNobody(const std::string& name) const
     {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "only root can give a file to another user";
         passwd* nobody = getpwnam("nobody");
         ASSERT_NE(nobody, nullptr);
         ASSERT_EQ(lchown(File(name).c_str(), nobody->pw_uid, nobody->pw_gid), 0);
@@ -122,7 +124,7 @@ TEST_P(SettingsFileCase, ChangesExactlyWhatTheSaveMayChange)
     if (c.asNobody && !AsNobody(options))
         GTEST_SKIP() << "no user nobody to run the program as";
     c.prepare(*this);
-    if (HasFatalFailure())
+    if (IsSkipped() || HasFatalFailure())
         return;
     FolderSnapshot expected = Snapshot(m_wd.Path(), kSkipped);
     if (c.savedAt) {

@@ -43,9 +43,13 @@ public:
     ~WorkDir() { std::filesystem::current_path(m_previous); }
     const std::string& Path() const { return m_folder.Path(); }
     std::string File(const std::string& name) const { return m_folder.File(name); }
-    void Write(const std::string& name, const std::string& bytes) const
+    // False when the file could not be written (a read-only file for a runner who is not root).
+    bool Write(const std::string& name, const std::string& bytes) const
     {
-        std::ofstream(File(name), std::ios::binary) << bytes;
+        std::ofstream out(File(name), std::ios::binary);
+        out << bytes;
+        out.close();
+        return !out.fail();
     }
     std::string Read(const std::string& name) const
     {

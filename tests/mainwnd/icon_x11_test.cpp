@@ -241,7 +241,9 @@ TEST(IconOnX11Desks, TheMinimiseOptionHoldsOnEveryStartAfterANormalRun)
     EXPECT_EQ(RunPlayerOn(session, wd, "normal")["settled"], "1");
     for (int start = 1; start <= 2; ++start) {
         SCOPED_TRACE(start);
-        wd.Write("vrn.x", SettingsWithOptions("0", "0", "1"));
+        // The run before left the file read-only, as the program does.
+        std::filesystem::permissions(wd.File("vrn.x"), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+        ASSERT_TRUE(wd.Write("vrn.x", SettingsWithOptions("0", "0", "1")));
         auto report = RunPlayerOn(session, wd, "minimized");
         EXPECT_EQ(report["settled"], "1");
         EXPECT_EQ(report["iconic"], "1");
