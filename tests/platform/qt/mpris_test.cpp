@@ -2,7 +2,7 @@
 // the calls acting on what plays exactly as the buttons would.
 #include "desktop_fixture.h"
 
-namespace vorn::test::desktop {
+namespace vorn::test::qt {
 namespace {
 
 using MprisTest = DesktopTest;
@@ -168,7 +168,7 @@ TEST_F(MprisTest, WithoutABusTheProgramRunsAsBefore)
 }
 }
 
-namespace vorn::test::desktop {
+namespace vorn::test::qt {
 namespace {
 
 // The standard command-line client, as a user or a desktop's applet drives the player.

@@ -5,7 +5,7 @@
 
 #include <csignal>
 
-namespace vorn::test::desktop {
+namespace vorn::test::qt {
 namespace {
 
 class SingleInstanceTest : public DesktopTest {

@@ -3,7 +3,7 @@
 // and then become the selection and play, from the first of them in the list's order.
 #include "desktop_fixture.h"
 
-namespace vorn::test::desktop {
+namespace vorn::test::qt {
 namespace {
 
 class OpenWithTest : public DesktopTest {

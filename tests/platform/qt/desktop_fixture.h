@@ -23,7 +23,7 @@
 #include "tests/support/wav_writer.h"
 #include "tests/support/x_session.h"
 
-namespace vorn::test::desktop {
+namespace vorn::test::qt {
 
 constexpr int kWaitMs = 30000;
 constexpr int kToneMs = 4000;
