@@ -35,7 +35,8 @@ const char kUsage[] =
     "folder that was current when Vorn started, or in the config folder above.\n"
     "\n"
     "Environment:\n"
-    "  SDL_AUDIODRIVER  the SDL2 sound driver (pipewire, pulseaudio, alsa, disk, dummy, ...)\n"
+    "  SDL_AUDIODRIVER  an SDL2 sound driver (alsa, disk, dummy, ...) plays through SDL2 with\n"
+    "                   it; pulseaudio or pipewire leave the sound to the server as unset\n"
     "  VORN_AUDIO       pulse: to the sound server itself; sdl: through SDL2\n"
     "  DISPLAY          the X display; without one, run Vorn as: xvfb-run Vorn\n";
 
