@@ -39,7 +39,7 @@ const WavFormat kS16 { "S16", SF_FORMAT_PCM_16 };
 
 struct Bench {
     TempDir dir;
-    vorn::test::faults::PulseServer server { dir.Path(""), kSinkRate };
+    vorn::test::PulseServer server { dir.Path(""), kSinkRate };
     CaptureFile capture { dir.Path("monitor.raw") };
     int dropoutSeconds { 60 };
 };
@@ -247,7 +247,7 @@ int main(int argc, char** argv)
     Bench bench;
     if (argc > 2)
         bench.dropoutSeconds = std::max(1, std::atoi(argv[2]));
-    if (!vorn::test::faults::PulseServer::Installed() || !bench.server.Start()) {
+    if (!vorn::test::PulseServer::Installed() || !bench.server.Start()) {
         std::printf("no private PulseAudio server could be started\n");
         return 1;
     }
