@@ -34,6 +34,7 @@ private:
     enum class State { Ready, Playing, Decoded, Ended };
     struct Sound {
         SoundId id { 0 };
+        std::unique_ptr<SoundFile> file;       // until the output's rate is known
         std::shared_ptr<DeviceFrames> frames;
         State state { State::Ready };
         EndNotice notice;
@@ -53,10 +54,14 @@ private:
     Status EnsureOutput();
     void StopOutputLocked();
     PendingEnd EndPlaying(End end);
+    void AwaitOutput(const std::shared_ptr<Output>& output, Clock::time_point deadline, std::vector<PendingEnd>& ends);
+    void NoteReactionLocked();
+    size_t NoticeLeadLocked(size_t needAhead) const;
 
     // What the decoder thread does next, decided with the locks held, done without them.
     struct Step {
         std::shared_ptr<DeviceFrames> read;  // a piece of this to read
+        bool awaitOutput { false };          // the output is still opening
         uint64_t generation { 0 };
         uint64_t wakeups { 0 };  // m_wakeups when it was decided: a later wake-up ends the sleep
         bool stopOutput { false };
@@ -65,8 +70,8 @@ private:
     };
 
     void RunDecoder();
-    Step PlanLocked(size_t unheard, bool lost, std::vector<PendingEnd>& ends);
-    void PlanEndLocked(Sound& sound, uint64_t heard, Step& step, std::vector<PendingEnd>& ends);
+    Step PlanLocked(size_t unheard, size_t needAhead, bool lost, std::vector<PendingEnd>& ends);
+    void PlanEndLocked(Sound& sound, uint64_t heard, size_t needAhead, Step& step, std::vector<PendingEnd>& ends);
     void PlanOutputLocked(size_t unheard, Step& step);
     void ReadPiece(const Step& step);
     void SleepUpTo(const Step& step);
@@ -76,7 +81,9 @@ private:
     // Lock order: m_outputLock, then the output's own, then m_lock. The output's thread
     // takes only m_lock (inside the output's own lock).
     std::mutex m_outputLock;  // guards m_output's replacement and every call into it
-    std::unique_ptr<Output> m_output;
+    std::shared_ptr<Output> m_output;
+    Clock::time_point m_outputDeadline;  // an output still opening is waited for until then
+    bool m_outputGaveUp { false };       // it did not open by then: no output until it does
 
     std::mutex m_lock;  // guards everything below
     std::condition_variable m_wake;
@@ -85,7 +92,8 @@ private:
     FrameFifo m_ring;
     uint64_t m_pulled { 0 };   // frames the output has taken, ever
     int m_rate { 0 };          // the output's
-    size_t m_noticeLead { 0 };  // the output's
+    Clock::duration m_reaction;      // allowed from an end notice to the next file's first frames
+    Clock::time_point m_noticeSentAt;  // of the last end notice sent while the output ran
     uint64_t m_generation { 0 };  // changes at every cut, so that a piece read before it is dropped
     bool m_outputRunning { false };
     bool m_refilling { true };  // reading piece after piece until the ring is full

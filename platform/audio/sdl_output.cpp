@@ -29,7 +29,7 @@ bool InitAudio(SdlOutput::Drivers drivers)
 
 }
 
-std::unique_ptr<Output> SdlOutput::Open(Pull pull, void* context, Drivers drivers)
+std::shared_ptr<Output> SdlOutput::Open(Pull pull, void* context, Drivers drivers)
 {
     if (!InitAudio(drivers))
         return nullptr;
@@ -67,12 +67,11 @@ void SdlOutput::Stop()
     m_lastGiven = 0;
 }
 
-size_t SdlOutput::NoticeLeadFrames() const
+size_t SdlOutput::NeedAheadFrames() const
 {
-    // The buffer that plays, the one after it, and half a buffer for the caller to queue
-    // the next file: each callback takes a whole buffer, so the next file must be there
-    // one buffer before the last frame is heard.
-    return 2 * m_bufferFrames + m_bufferFrames / 2;
+    // The buffer that plays and the one after it: each callback takes a whole buffer, so
+    // the next file must be there one buffer before the last frame is heard.
+    return 2 * m_bufferFrames;
 }
 
 bool SdlOutput::IsLost() const

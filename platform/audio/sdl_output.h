@@ -18,7 +18,7 @@ public:
         Any,           // SDL_AUDIODRIVER's, else SDL's first that opens
         NotTheServer,  // as Any, but ALSA where SDL_AUDIODRIVER names none
     };
-    static std::unique_ptr<Output> Open(Pull pull, void* context, Drivers drivers);
+    static std::shared_ptr<Output> Open(Pull pull, void* context, Drivers drivers);
     ~SdlOutput() override;
 
     int Rate() const override { return m_rate; }
@@ -26,7 +26,7 @@ public:
     void Stop() override;
     void Kick() override { }
     size_t UnheardFrames() override { return m_lastGiven; }
-    size_t NoticeLeadFrames() const override;
+    size_t NeedAheadFrames() const override;
     bool IsLost() const override;
 
 private:
