@@ -36,6 +36,9 @@ constexpr auto kAnswerTimeout = std::chrono::milliseconds(1000);
 constexpr auto kMinReaction = std::chrono::milliseconds(20);
 constexpr auto kMaxReaction = std::chrono::milliseconds(100);
 constexpr size_t kMinNeedAheadMs = 30;
+// Silence after the last frames before a stop in the sound: more than the largest block a
+// server reads at once (2,048 frames), so that the last short one is full.
+constexpr size_t kPadMs = 100;
 
 }
 
@@ -86,6 +89,7 @@ Status Mixer::EnsureOutput()
     {
         std::lock_guard lock(m_lock);
         m_ring.Clear();
+        m_padLeft = 0;
         ++m_generation;
         m_outputRunning = false;
     }
@@ -178,6 +182,7 @@ Status Mixer::Close(SoundId id)
         // An ended sound's tail plays out; one still playing is cut, with what was before it.
         if (stillPlays) {
             m_ring.Clear();
+            m_padLeft = 0;
             ++m_generation;
             bool running = std::exchange(m_outputRunning, false);
             lock.unlock();
@@ -284,6 +289,7 @@ Mixer::Step Mixer::PlanLocked(size_t unheard, size_t needAhead, bool lost, std::
         if (active)
             ends.push_back(EndPlaying(End::Failed));
         m_ring.Clear();
+        m_padLeft = 0;
         ++m_generation;
         m_outputRunning = false;
         return step;
@@ -320,6 +326,8 @@ void Mixer::PlanEndLocked(Sound& sound, uint64_t heard, size_t needAhead, Step& 
     if (heard >= noticeAt && now >= sound.notBefore) {
         if (m_outputRunning && sound.end == End::Finished)
             m_noticeSentAt = now;
+        // Half the caller's allowance for the next file, then the end is a real one.
+        m_padAt = now + (sound.end == End::Finished ? m_reaction / 2 : Clock::duration::zero());
         ends.push_back(EndPlaying(sound.end));
         return;
     }
@@ -354,13 +362,23 @@ void Mixer::PlanOutputLocked(size_t unheard, Step& step)
     if (!m_outputRunning)
         return;
     bool decoding = m_sound && m_sound->state == State::Playing;
-    if (m_ring.Size() == 0 && unheard == 0 && !decoding) {
+    bool noticePending = m_sound && m_sound->state == State::Decoded;
+    auto now = Clock::now();
+    if (m_ring.Size() == 0 && !decoding && !noticePending && !m_padded) {
+        if (now >= m_padAt) {
+            m_padded = true;
+            m_padLeft = static_cast<size_t>(std::max(m_rate, 1)) * kPadMs / 1000;
+            step.kickOutput = true;
+        } else {
+            step.sleep = std::min(step.sleep, m_padAt - now);
+        }
+    }
+    if (m_ring.Size() == 0 && unheard == 0 && !decoding && m_padLeft == 0 && !step.kickOutput) {
         // Played out: stopped costs what idle costs.
         m_outputRunning = false;
         step.stopOutput = true;
         return;
     }
-    auto now = Clock::now();
     if (m_kickAfterHold && (m_holdUntil == Clock::time_point() || now >= m_holdUntil)) {
         m_kickAfterHold = false;
         step.kickOutput = true;
@@ -388,6 +406,8 @@ void Mixer::ReadPiece(const Step& step)
                 NoteReactionLocked();
             m_ring.Push(m_piece.data(), got);
             sound->anyFrames = true;
+            m_padLeft = 0;
+            m_padded = false;
         } else {
             sound->state = State::Decoded;
             sound->end = failed ? End::Failed : End::Finished;
@@ -434,6 +454,12 @@ size_t Mixer::PullOnOutputThread(void* self, float* frames, size_t count)
     }
     bool wasDue = mixer->m_ring.Free() >= kRefillFrames;
     size_t given = mixer->m_ring.Pop(frames, count);
+    if (given < count && mixer->m_padLeft > 0) {
+        size_t silence = std::min(count - given, mixer->m_padLeft);
+        std::fill(frames + given * kDeviceChannels, frames + (given + silence) * kDeviceChannels, 0.0f);
+        mixer->m_padLeft -= silence;
+        given += silence;
+    }
     mixer->m_pulled += given;
     bool refillDue = !wasDue && mixer->m_ring.Free() >= kRefillFrames && mixer->m_sound
         && mixer->m_sound->state == State::Playing;

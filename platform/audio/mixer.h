@@ -65,7 +65,7 @@ private:
         uint64_t generation { 0 };
         uint64_t wakeups { 0 };  // m_wakeups when it was decided: a later wake-up ends the sleep
         bool stopOutput { false };
-        bool kickOutput { false };
+        bool kickOutput { false };  // also after silence was queued to pad a real end
         Clock::duration sleep { Clock::duration::max() };
     };
 
@@ -99,6 +99,12 @@ private:
     bool m_refilling { true };  // reading piece after piece until the ring is full
     Clock::time_point m_holdUntil;
     bool m_kickAfterHold { false };
+    // The last frames written before a stop in the sound: silence follows them once the
+    // caller has had time to send more, so that a server that reads whole blocks (PipeWire
+    // drops a block it finds short) plays them all. Never while frames are coming.
+    Clock::time_point m_padAt;
+    size_t m_padLeft { 0 };  // frames of that silence still to give the output
+    bool m_padded { false };
     uint64_t m_wakeups { 0 };
     bool m_quit { false };
     std::vector<float> m_piece;

@@ -20,8 +20,11 @@ using vorn::test::SoundServer;
 constexpr int kRate = 44100;
 constexpr double kSeconds = 0.8;
 constexpr size_t kFileFrames = size_t(kRate * kSeconds);
-// The monitor's recorder hands frames on in pieces of this much: what it has written lags
-// what is heard by up to it.
+// The monitor's recorder takes fragments of 5 ms, so that its file is a close clock of what
+// is heard: with 20 ms ones, PipeWire's graph ran at blocks of 1,024 frames and handed the
+// monitor on a block at a time, and a notice 50 ms ahead of the end by the server's clock
+// measured 67-87 ms here. What it has written lags what is heard by up to this.
+constexpr int kRecorderFragmentMs = 5;
 constexpr size_t kRecorderLag = kRate * 40 / 1000;
 
 class HeardEnd : public ::testing::TestWithParam<ServerKind> {
@@ -34,7 +37,7 @@ protected:
         ASSERT_TRUE(m_server->Start()) << m_server->Log();
         m_server->UseForThisProcess();
         setenv("VORN_AUDIO", "pulse", 1);
-        ASSERT_TRUE(m_server->StartRecording(m_capture.Path()));
+        ASSERT_TRUE(m_server->StartRecording(m_capture.Path(), kRecorderFragmentMs));
         ASSERT_TRUE(vorn::testing::PumpUntil([&] { return m_capture.FramesWritten() > kRate / 10; }, kWaitMs));
         for (const char* name : { "a.wav", "b.wav", "c.wav" })
             m_files.push_back(vorn::test::WriteNoiseWav(m_wd.File(name), { "S16", SF_FORMAT_PCM_16 }, 2, kRate,

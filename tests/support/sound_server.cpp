@@ -199,7 +199,7 @@ int SoundServer::UncorkedStreams(const std::string& application) const
     return count;
 }
 
-bool SoundServer::StartRecording(const std::string& rawPath)
+bool SoundServer::StartRecording(const std::string& rawPath, int fragmentMs)
 {
     std::string format = "--format=float32le", rate = "--rate=" + std::to_string(m_sinkRate);
     vorn::test::ChildProcess::Options options;
@@ -213,9 +213,10 @@ bool SoundServer::StartRecording(const std::string& rawPath)
     if (pacat.empty())
         return false;
     // Short fragments: a recorder killed at the end of a run loses no more than one.
+    std::string latency = "--latency-msec=" + std::to_string(fragmentMs);
     return m_keepAlive->Start({ pacat, "--playback", "--raw", format, rate, "--channels=2",
                                   "--stream-name=keep-alive", "/dev/zero" }, options)
-        && m_recorder->Start({ pacat, "--record", "--raw", format, rate, "--channels=2", "--latency-msec=20",
+        && m_recorder->Start({ pacat, "--record", "--raw", format, rate, "--channels=2", latency,
                                  "--device=vorn_null.monitor", rawPath }, options);
 }
 

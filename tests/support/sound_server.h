@@ -65,8 +65,9 @@ public:
     // Records the sink's monitor, raw stereo floats at the sink's rate, into rawPath, with
     // a silent stream kept playing so that the sink never idles (an idle null sink renders
     // nothing, and a new stream's first frames would be missing). False if either could
-    // not be started.
-    bool StartRecording(const std::string& rawPath);
+    // not be started. The recorder takes fragments of fragmentMs: what it has written lags
+    // what is heard by up to that, and on PipeWire also by the graph's block.
+    bool StartRecording(const std::string& rawPath, int fragmentMs = 20);
     void StopRecording();
     int SinkRate() const { return m_sinkRate; }
 
