@@ -8,11 +8,14 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
 #include "audio_backend.h"
+#include "busy_load.h"
 #include "disk_capture.h"
+#include "dropout_walk.h"
 #include "notice_log.h"
 #include "play_sequence.h"
 #include "server_under_test.h"
@@ -207,6 +210,38 @@ TEST_P(JoinsBetweenRates, LoseNoFrameAtAnyJoinKind)
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, JoinsBetweenRates, ::testing::ValuesIn(ServerCases(44100, kQuanta)),
+    [](const ::testing::TestParamInfo<ServerCase>& info) { return CaseName(info.param); });
+
+// Joins while every core is busy twice over, as on a desktop building in the background: a
+// short file played again and again, each next play sent from the notice of the one before
+// on a thread of its own, as the window does. Not one frame lost, nor silence put in.
+class JoinsUnderLoad : public PulseOutputTest { };
+
+TEST_P(JoinsUnderLoad, LoseNoFrameWithTwoBusyLoopsPerCore)
+{
+    const int rate = Rate();
+    constexpr size_t kJoins = 16;
+    WavFixture file = WriteNoiseWav(m_dir.Path("short.wav"), kS16, 2, rate, size_t(rate) * 3 / 4, 71);
+    std::vector<std::string> paths(kJoins + 1, file.path);
+    std::vector<float> expected;
+    for (size_t i = 0; i < paths.size(); ++i)
+        expected.insert(expected.end(), file.deviceSamples.begin(), file.deviceSamples.end());
+    size_t mark = Capture().FramesWritten();
+    unsigned threads = 0;
+    {
+        // Bounded, so that a many-core machine is not brought to its knees.
+        BusyLoad load(2, 32);
+        threads = load.Threads();
+        PlayInSequence(paths);
+    }
+    Dropouts d = WalkDropouts(SoundSince(mark, expected.size() / 2), expected);
+    std::printf("%zu joins with %u busy threads: %zu dropouts, %zu frames left out, %zu of silence put in\n", kJoins,
+        threads, d.count, d.framesLeftOut, d.framesPutIn);
+    EXPECT_EQ(d.framesLeftOut, 0u) << "frames lost over " << kJoins << " joins";
+    EXPECT_EQ(d.framesPutIn, 0u) << "silence put in at " << d.count << " joins";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, JoinsUnderLoad, ::testing::ValuesIn(ServerCases(44100)),
     [](const ::testing::TestParamInfo<ServerCase>& info) { return CaseName(info.param); });
 
 }
