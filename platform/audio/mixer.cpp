@@ -374,8 +374,10 @@ void Mixer::PlanOutputLocked(size_t unheard, Step& step)
         }
     }
     if (m_ring.Size() == 0 && unheard == 0 && !decoding && m_padLeft == 0 && !step.kickOutput) {
-        // Played out: stopped costs what idle costs.
+        // Played out: stopped costs what idle costs. What comes next is a new start, not a
+        // join that was late.
         m_outputRunning = false;
+        m_noticeSentAt = Clock::time_point();
         step.stopOutput = true;
         return;
     }

@@ -1,6 +1,21 @@
 // Plays one sound at a time, each following the one before sample for sample. A decoder
 // thread reads and converts the playing file into a ring; the output's thread only copies
 // from the ring; the caller's thread never waits on a file read.
+//
+// Who writes what:
+// - The caller's thread (Open, Play, Close) alone replaces m_sound and m_output, m_sound
+//   under m_lock, m_output under m_outputLock; so it reads both pointers without a lock,
+//   and a sound's id, which never changes after Open. Every other field of a sound is
+//   read and written under m_lock.
+// - The decoder thread moves a sound on from Playing (decoding) to Decoded (every frame
+//   in the ring or the output, its notice waiting for the end to be heard) to Ended (the
+//   notice went), fills the ring, and starts, kicks and stops the output. It calls into
+//   the output with m_outputLock held, and takes m_lock only around its decisions: no
+//   file is read and no notice is reported with a lock held.
+// - The output's thread only pops the ring, counts m_pulled and gives the end's silence,
+//   under m_lock (taken inside the output's own lock, never the other way round).
+// A cut (Close while playing, a lost output) clears the ring and bumps m_generation under
+// m_lock, so that a piece read before it is dropped.
 #pragma once
 
 #include <chrono>
