@@ -198,6 +198,8 @@ void MeasureJoinsUnderLoad(Bench& b)
     }
     std::printf("%zu joins with %u busy loops: %.1f frames lost per join (%zu in all), %zu frames of silence put in "
         "at %zu dropouts\n", kJoins, threads, double(d.framesLeftOut) / kJoins, d.framesLeftOut, d.framesPutIn, d.count);
+    for (size_t at : d.at)
+        std::printf("    a dropout %zu frames into file %zu\n", at % size_t(kSinkRate), at / size_t(kSinkRate) + 1);
     lead.Print("end notice before the audible end, under that load (recorder's lag included)");
 }
 

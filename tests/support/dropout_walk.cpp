@@ -17,6 +17,7 @@ Dropouts WalkDropouts(const std::vector<float>& played, const std::vector<float>
             continue;
         }
         ++d.count;
+        d.at.push_back(exp);
         size_t probe = std::min<size_t>(64, frames - exp);
         auto inPlayed = std::search(frameAt(played, at), played.cend(), frameAt(expected, exp), frameAt(expected, exp + probe));
         if (inPlayed != played.cend()) {

@@ -14,6 +14,7 @@ struct Dropouts {
     size_t framesPutIn { 0 };  // silence where nothing was lost
     size_t framesLeftOut { 0 };  // expected frames never played
     size_t walked { 0 };  // expected frames accounted for
+    std::vector<size_t> at;  // the expected frame at each dropout
 };
 
 // Both interleaved stereo; played from its first sound.
