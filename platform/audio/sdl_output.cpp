@@ -27,6 +27,18 @@ bool InitAudio(SdlOutput::Drivers drivers)
     return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
 
+// The default device's own rate, where its driver can say (SDL's pulseaudio driver: the
+// server's sink), so that a file at that rate is converted nowhere; 44.1 kHz elsewhere.
+int DeviceRate()
+{
+    SDL_AudioSpec spec {};
+    char* name = nullptr;
+    if (SDL_GetDefaultAudioInfo(&name, &spec, 0) != 0)
+        return kDeviceRate;
+    SDL_free(name);
+    return spec.freq >= kMinFileRate && spec.freq <= kMaxFileRate ? spec.freq : kDeviceRate;
+}
+
 }
 
 std::shared_ptr<Output> SdlOutput::Open(Pull pull, void* context, Drivers drivers)
@@ -35,7 +47,7 @@ std::shared_ptr<Output> SdlOutput::Open(Pull pull, void* context, Drivers driver
         return nullptr;
     std::unique_ptr<SdlOutput> output(new SdlOutput(pull, context));
     SDL_AudioSpec wanted {}, got {};
-    wanted.freq = kDeviceRate;
+    wanted.freq = DeviceRate();
     wanted.format = AUDIO_F32SYS;
     wanted.channels = kDeviceChannels;
     wanted.samples = kPeriodFrames;

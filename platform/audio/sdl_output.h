@@ -1,6 +1,7 @@
-// The SDL2 output: plain ALSA, and the dummy and disk drivers that tests use. Opened once
-// and kept open (closing blocks for a buffer or more, and the disk driver truncates its
-// file at each open); stopped means paused. SDL_AUDIODRIVER picks the driver.
+// The SDL2 output: plain ALSA, and the dummy and disk drivers that tests use. Opened once,
+// at the default device's own rate where its driver can say, and kept open (closing
+// blocks for a buffer or more, and the disk driver truncates its file at each open);
+// stopped means paused. SDL_AUDIODRIVER picks the driver.
 #pragma once
 
 #include <SDL_audio.h>
