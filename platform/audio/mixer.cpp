@@ -326,8 +326,8 @@ void Mixer::PlanEndLocked(Sound& sound, uint64_t heard, size_t needAhead, Step& 
     if (heard >= noticeAt && now >= sound.notBefore) {
         if (m_outputRunning && sound.end == End::Finished)
             m_noticeSentAt = now;
-        // Half the caller's allowance for the next file, then the end is a real one.
-        m_padAt = now + (sound.end == End::Finished ? m_reaction / 2 : Clock::duration::zero());
+        // The caller's allowance for the next file, then the end is a real one.
+        m_padAt = now + (sound.end == End::Finished ? m_reaction : Clock::duration::zero());
         ends.push_back(EndPlaying(sound.end));
         return;
     }
