@@ -1,10 +1,12 @@
-// Playback figures on a private PulseAudio null sink, recorded bit for bit at its monitor:
+// Playback figures on a private sound server's null sink, recorded bit for bit at its monitor:
 //   bench_pulse_playback [pulse|sdl] [seconds of the dropout run, 60 by default]
+//                        [pulseaudio|pipewire] [PipeWire's quantum, the graph's own by default]
 // pulse is the native output (libpulse); sdl is SDL2's pulseaudio driver into the same
 // sink, for comparison. Prints dropouts while every core is kept busy, PLAY to first
-// sound and STOP to silence at the sink, the gap at a 44.1 -> 48 kHz join, CPU of the
-// player and of the server while playing (banner swinging) and while stopped, and peak
-// memory. The sink runs at 48 kHz.
+// sound and STOP to silence at the sink, the gap at a 44.1 -> 48 kHz join, frames lost at
+// 50 joins with two busy loops per core and the end notice's lead over the audible end,
+// CPU of the player and of the server while playing (banner swinging) and while stopped,
+// and peak memory. The sink runs at 48 kHz.
 #include <sndfile.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -12,6 +14,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,12 +24,16 @@
 #include <thread>
 #include <vector>
 
+#include "audio_backend.h"
 #include "banner_host.h"
+#include "busy_load.h"
 #include "disk_capture.h"
 #include "driver.h"
+#include "dropout_walk.h"
+#include "notice_log.h"
 #include "playback_probes.h"
 #include "proc_readings.h"
-#include "pulse_server.h"
+#include "sound_server.h"
 #include "tests/support/child_process.h"
 #include "wav_fixture.h"
 
@@ -39,9 +47,10 @@ const WavFormat kS16 { "S16", SF_FORMAT_PCM_16 };
 
 struct Bench {
     TempDir dir;
-    vorn::test::faults::PulseServer server { dir.Path(""), kSinkRate };
+    std::unique_ptr<SoundServer> owned;
     CaptureFile capture { dir.Path("monitor.raw") };
     int dropoutSeconds { 60 };
+    SoundServer& server() { return *owned; }
 };
 
 Bench* g_bench;
@@ -72,45 +81,9 @@ void MeasureDropouts(Bench& b)
     Close(id);
     load.clear();
     std::vector<float> played = FromFirstSound(b.capture.Read(mark, frames + kSinkRate, 5000));
-    size_t dropouts = 0, insertedFrames = 0, skippedFrames = 0, at = 0, expected = 0;
-    auto frameAt = [](const std::vector<float>& v, size_t i) { return v.begin() + long(2 * i); };
-    // Walk both: where they part, count one dropout, then find the file again further on in
-    // what was played (silence put in) or what was played further on in the file (frames
-    // left out).
-    while (expected < frames && at < played.size() / 2) {
-        if (played[2 * at] == file.deviceSamples[2 * expected] && played[2 * at + 1] == file.deviceSamples[2 * expected + 1]) {
-            ++at;
-            ++expected;
-            continue;
-        }
-        ++dropouts;
-        size_t probe = std::min<size_t>(64, frames - expected);
-        auto inPlayed = std::search(frameAt(played, at), played.cend(), frameAt(file.deviceSamples, expected),
-            frameAt(file.deviceSamples, expected + probe));
-        if (inPlayed != played.cend()) {
-            size_t next = size_t(inPlayed - played.cbegin()) / 2;
-            insertedFrames += next - at;
-            at = next;
-            continue;
-        }
-        // Silence put in, then what follows it found further on in the file: an underrun
-        // whose frames came too late to be played.
-        size_t resume = at;
-        while (resume < played.size() / 2 && played[2 * resume] == 0.0f && played[2 * resume + 1] == 0.0f)
-            ++resume;
-        insertedFrames += resume - at;
-        at = resume;
-        size_t probePlayed = std::min<size_t>(64, played.size() / 2 - at);
-        auto inFile = std::search(frameAt(file.deviceSamples, expected), file.deviceSamples.cend(), frameAt(played, at),
-            frameAt(played, at + probePlayed));
-        if (probePlayed == 0 || inFile == file.deviceSamples.cend())
-            break;
-        size_t next = size_t(inFile - file.deviceSamples.cbegin()) / 2;
-        skippedFrames += next - expected;
-        expected = next;
-    }
+    Dropouts d = WalkDropouts(played, file.deviceSamples);
     std::printf("dropouts over %d s with %u busy loops on %u cores: %zu (%zu frames of silence put in, %zu left out), "
-        "walked %zu of %zu frames\n", b.dropoutSeconds, cores, cores, dropouts, insertedFrames, skippedFrames, expected,
+        "walked %zu of %zu frames\n", b.dropoutSeconds, cores, cores, d.count, d.framesPutIn, d.framesLeftOut, d.walked,
         frames);
 }
 
@@ -177,16 +150,96 @@ void MeasureJoin(Bench& b)
         std::printf("gap at a 44.1 -> 48 kHz join: %ld frames (the 48 kHz file bit for bit)\n", starts[0] - converted);
 }
 
+// A 1 s file played 51 times, each next play sent from the notice of the one before, with
+// two busy loops per core: the frames lost at the joins, and how long before the audible
+// end each notice came (measured against the recorder's file, whose 5 ms fragments it
+// includes: an upper bound).
+void MeasureJoinsUnderLoad(Bench& b)
+{
+    constexpr size_t kJoins = 50;
+    WavFixture file = WriteNoiseWav(b.dir.Path("loaded.wav"), kS16, 2, kSinkRate, kSinkRate, 41);
+    std::vector<float> expected;
+    for (size_t i = 0; i <= kJoins; ++i)
+        expected.insert(expected.end(), file.deviceSamples.begin(), file.deviceSamples.end());
+    std::vector<size_t> writtenAtNotice;
+    std::mutex lock;
+    std::condition_variable noticed;
+    size_t mark = b.capture.FramesWritten();
+    unsigned threads = 0;
+    {
+        BusyLoad load(2, 64);
+        threads = load.Threads();
+        vorn::audio::SoundId id = 0;
+        for (size_t i = 0; i <= kJoins; ++i) {
+            if (i > 0)
+                vorn::audio::CloseSound(id);
+            if (vorn::audio::OpenSound(file.path.c_str(), &id) != vorn::audio::Status::Ok)
+                break;
+            vorn::audio::PlaySound(id, [&](vorn::audio::End) {
+                std::lock_guard guard(lock);
+                writtenAtNotice.push_back(b.capture.FramesWritten());
+                noticed.notify_all();
+            });
+            std::unique_lock wait(lock);
+            if (!noticed.wait_for(wait, std::chrono::seconds(5), [&] { return writtenAtNotice.size() > i; }))
+                break;
+        }
+        vorn::audio::CloseSound(id);
+    }
+    std::vector<float> recorded = b.capture.Read(mark, expected.size() / 2 + kSinkRate, 5000);
+    size_t first = 0;
+    while (2 * first + 1 < recorded.size() && recorded[2 * first] == 0.0f && recorded[2 * first + 1] == 0.0f)
+        ++first;
+    Dropouts d = WalkDropouts(std::vector<float>(recorded.begin() + long(2 * first), recorded.end()), expected);
+    Spread lead;
+    for (size_t i = 0; i < writtenAtNotice.size(); ++i) {
+        double end = double(mark + first + (i + 1) * size_t(kSinkRate));
+        lead.values.push_back((end - double(writtenAtNotice[i])) * 1000 / kSinkRate);
+    }
+    std::printf("%zu joins with %u busy loops: %.1f frames lost per join (%zu in all), %zu frames of silence put in "
+        "at %zu dropouts\n", kJoins, threads, double(d.framesLeftOut) / kJoins, d.framesLeftOut, d.framesPutIn, d.count);
+    for (size_t at : d.at)
+        std::printf("    a dropout %zu frames into file %zu\n", at % size_t(kSinkRate), at / size_t(kSinkRate) + 1);
+    lead.Print("end notice before the audible end, under that load (recorder's lag included)");
+}
+
+// The same notice lead on a quiet machine.
+void MeasureQuietLead(Bench& b)
+{
+    WavFixture file = WriteNoiseWav(b.dir.Path("quiet.wav"), kS16, 2, kSinkRate, kSinkRate / 2, 42);
+    Spread lead;
+    for (int run = 0; run < 10; ++run) {
+        size_t mark = b.capture.FramesWritten(), atNotice = 0;
+        NoticeLog log;
+        vorn::audio::SoundId id = 0;
+        if (vorn::audio::OpenSound(file.path.c_str(), &id) != vorn::audio::Status::Ok)
+            return;
+        vorn::audio::EndNotice notice = log.Notice();
+        vorn::audio::PlaySound(id, [&](vorn::audio::End end) {
+            atNotice = b.capture.FramesWritten();
+            notice(end);
+        });
+        bool ended = log.WaitForCount(1);
+        vorn::audio::CloseSound(id);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        std::vector<float> recorded = b.capture.Read(mark, size_t(kSinkRate), 3000);
+        std::vector<long> starts = FindPieces(recorded, { file.deviceSamples });
+        if (ended && starts[0] >= 0)
+            lead.values.push_back((double(mark) + double(starts[0]) + kSinkRate / 2 - double(atNotice)) * 1000 / kSinkRate);
+    }
+    lead.Print("end notice before the audible end, quiet (recorder's lag included)");
+}
+
 double ServerCpu(Bench& b)
 {
-    return vorn::test::ProcCpuSeconds(b.server.Pid());
+    return vorn::test::ProcCpuSeconds(b.server().Pid());
 }
 
 // CPU over seconds, of this process (the player) and of the server, per cent of one core.
 void MeasureCpu(Bench& b)
 {
     // The recorder and its keep-alive stream cost the server too: only the player's stream now.
-    b.server.StopRecording();
+    b.server().StopRecording();
     const int seconds = 10;
     std::string path = b.dir.Path("cpu.wav");
     WriteNoiseWav(path, kS16, 2, 44100, size_t(44100) * (seconds + 2), 5);
@@ -195,22 +248,22 @@ void MeasureCpu(Bench& b)
         MCIDEVICEID id = OpenAndPlay(path, window.GetSafeHwnd());
         vorn::testing::PumpFor(500);
         double player = ProcessCpuSeconds(), server = ServerCpu(b);
-        std::vector<ThreadReading> threadsStart = ReadThreads(), serverStart = ReadThreads(b.server.Pid());
+        std::vector<ThreadReading> threadsStart = ReadThreads(), serverStart = ReadThreads(b.server().Pid());
         auto wall = std::chrono::steady_clock::now();
         vorn::testing::PumpFor(seconds * 1000);
         double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
         double playerPlaying = ProcessCpuSeconds() - player, serverPlaying = ServerCpu(b) - server;
-        std::vector<ThreadReading> threadsPlaying = ReadThreads(), serverAfterPlaying = ReadThreads(b.server.Pid());
+        std::vector<ThreadReading> threadsPlaying = ReadThreads(), serverAfterPlaying = ReadThreads(b.server().Pid());
         Close(id);
         vorn::testing::PumpFor(1000);
         player = ProcessCpuSeconds();
         server = ServerCpu(b);
-        std::vector<ThreadReading> threadsStopStart = ReadThreads(), serverStopStart = ReadThreads(b.server.Pid());
+        std::vector<ThreadReading> threadsStopStart = ReadThreads(), serverStopStart = ReadThreads(b.server().Pid());
         wall = std::chrono::steady_clock::now();
         vorn::testing::PumpFor(seconds * 1000);
         double elapsedStopped = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
         double playerStopped = ProcessCpuSeconds() - player, serverStopped = ServerCpu(b) - server;
-        std::vector<ThreadReading> threadsStopped = ReadThreads(), serverAfterStopped = ReadThreads(b.server.Pid());
+        std::vector<ThreadReading> threadsStopped = ReadThreads(), serverAfterStopped = ReadThreads(b.server().Pid());
         std::printf("CPU while playing 44.1 kHz into the 48 kHz sink, banner swinging: player %.2f %% + server %.2f %% "
             "= %.2f %% of a core\n", 100 * playerPlaying / elapsed, 100 * serverPlaying / elapsed,
             100 * (playerPlaying + serverPlaying) / elapsed);
@@ -236,6 +289,8 @@ void RunAll()
     // Before the dropout run, whose own copies of a minute of sound would count.
     std::printf("peak resident memory of the player process: %ld KiB\n", vorn::test::ProcStatusKb(getpid(), "VmHWM"));
     MeasureDropouts(b);
+    MeasureQuietLead(b);
+    MeasureJoinsUnderLoad(b);
     MeasureCpu(b);
 }
 
@@ -247,17 +302,26 @@ int main(int argc, char** argv)
     Bench bench;
     if (argc > 2)
         bench.dropoutSeconds = std::max(1, std::atoi(argv[2]));
-    if (!vorn::test::faults::PulseServer::Installed() || !bench.server.Start()) {
-        std::printf("no private PulseAudio server could be started\n");
+    ServerKind kind = argc > 3 && std::strcmp(argv[3], "pipewire") == 0 ? ServerKind::PipeWire : ServerKind::PulseAudio;
+    int quantum = argc > 4 ? std::atoi(argv[4]) : 0;
+    bench.owned = SoundServer::Make(kind, bench.dir.Path(""), kSinkRate);
+    if (!SoundServer::Installed(kind) || !bench.server().Start()) {
+        std::printf("no private %s server could be started\n", ServerName(kind));
         return 1;
     }
-    bench.server.UseForThisProcess();
+    if (quantum > 0 && !bench.server().ForceQuantum(quantum)) {
+        std::printf("the quantum of %d frames was not taken\n", quantum);
+        return 1;
+    }
+    bench.server().UseForThisProcess();
     setenv("VORN_AUDIO", std::strcmp(output, "sdl") == 0 ? "sdl" : "pulse", 1);
-    if (!bench.server.StartRecording(bench.capture.Path())) {
+    // Short fragments: the notice's lead is read off what the recorder has written.
+    if (!bench.server().StartRecording(bench.capture.Path(), 5)) {
         std::printf("the sink's monitor cannot be recorded\n");
         return 1;
     }
-    std::printf("output: %s, into a private PulseAudio null sink at %d Hz\n", output, kSinkRate);
+    std::printf("output: %s, into a private %s null sink at %d Hz, quantum %s\n", output, ServerName(kind), kSinkRate,
+        quantum > 0 ? std::to_string(quantum).c_str() : "the graph's own");
     g_bench = &bench;
     int argcQt = 1;
     return vorn::bench::RunAsApplication(argcQt, argv, RunAll);

@@ -1,9 +1,13 @@
 // The sound backend behind the media-control layer: opens WAV files with libsndfile and
-// plays them, one after the other, through one SDL2 output device that stays open.
+// plays them, one after the other, through one output that stays open: the desktop's sound
+// server through libpulse, or SDL2 where there is none (output.h chooses).
 //
 // Threading rules:
 // - OpenSound, PlaySound and CloseSound are called from one thread, the user-interface
-//   thread. None of them waits longer than one audio period.
+//   thread. None of them waits on a sound server: the first open waits at most 50 ms
+//   for the server's answer, and a server that has not answered by then is waited for
+//   (up to a second) on the decoder thread, whose play then ends as Failed; until that
+//   server answers, OpenSound says NoOutput at once.
 // - The audio thread decodes the playing sound and feeds the device; it only ever calls
 //   an EndNotice, never anything else outside the backend.
 // - An EndNotice runs exactly once for each successful PlaySound, on the audio thread
@@ -11,14 +15,13 @@
 //   at once, superseded, played again after its end) or CloseSound (aborted). It must
 //   only post a message: never block, never call back into the backend.
 //
-// When a sound ends, its last frames have just been queued and enough is still queued
-// ahead of them for the caller to open and play the next file; closing an ended sound
-// lets that tail play out, so files played one after the other follow each other sample
-// for sample. PlaySound queues the start of its sound at once, and the next device
-// period plays it; only output that starts from silence with a file shorter than the
-// lead waits about 23 ms first, so that the caller has that long to queue the next.
-// Closing a sound that still plays silences the output at once, the tail of the sound
-// before it included.
+// When a sound ends, its last frames have been queued and enough is still queued ahead of
+// them for the caller to open and play the next file: the notice goes as far before the
+// end is heard as the server reads ahead of what it plays (measured while it plays), plus
+// the time the caller took at recent joins. Closing an ended sound lets that tail play
+// out, so files played one after the other follow each other sample for sample. Closing
+// a sound that still plays silences the output at once, the tail of the sound before it
+// included.
 #pragma once
 
 #include <cstdint>

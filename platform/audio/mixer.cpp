@@ -28,6 +28,17 @@ constexpr auto kEmptySoundTime = std::chrono::milliseconds(250);
 // refills.
 constexpr auto kDrainPoll = std::chrono::milliseconds(10);
 constexpr auto kLostPoll = std::chrono::milliseconds(500);
+// How long a server that is there has to answer the open, waited for on this thread.
+constexpr auto kAnswerTimeout = std::chrono::milliseconds(1000);
+// The time the caller has from an end notice to the next file's first frames: at least
+// this, twice the slowest of late (the window thread's wake-up under load), at most the
+// upper bound, so that the notice still follows what is heard.
+constexpr auto kMinReaction = std::chrono::milliseconds(20);
+constexpr auto kMaxReaction = std::chrono::milliseconds(100);
+constexpr size_t kMinNeedAheadMs = 30;
+// Silence after the last frames before a stop in the sound: more than the largest block a
+// server reads at once (2,048 frames), so that the last short one is full.
+constexpr size_t kPadMs = 100;
 
 }
 
@@ -43,7 +54,7 @@ Mixer& Mixer::Instance()
     return mixer;
 }
 
-Mixer::Mixer() : m_ring(kRingFrames), m_piece(kPieceFrames * kDeviceChannels)
+Mixer::Mixer() : m_ring(kRingFrames), m_reaction(kMinReaction), m_piece(kPieceFrames * kDeviceChannels)
 {
     m_decoder = std::thread(&Mixer::RunDecoder, this);
 }
@@ -65,21 +76,31 @@ Mixer::~Mixer()
 Status Mixer::EnsureOutput()
 {
     std::lock_guard output(m_outputLock);
-    if (m_output && !m_output->IsLost())
-        return Status::Ok;
+    if (m_output && !m_output->IsLost()) {
+        // Still opening after an earlier play gave up on it: the server does not answer,
+        // and the window thread does not wait for it again.
+        bool usable = m_output->IsReady() || !m_outputGaveUp;
+        if (usable && m_output->IsReady() && m_rate == 0) {
+            std::lock_guard lock(m_lock);
+            m_rate = m_output->Rate();
+        }
+        return usable ? Status::Ok : Status::NoOutput;
+    }
     {
         std::lock_guard lock(m_lock);
         m_ring.Clear();
+        m_padLeft = 0;
         ++m_generation;
         m_outputRunning = false;
     }
     m_output.reset();
     m_output = OpenOutput(&Mixer::PullOnOutputThread, this);
+    m_outputGaveUp = false;
+    m_outputDeadline = Clock::now() + kAnswerTimeout;
     if (!m_output)
         return Status::NoOutput;
     std::lock_guard lock(m_lock);
-    m_rate = m_output->Rate();
-    m_noticeLead = m_output->NoticeLeadFrames();
+    m_rate = m_output->IsReady() ? m_output->Rate() : 0;
     return Status::Ok;
 }
 
@@ -93,14 +114,16 @@ Status Mixer::Open(const char* path, SoundId* id)
         status = Status::NotPlayable;
     if (status == Status::Ok)
         status = EnsureOutput();
+    // The output's rate makes the frames; until the output has one, the file waits.
     std::unique_ptr<DeviceFrames> frames;
-    if (status == Status::Ok)
+    if (status == Status::Ok && m_output->IsReady())
         status = DeviceFrames::Open(std::move(file), m_output->Rate(), frames);
     if (status != Status::Ok)
         return status;
 
     auto sound = std::make_shared<Sound>();
     sound->id = ++m_lastId;
+    sound->file = std::move(file);
     sound->frames = std::move(frames);
     *id = sound->id;
     std::lock_guard lock(m_lock);
@@ -159,6 +182,7 @@ Status Mixer::Close(SoundId id)
         // An ended sound's tail plays out; one still playing is cut, with what was before it.
         if (stillPlays) {
             m_ring.Clear();
+            m_padLeft = 0;
             ++m_generation;
             bool running = std::exchange(m_outputRunning, false);
             lock.unlock();
@@ -184,15 +208,22 @@ void Mixer::RunDecoder()
     std::vector<PendingEnd> ends;
     for (;;) {
         Step step;
+        std::shared_ptr<Output> opening;
+        Clock::time_point deadline;
         {
             std::unique_lock output(m_outputLock);
-            size_t unheard = m_output ? m_output->UnheardFrames() : 0;
+            bool ready = m_output && m_output->IsReady();
+            size_t unheard = ready ? m_output->UnheardFrames() : 0;
+            size_t needAhead = ready ? m_output->NeedAheadFrames() : 0;
             bool lost = m_output && m_output->IsLost();
             std::unique_lock lock(m_lock);
             if (m_quit)
                 return;
-            step = PlanLocked(unheard, lost, ends);
+            step = PlanLocked(unheard, needAhead, lost, ends);
             lock.unlock();
+            if (step.awaitOutput)
+                opening = m_output;
+            deadline = m_outputDeadline;
             if (step.stopOutput)
                 m_output->Stop();
             else if (step.kickOutput)
@@ -201,14 +232,54 @@ void Mixer::RunDecoder()
         for (PendingEnd& end : ends)
             end.Report();
         ends.clear();
-        if (step.read)
+        if (opening)
+            AwaitOutput(opening, deadline, ends);
+        else if (step.read)
             ReadPiece(step);
         else
             SleepUpTo(step);
     }
 }
 
-Mixer::Step Mixer::PlanLocked(size_t unheard, bool lost, std::vector<PendingEnd>& ends)
+// Waits, with no lock held, for an output still opening; then gives the playing sound its
+// frames at the output's rate, or ends it as failed.
+void Mixer::AwaitOutput(const std::shared_ptr<Output>& output, Clock::time_point deadline, std::vector<PendingEnd>& ends)
+{
+    bool ready = output->WaitReady(deadline);
+    std::unique_ptr<SoundFile> file;
+    std::shared_ptr<Sound> sound;
+    {
+        std::lock_guard guard(m_outputLock);
+        std::lock_guard lock(m_lock);
+        sound = m_sound;
+        if (m_output != output || !sound || sound->state != State::Playing || sound->frames)
+            return;
+        if (!ready) {
+            m_outputGaveUp = true;
+            ends.push_back(EndPlaying(End::Failed));
+        } else {
+            m_rate = output->Rate();
+            file = std::move(sound->file);
+        }
+    }
+    std::unique_ptr<DeviceFrames> frames;
+    if (file && DeviceFrames::Open(std::move(file), output->Rate(), frames) != Status::Ok)
+        frames.reset();
+    {
+        std::lock_guard lock(m_lock);
+        if (m_sound == sound && sound->state == State::Playing) {
+            if (frames)
+                sound->frames = std::move(frames);
+            else if (ready)
+                ends.push_back(EndPlaying(End::Failed));
+        }
+    }
+    for (PendingEnd& end : ends)
+        end.Report();
+    ends.clear();
+}
+
+Mixer::Step Mixer::PlanLocked(size_t unheard, size_t needAhead, bool lost, std::vector<PendingEnd>& ends)
 {
     Step step;
     step.wakeups = m_wakeups;
@@ -218,8 +289,13 @@ Mixer::Step Mixer::PlanLocked(size_t unheard, bool lost, std::vector<PendingEnd>
         if (active)
             ends.push_back(EndPlaying(End::Failed));
         m_ring.Clear();
+        m_padLeft = 0;
         ++m_generation;
         m_outputRunning = false;
+        return step;
+    }
+    if (sound && sound->state == State::Playing && !sound->frames) {
+        step.awaitOutput = true;
         return step;
     }
     if (sound && sound->state == State::Playing) {
@@ -236,17 +312,22 @@ Mixer::Step Mixer::PlanLocked(size_t unheard, bool lost, std::vector<PendingEnd>
     }
     uint64_t heard = m_pulled - std::min<uint64_t>(unheard, m_pulled);
     if (sound && sound->state == State::Decoded)
-        PlanEndLocked(*sound, heard, step, ends);
+        PlanEndLocked(*sound, heard, needAhead, step, ends);
     PlanOutputLocked(unheard, step);
     return step;
 }
 
-// The end notice goes when the last frames are about to be heard, by the output's lead.
-void Mixer::PlanEndLocked(Sound& sound, uint64_t heard, Step& step, std::vector<PendingEnd>& ends)
+// The end notice goes when the last frames are about to be heard: as far ahead as the
+// output needs the next file's frames, plus the time the caller takes to send them.
+void Mixer::PlanEndLocked(Sound& sound, uint64_t heard, size_t needAhead, Step& step, std::vector<PendingEnd>& ends)
 {
     auto now = Clock::now();
-    uint64_t noticeAt = sound.endsAt - std::min<uint64_t>(m_noticeLead, sound.endsAt);
+    uint64_t noticeAt = sound.endsAt - std::min<uint64_t>(NoticeLeadLocked(needAhead), sound.endsAt);
     if (heard >= noticeAt && now >= sound.notBefore) {
+        if (m_outputRunning && sound.end == End::Finished)
+            m_noticeSentAt = now;
+        // The caller's allowance for the next file, then the end is a real one.
+        m_padAt = now + (sound.end == End::Finished ? m_reaction : Clock::duration::zero());
         ends.push_back(EndPlaying(sound.end));
         return;
     }
@@ -254,18 +335,52 @@ void Mixer::PlanEndLocked(Sound& sound, uint64_t heard, Step& step, std::vector<
     step.sleep = std::min(step.sleep, std::max({ wait, sound.notBefore - now, Clock::duration(std::chrono::milliseconds(1)) }));
 }
 
+size_t Mixer::NoticeLeadLocked(size_t needAhead) const
+{
+    // At least the server's usual read-ahead, while the measure of it still fills in.
+    auto reaction = std::chrono::duration_cast<std::chrono::microseconds>(m_reaction).count();
+    size_t rate = static_cast<size_t>(std::max(m_rate, 1));
+    return std::max(needAhead, rate * kMinNeedAheadMs / 1000) + static_cast<size_t>(reaction) * rate / 1000000;
+}
+
+// The time from the last end notice to the next file's first frames, measured at every
+// join: the allowance follows the slowest recent one, and shrinks again slowly.
+void Mixer::NoteReactionLocked()
+{
+    if (m_noticeSentAt == Clock::time_point())
+        return;
+    Clock::duration took = Clock::now() - std::exchange(m_noticeSentAt, Clock::time_point());
+    // Longer than a second: no join, a new start after a pause.
+    if (took > std::chrono::seconds(1))
+        return;
+    Clock::duration wanted = std::max<Clock::duration>(2 * took, m_reaction - m_reaction / 8);
+    m_reaction = std::clamp<Clock::duration>(wanted, kMinReaction, kMaxReaction);
+}
+
 void Mixer::PlanOutputLocked(size_t unheard, Step& step)
 {
     if (!m_outputRunning)
         return;
     bool decoding = m_sound && m_sound->state == State::Playing;
-    if (m_ring.Size() == 0 && unheard == 0 && !decoding) {
-        // Played out: stopped costs what idle costs.
+    bool noticePending = m_sound && m_sound->state == State::Decoded;
+    auto now = Clock::now();
+    if (m_ring.Size() == 0 && !decoding && !noticePending && !m_padded) {
+        if (now >= m_padAt) {
+            m_padded = true;
+            m_padLeft = static_cast<size_t>(std::max(m_rate, 1)) * kPadMs / 1000;
+            step.kickOutput = true;
+        } else {
+            step.sleep = std::min(step.sleep, m_padAt - now);
+        }
+    }
+    if (m_ring.Size() == 0 && unheard == 0 && !decoding && m_padLeft == 0 && !step.kickOutput) {
+        // Played out: stopped costs what idle costs. What comes next is a new start, not a
+        // join that was late.
         m_outputRunning = false;
+        m_noticeSentAt = Clock::time_point();
         step.stopOutput = true;
         return;
     }
-    auto now = Clock::now();
     if (m_kickAfterHold && (m_holdUntil == Clock::time_point() || now >= m_holdUntil)) {
         m_kickAfterHold = false;
         step.kickOutput = true;
@@ -289,10 +404,14 @@ void Mixer::ReadPiece(const Step& step)
         if (step.generation != m_generation || !sound || sound->frames != step.read || sound->state != State::Playing)
             return;  // cut or closed meanwhile
         if (got > 0) {
-            if (!sound->anyFrames)
+            if (!sound->anyFrames) {
                 sound->startsAt = m_pulled + m_ring.Size();
+                NoteReactionLocked();
+            }
             m_ring.Push(m_piece.data(), got);
             sound->anyFrames = true;
+            m_padLeft = 0;
+            m_padded = false;
         } else {
             sound->state = State::Decoded;
             sound->end = failed ? End::Failed : End::Finished;
@@ -339,6 +458,12 @@ size_t Mixer::PullOnOutputThread(void* self, float* frames, size_t count)
     }
     bool wasDue = mixer->m_ring.Free() >= kRefillFrames;
     size_t given = mixer->m_ring.Pop(frames, count);
+    if (given < count && mixer->m_padLeft > 0) {
+        size_t silence = std::min(count - given, mixer->m_padLeft);
+        std::fill(frames + given * kDeviceChannels, frames + (given + silence) * kDeviceChannels, 0.0f);
+        mixer->m_padLeft -= silence;
+        given += silence;
+    }
     mixer->m_pulled += given;
     bool refillDue = !wasDue && mixer->m_ring.Free() >= kRefillFrames && mixer->m_sound
         && mixer->m_sound->state == State::Playing;

@@ -11,6 +11,10 @@ namespace {
 
 enum class Choice { Pulse, Sdl, PulseThenSdl };
 
+// What the window thread waits for a server's answer: a server that is there answers a
+// local socket within a few milliseconds; one that does not is waited for elsewhere.
+constexpr auto kFirstAnswer = std::chrono::milliseconds(50);
+
 bool Is(const char* value, const char* name)
 {
     return value && std::strcmp(value, name) == 0;
@@ -32,16 +36,23 @@ Choice ChosenOutput()
 
 }
 
-std::unique_ptr<Output> OpenOutput(Output::Pull pull, void* context)
+std::shared_ptr<Output> OpenOutput(Output::Pull pull, void* context)
 {
     Choice choice = ChosenOutput();
     if (choice == Choice::Sdl)
         return SdlOutput::Open(pull, context, SdlOutput::Drivers::Any);
-    if (auto pulse = PulseOutput::Open(pull, context))
-        return pulse;
+    std::shared_ptr<PulseOutput> pulse = PulseOutput::Begin(pull, context);
+    if (pulse) {
+        pulse->WaitReady(Output::Clock::now() + kFirstAnswer);
+        // Ready, or there and not answering yet: either way no other output for it.
+        if (!pulse->IsLost())
+            return pulse;
+        if (!pulse->WasRefused())
+            return nullptr;
+    }
     if (choice == Choice::Pulse)
         return nullptr;
-    // The server did not answer: SDL's own client for it would wait on it without end.
+    // No server there: SDL's own client for it would find none either.
     return SdlOutput::Open(pull, context, SdlOutput::Drivers::NotTheServer);
 }
 

@@ -2,8 +2,7 @@
 
 #include <pulse/pulseaudio.h>
 
-#include <chrono>
-#include <thread>
+#include <algorithm>
 #include <utility>
 
 #include "device_format.h"
@@ -16,11 +15,6 @@ namespace {
 // wake-ups few; a flush cuts it at once anyway.
 constexpr int kBufferMs = 200;
 constexpr int kRequestMs = 25;
-// How long a server has to answer each step of the open.
-constexpr auto kAnswerTimeout = std::chrono::milliseconds(1000);
-// The end notice this long before the last frame is heard: the time the caller has to
-// queue the next file.
-constexpr int kNoticeLeadMs = 50;
 
 uint32_t BytesFor(int rate, int ms)
 {
@@ -32,6 +26,11 @@ bool ContextIsOver(pa_context_state_t state)
     return state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED;
 }
 
+bool StreamIsOver(pa_stream_state_t state)
+{
+    return state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED;
+}
+
 // Operations whose answer nobody waits for.
 void Forget(pa_operation* op)
 {
@@ -39,17 +38,12 @@ void Forget(pa_operation* op)
         pa_operation_unref(op);
 }
 
-bool StreamIsOver(pa_stream_state_t state)
-{
-    return state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED;
 }
 
-}
-
-std::unique_ptr<Output> PulseOutput::Open(Pull pull, void* context)
+std::shared_ptr<PulseOutput> PulseOutput::Begin(Pull pull, void* context)
 {
-    std::unique_ptr<PulseOutput> output(new PulseOutput(pull, context));
-    if (!output->Connect() || !output->AskServerRate() || !output->OpenStream())
+    std::shared_ptr<PulseOutput> output(new PulseOutput(pull, context));
+    if (!output->Connect())
         return nullptr;
     return output;
 }
@@ -76,20 +70,6 @@ PulseOutput::~PulseOutput()
     pa_threaded_mainloop_free(m_loop);
 }
 
-template <typename Done>
-bool PulseOutput::WaitLocked(Done done)
-{
-    auto until = std::chrono::steady_clock::now() + kAnswerTimeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        pa_threaded_mainloop_unlock(m_loop);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        pa_threaded_mainloop_lock(m_loop);
-    }
-    return true;
-}
-
 bool PulseOutput::Connect()
 {
     m_loop = pa_threaded_mainloop_new();
@@ -105,50 +85,61 @@ bool PulseOutput::Connect()
         return false;
     pa_context_set_state_callback(m_server, OnContextState, this);
     // Never a server started on demand: one that does not run is no output.
-    if (pa_context_connect(m_server, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-        return false;
-    if (pa_threaded_mainloop_start(m_loop) < 0)
-        return false;
-    pa_threaded_mainloop_lock(m_loop);
-    bool ready = WaitLocked([&] {
-        pa_context_state_t state = pa_context_get_state(m_server);
-        return state == PA_CONTEXT_READY || ContextIsOver(state);
-    }) && pa_context_get_state(m_server) == PA_CONTEXT_READY;
-    pa_threaded_mainloop_unlock(m_loop);
-    return ready;
+    if (pa_context_connect(m_server, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        m_lost = m_refused = true;
+        return true;
+    }
+    return pa_threaded_mainloop_start(m_loop) == 0;
 }
 
-bool PulseOutput::AskServerRate()
+bool PulseOutput::WaitReady(Clock::time_point deadline)
 {
-    struct Answer {
-        int rate { 0 };
-        bool done { false };
-    } answer;
+    if (m_ready || m_lost)
+        return m_ready;
+    // The loop's own timer wakes the wait at the deadline; the callbacks wake it sooner.
+    struct Alarm {
+        pa_threaded_mainloop* loop;
+        bool rang { false };
+    } alarm { m_loop };
+    auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
     pa_threaded_mainloop_lock(m_loop);
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
+    timeval when {};
+    pa_timeval_add(pa_gettimeofday(&when), static_cast<pa_usec_t>(std::max<int64_t>(left.count(), 0)));
+    pa_time_event* timer = api->time_new(api, &when,
+        [](pa_mainloop_api*, pa_time_event*, const timeval*, void* data) {
+            auto* a = static_cast<Alarm*>(data);
+            a->rang = true;
+            pa_threaded_mainloop_signal(a->loop, 0);
+        },
+        &alarm);
+    while (!m_ready && !m_lost && !alarm.rang)
+        pa_threaded_mainloop_wait(m_loop);
+    api->time_free(timer);
+    pa_threaded_mainloop_unlock(m_loop);
+    return m_ready;
+}
+
+void PulseOutput::AskSinkRateLocked()
+{
     // The sink that plays, not the server's default for new sinks: that is what a stream
     // at another rate would be converted to.
-    pa_operation* op = pa_context_get_sink_info_by_name(
+    Forget(pa_context_get_sink_info_by_name(
         m_server, "@DEFAULT_SINK@",
         [](pa_context*, const pa_sink_info* info, int eol, void* data) {
-            auto* a = static_cast<Answer*>(data);
-            if (info && pa_sample_spec_valid(&info->sample_spec))
-                a->rate = static_cast<int>(info->sample_spec.rate);
-            if (eol != 0)
-                a->done = true;
+            auto* self = static_cast<PulseOutput*>(data);
+            if (info && pa_sample_spec_valid(&info->sample_spec) && self->m_rate == 0)
+                self->m_rate = static_cast<int>(info->sample_spec.rate);
+            if (eol != 0 && !self->m_stream)
+                self->OpenStreamLocked();
         },
-        &answer);
-    bool answered = op && WaitLocked([&] { return answer.done || m_lost; });
-    if (op) {
-        pa_operation_cancel(op);
-        pa_operation_unref(op);
-    }
-    pa_threaded_mainloop_unlock(m_loop);
-    m_rate = answer.rate > 0 ? answer.rate : kDeviceRate;
-    return !m_lost && (answered || pa_context_get_state(m_server) == PA_CONTEXT_READY);
+        this));
 }
 
-bool PulseOutput::OpenStream()
+void PulseOutput::OpenStreamLocked()
 {
+    if (m_rate <= 0)
+        m_rate = kDeviceRate;
     pa_sample_spec spec { PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(m_rate), kDeviceChannels };
     pa_buffer_attr attr {};
     attr.maxlength = static_cast<uint32_t>(-1);
@@ -158,36 +149,38 @@ bool PulseOutput::OpenStream()
     attr.prebuf = 0;
     attr.minreq = BytesFor(m_rate, kRequestMs);
     attr.fragsize = static_cast<uint32_t>(-1);
-
-    pa_threaded_mainloop_lock(m_loop);
     m_stream = pa_stream_new(m_server, "Vorn", &spec, nullptr);
-    bool ready = false;
-    if (m_stream) {
-        pa_stream_set_state_callback(m_stream, OnStreamState, this);
-        pa_stream_set_write_callback(m_stream, OnWritable, this);
-        auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING
-            | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
-        ready = pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) == 0
-            && WaitLocked([&] {
-                   pa_stream_state_t state = pa_stream_get_state(m_stream);
-                   return state == PA_STREAM_READY || StreamIsOver(state);
-               })
-            && pa_stream_get_state(m_stream) == PA_STREAM_READY;
+    if (!m_stream) {
+        FailLocked();
+        return;
     }
-    pa_threaded_mainloop_unlock(m_loop);
-    return ready;
+    pa_stream_set_state_callback(m_stream, OnStreamState, this);
+    pa_stream_set_write_callback(m_stream, OnWritable, this);
+    auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING
+        | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
+    if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) != 0)
+        FailLocked();
+}
+
+void PulseOutput::FailLocked()
+{
+    // Refused: no server there at all; not a server that stopped answering and timed out.
+    if (!m_ready)
+        m_refused = pa_context_errno(m_server) != PA_ERR_TIMEOUT;
+    m_lost = true;
+    pa_threaded_mainloop_signal(m_loop, 0);
 }
 
 void PulseOutput::Start()
 {
     pa_threaded_mainloop_lock(m_loop);
-    if (!m_lost) {
+    if (m_ready && !m_lost) {
         // From silence: the write index back at the read index, or frames written after
         // an empty buffer would land behind what is already played. Uncorked only once
         // frames are there: a sink that rendered from the empty stream first would skip
         // the start of what follows.
         Forget(pa_stream_flush(m_stream, nullptr, nullptr));
-        m_uncorkAtWrite = true;
+        m_uncorkAtWrite = m_playing = true;
         WriteLocked(pa_stream_writable_size(m_stream));
     }
     pa_threaded_mainloop_unlock(m_loop);
@@ -196,10 +189,11 @@ void PulseOutput::Start()
 void PulseOutput::Stop()
 {
     pa_threaded_mainloop_lock(m_loop);
-    if (!m_lost) {
-        Forget(pa_stream_flush(m_stream, nullptr, nullptr));
+    if (m_ready && !m_lost) {
+        // Corked first, so that the server reads nothing more, then emptied.
         Forget(pa_stream_cork(m_stream, 1, nullptr, nullptr));
-        m_uncorkAtWrite = false;
+        Forget(pa_stream_flush(m_stream, nullptr, nullptr));
+        m_uncorkAtWrite = m_playing = false;
     }
     pa_threaded_mainloop_unlock(m_loop);
 }
@@ -207,26 +201,42 @@ void PulseOutput::Stop()
 void PulseOutput::Kick()
 {
     pa_threaded_mainloop_lock(m_loop);
-    if (!m_lost)
+    if (m_ready && !m_lost && m_playing)
         WriteLocked(pa_stream_writable_size(m_stream));
     pa_threaded_mainloop_unlock(m_loop);
 }
 
 size_t PulseOutput::UnheardFrames()
 {
+    if (!m_ready)
+        return 0;
     pa_usec_t latency = 0;
     int negative = 0;
+    size_t unheard = 0;
     pa_threaded_mainloop_lock(m_loop);
-    bool known = !m_lost && pa_stream_get_latency(m_stream, &latency, &negative) == 0;
+    if (!m_lost && pa_stream_get_latency(m_stream, &latency, &negative) == 0 && !negative) {
+        unheard = static_cast<size_t>(latency * static_cast<pa_usec_t>(m_rate) / 1000000);
+        const pa_timing_info* timing = pa_stream_get_timing_info(m_stream);
+        if (timing && m_playing)
+            NoteReadAheadLocked(*timing, unheard);
+    }
     pa_threaded_mainloop_unlock(m_loop);
-    if (!known || negative)
-        return 0;
-    return static_cast<size_t>(latency * static_cast<pa_usec_t>(m_rate) / 1000000);
+    return unheard;
 }
 
-size_t PulseOutput::NoticeLeadFrames() const
+// How far the server's read index runs ahead of what it says is heard: PipeWire takes a
+// whole quantum at a time, up to 2,048 frames, before it is heard, and reads past the end
+// of what was written (dropping what comes later) when that quantum is short.
+void PulseOutput::NoteReadAheadLocked(const pa_timing_info& timing, size_t unheard)
 {
-    return static_cast<size_t>(m_rate) * kNoticeLeadMs / 1000;
+    if (timing.write_index_corrupt || timing.read_index_corrupt || !timing.playing)
+        return;
+    int64_t age = static_cast<int64_t>(pa_timeval_age(&timing.timestamp));
+    int64_t read = timing.read_index / static_cast<int64_t>(kFrameBytes) + age * m_rate / 1000000;
+    int64_t heard = timing.write_index / static_cast<int64_t>(kFrameBytes) - static_cast<int64_t>(unheard);
+    int64_t ahead = read - heard;
+    if (ahead > static_cast<int64_t>(m_needAhead) && ahead < m_rate)
+        m_needAhead = static_cast<size_t>(ahead);
 }
 
 void PulseOutput::WriteLocked(size_t bytes)
@@ -251,21 +261,33 @@ void PulseOutput::WriteLocked(size_t bytes)
     }
 }
 
-void PulseOutput::OnContextState(pa_context* context, void* self)
+void PulseOutput::OnContextState(pa_context* context, void* data)
 {
-    if (ContextIsOver(pa_context_get_state(context)))
-        static_cast<PulseOutput*>(self)->m_lost = true;
+    auto* self = static_cast<PulseOutput*>(data);
+    pa_context_state_t state = pa_context_get_state(context);
+    if (state == PA_CONTEXT_READY)
+        self->AskSinkRateLocked();
+    else if (ContextIsOver(state))
+        self->FailLocked();
 }
 
-void PulseOutput::OnStreamState(pa_stream* stream, void* self)
+void PulseOutput::OnStreamState(pa_stream* stream, void* data)
 {
-    if (StreamIsOver(pa_stream_get_state(stream)))
-        static_cast<PulseOutput*>(self)->m_lost = true;
+    auto* self = static_cast<PulseOutput*>(data);
+    pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_READY) {
+        self->m_ready = true;
+        pa_threaded_mainloop_signal(self->m_loop, 0);
+    } else if (StreamIsOver(state)) {
+        self->FailLocked();
+    }
 }
 
 void PulseOutput::OnWritable(pa_stream*, size_t bytes, void* self)
 {
-    static_cast<PulseOutput*>(self)->WriteLocked(bytes);
+    auto* output = static_cast<PulseOutput*>(self);
+    if (output->m_playing)
+        output->WriteLocked(bytes);
 }
 
 }

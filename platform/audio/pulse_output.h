@@ -1,10 +1,13 @@
 // The desktop's sound server through libpulse's threaded main loop: PulseAudio, and
 // PipeWire through pipewire-pulse. One stream at the server's own rate with a buffer of
-// about 200 ms, filled from the main loop's thread; STOP flushes what the server holds
-// and corks the stream, so that nothing runs while stopped.
+// about 200 ms, filled from the main loop's thread. The open runs in the main loop's
+// callbacks (connect, ask the sink's rate, connect the stream), so no caller waits on the
+// server unless it asks to, and then on the loop's signal with a deadline. STOP corks the
+// stream, then flushes what the server holds, so that nothing runs while stopped.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "output.h"
@@ -12,33 +15,37 @@
 struct pa_context;
 struct pa_stream;
 struct pa_threaded_mainloop;
+struct pa_timing_info;
 
 namespace vorn::audio {
 
 class PulseOutput : public Output {
 public:
-    // Null when no server answers within about a second.
-    static std::unique_ptr<Output> Open(Pull pull, void* context);
+    // Starts the open; null when libpulse cannot even begin one.
+    static std::shared_ptr<PulseOutput> Begin(Pull pull, void* context);
     ~PulseOutput() override;
+
+    bool IsReady() const override { return m_ready; }
+    bool WaitReady(Clock::time_point deadline) override;
+    // Lost before it was ever ready, because no server was there to answer.
+    bool WasRefused() const { return m_refused; }
 
     int Rate() const override { return m_rate; }
     void Start() override;
     void Stop() override;
     void Kick() override;
     size_t UnheardFrames() override;
-    size_t NoticeLeadFrames() const override;
+    size_t NeedAheadFrames() const override { return m_needAhead; }
     bool IsLost() const override { return m_lost; }
 
 private:
     PulseOutput(Pull pull, void* context) : m_pull(pull), m_context(context) { }
     bool Connect();
-    bool AskServerRate();
-    bool OpenStream();
-    // Waits, with the main loop unlocked, until done() or the time-out; the loop's lock
-    // is held on return.
-    template <typename Done>
-    bool WaitLocked(Done done);
+    void AskSinkRateLocked();
+    void OpenStreamLocked();
     void WriteLocked(size_t bytes);
+    void NoteReadAheadLocked(const pa_timing_info& timing, size_t unheard);
+    void FailLocked();
 
     static void OnContextState(pa_context* context, void* self);
     static void OnStreamState(pa_stream* stream, void* self);
@@ -49,9 +56,13 @@ private:
     pa_threaded_mainloop* m_loop { nullptr };
     pa_context* m_server { nullptr };
     pa_stream* m_stream { nullptr };
-    int m_rate { 0 };
+    int m_rate { 0 };              // set before m_ready
     bool m_uncorkAtWrite { false };  // under the main loop's lock
+    bool m_playing { false };        // under the main loop's lock: started, not stopped
+    std::atomic<bool> m_ready { false };
     std::atomic<bool> m_lost { false };
+    std::atomic<bool> m_refused { false };
+    std::atomic<size_t> m_needAhead { 0 };
 };
 
 }

@@ -27,15 +27,27 @@ bool InitAudio(SdlOutput::Drivers drivers)
     return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
 
+// The default device's own rate, where its driver can say (SDL's pulseaudio driver: the
+// server's sink), so that a file at that rate is converted nowhere; 44.1 kHz elsewhere.
+int DeviceRate()
+{
+    SDL_AudioSpec spec {};
+    char* name = nullptr;
+    if (SDL_GetDefaultAudioInfo(&name, &spec, 0) != 0)
+        return kDeviceRate;
+    SDL_free(name);
+    return spec.freq >= kMinFileRate && spec.freq <= kMaxFileRate ? spec.freq : kDeviceRate;
 }
 
-std::unique_ptr<Output> SdlOutput::Open(Pull pull, void* context, Drivers drivers)
+}
+
+std::shared_ptr<Output> SdlOutput::Open(Pull pull, void* context, Drivers drivers)
 {
     if (!InitAudio(drivers))
         return nullptr;
     std::unique_ptr<SdlOutput> output(new SdlOutput(pull, context));
     SDL_AudioSpec wanted {}, got {};
-    wanted.freq = kDeviceRate;
+    wanted.freq = DeviceRate();
     wanted.format = AUDIO_F32SYS;
     wanted.channels = kDeviceChannels;
     wanted.samples = kPeriodFrames;
@@ -67,12 +79,11 @@ void SdlOutput::Stop()
     m_lastGiven = 0;
 }
 
-size_t SdlOutput::NoticeLeadFrames() const
+size_t SdlOutput::NeedAheadFrames() const
 {
-    // The buffer that plays, the one after it, and half a buffer for the caller to queue
-    // the next file: each callback takes a whole buffer, so the next file must be there
-    // one buffer before the last frame is heard.
-    return 2 * m_bufferFrames + m_bufferFrames / 2;
+    // The buffer that plays and the one after it: each callback takes a whole buffer, so
+    // the next file must be there one buffer before the last frame is heard.
+    return 2 * m_bufferFrames;
 }
 
 bool SdlOutput::IsLost() const

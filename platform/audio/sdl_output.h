@@ -1,6 +1,7 @@
-// The SDL2 output: plain ALSA, and the dummy and disk drivers that tests use. Opened once
-// and kept open (closing blocks for a buffer or more, and the disk driver truncates its
-// file at each open); stopped means paused. SDL_AUDIODRIVER picks the driver.
+// The SDL2 output: plain ALSA, and the dummy and disk drivers that tests use. Opened once,
+// at the default device's own rate where its driver can say, and kept open (closing
+// blocks for a buffer or more, and the disk driver truncates its file at each open);
+// stopped means paused. SDL_AUDIODRIVER picks the driver.
 #pragma once
 
 #include <SDL_audio.h>
@@ -18,7 +19,7 @@ public:
         Any,           // SDL_AUDIODRIVER's, else SDL's first that opens
         NotTheServer,  // as Any, but ALSA where SDL_AUDIODRIVER names none
     };
-    static std::unique_ptr<Output> Open(Pull pull, void* context, Drivers drivers);
+    static std::shared_ptr<Output> Open(Pull pull, void* context, Drivers drivers);
     ~SdlOutput() override;
 
     int Rate() const override { return m_rate; }
@@ -26,7 +27,7 @@ public:
     void Stop() override;
     void Kick() override { }
     size_t UnheardFrames() override { return m_lastGiven; }
-    size_t NoticeLeadFrames() const override;
+    size_t NeedAheadFrames() const override;
     bool IsLost() const override;
 
 private:

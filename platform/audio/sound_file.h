@@ -22,7 +22,8 @@ public:
     int Channels() const { return m_info.channels; }
     int Rate() const { return m_info.samplerate; }
     // Interleaved frames into out (frames * Channels() floats); fewer at the end, 0 after
-    // it. Runs on the decoder thread.
+    // it, and never past the frame count the header declares (a GSM 6.10 decoder gives a
+    // last block of noise beyond it). Runs on the decoder thread.
     size_t ReadFrames(float* out, size_t frames);
     bool ReadFailed() const { return m_readFailed; }
 
@@ -33,6 +34,7 @@ private:
     int m_fd;
     SF_INFO m_info;
     bool m_readFailed { false };
+    sf_count_t m_framesRead { 0 };
 };
 
 }

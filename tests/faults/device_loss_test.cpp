@@ -1,23 +1,28 @@
-// The sound device goes away while a file plays: a PulseAudio server of the test's own is
-// killed under the running main window. The play ends with a failure notification, the
+// The sound device goes away while a file plays: a sound server of the test's own
+// (PulseAudio, PipeWire) is killed under the running main window. The play ends with a failure notification, the
 // window moves on to the next entry as for any end, finds no device there, says so once
 // and halts with PLAY at hand; the close still completes. With the server back, PLAY
 // plays again.
 #include <gtest/gtest.h>
 
-#include "pulse_server.h"
+#include "sound_server.h"
 #include "watched_player.h"
 
 namespace {
 
 using namespace vorn::test::faults;
+using vorn::test::ServerKind;
+using vorn::test::SoundServer;
 
-TEST(SoundDeviceLoss, KilledServerEndsThePlayWithAFailureAndTheNextStartSaysSoOnce)
+class SoundDeviceLoss : public ::testing::TestWithParam<ServerKind> { };
+
+TEST_P(SoundDeviceLoss, KilledServerEndsThePlayWithAFailureAndTheNextStartSaysSoOnce)
 {
-    if (!PulseServer::Installed())
-        GTEST_SKIP() << "no private sound server: the pulseaudio package is not installed (scripts/test.sh installs it unless apt refuses it beside this machine's PipeWire)";
+    if (!SoundServer::Installed(GetParam()))
+        GTEST_SKIP() << "no private " << vorn::test::ServerName(GetParam()) << ": its packages are not installed";
     WorkDir wd("device-loss");
-    PulseServer server(wd.Path());
+    std::unique_ptr<SoundServer> owned = SoundServer::Make(GetParam(), wd.Path());
+    SoundServer& server = *owned;
     ASSERT_TRUE(server.Start()) << server.Log();
     server.UseForThisProcess();
 
@@ -60,5 +65,8 @@ TEST(SoundDeviceLoss, KilledServerEndsThePlayWithAFailureAndTheNextStartSaysSoOn
     });
     EXPECT_FALSE(wd.Read("vrn.x").empty()) << "the close did not save";
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, SoundDeviceLoss, ::testing::Values(ServerKind::PulseAudio, ServerKind::PipeWire),
+    [](const ::testing::TestParamInfo<ServerKind>& info) { return vorn::test::ServerName(info.param); });
 
 }

@@ -1,5 +1,5 @@
 // The end of a file is told to the window when it is heard, through the sound server
-// output: NEXT and PRE pressed 100 ms before the audible end still act on the file being
+// output, on PulseAudio and on PipeWire: NEXT and PRE pressed 100 ms before the audible end still act on the file being
 // heard, and the banner shows the next title about when its sound begins. Positions are
 // read off the server's monitor, recorded bit for bit.
 #include <gtest/gtest.h>
@@ -8,30 +8,36 @@
 #include <cstdlib>
 
 #include "disk_capture.h"
-#include "pulse_server.h"
+#include "sound_server.h"
 #include "watched_player.h"
 
 namespace {
 
 using namespace vorn::test::faults;
+using vorn::test::ServerKind;
+using vorn::test::SoundServer;
 
 constexpr int kRate = 44100;
 constexpr double kSeconds = 0.8;
 constexpr size_t kFileFrames = size_t(kRate * kSeconds);
-// The monitor's recorder hands frames on in pieces of this much: what it has written lags
-// what is heard by up to it.
+// The monitor's recorder takes fragments of 5 ms, so that its file is a close clock of what
+// is heard: with 20 ms ones, PipeWire's graph ran at blocks of 1,024 frames and handed the
+// monitor on a block at a time, and a notice 50 ms ahead of the end by the server's clock
+// measured 67-87 ms here. What it has written lags what is heard by up to this.
+constexpr int kRecorderFragmentMs = 5;
 constexpr size_t kRecorderLag = kRate * 40 / 1000;
 
-class HeardEnd : public ::testing::Test {
+class HeardEnd : public ::testing::TestWithParam<ServerKind> {
 protected:
     void SetUp() override
     {
-        if (!PulseServer::Installed())
-            GTEST_SKIP() << "pulseaudio is not installed";
-        ASSERT_TRUE(m_server.Start()) << m_server.Log();
-        m_server.UseForThisProcess();
+        if (!SoundServer::Installed(GetParam()))
+            GTEST_SKIP() << vorn::test::ServerName(GetParam()) << " is not installed";
+        m_server = SoundServer::Make(GetParam(), m_wd.Path(), kRate);
+        ASSERT_TRUE(m_server->Start()) << m_server->Log();
+        m_server->UseForThisProcess();
         setenv("VORN_AUDIO", "pulse", 1);
-        ASSERT_TRUE(m_server.StartRecording(m_capture.Path()));
+        ASSERT_TRUE(m_server->StartRecording(m_capture.Path(), kRecorderFragmentMs));
         ASSERT_TRUE(vorn::testing::PumpUntil([&] { return m_capture.FramesWritten() > kRate / 10; }, kWaitMs));
         for (const char* name : { "a.wav", "b.wav", "c.wav" })
             m_files.push_back(vorn::test::WriteNoiseWav(m_wd.File(name), { "S16", SF_FORMAT_PCM_16 }, 2, kRate,
@@ -66,12 +72,12 @@ protected:
     }
 
     WorkDir m_wd { "heard-end" };
-    PulseServer m_server { m_wd.Path(), kRate };
+    std::unique_ptr<SoundServer> m_server;
     vorn::test::CaptureFile m_capture { m_wd.File("monitor.raw") };
     std::vector<vorn::test::WavFixture> m_files;
 };
 
-TEST_F(HeardEnd, NextPressedJustBeforeTheEndGoesToTheFileAfterTheOneHeard)
+TEST_P(HeardEnd, NextPressedJustBeforeTheEndGoesToTheFileAfterTheOneHeard)
 {
     WatchedPlayerDlg dlg;
     RunPlayer(dlg, [&](HWND hDlg) {
@@ -80,7 +86,7 @@ TEST_F(HeardEnd, NextPressedJustBeforeTheEndGoesToTheFileAfterTheOneHeard)
     });
 }
 
-TEST_F(HeardEnd, PrePressedJustBeforeTheEndOfTheFirstGoesToTheLast)
+TEST_P(HeardEnd, PrePressedJustBeforeTheEndOfTheFirstGoesToTheLast)
 {
     WatchedPlayerDlg dlg;
     RunPlayer(dlg, [&](HWND hDlg) {
@@ -89,7 +95,7 @@ TEST_F(HeardEnd, PrePressedJustBeforeTheEndOfTheFirstGoesToTheLast)
     });
 }
 
-TEST_F(HeardEnd, TheBannerShowsTheNextTitleWhenItsSoundBegins)
+TEST_P(HeardEnd, TheBannerShowsTheNextTitleWhenItsSoundBegins)
 {
     WatchedPlayerDlg dlg;
     RunPlayer(dlg, [&](HWND hDlg) {
@@ -112,5 +118,8 @@ TEST_F(HeardEnd, TheBannerShowsTheNextTitleWhenItsSoundBegins)
         EXPECT_LT(leadMs, 60) << "the title changed long before its sound";
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, HeardEnd, ::testing::Values(ServerKind::PulseAudio, ServerKind::PipeWire),
+    [](const ::testing::TestParamInfo<ServerKind>& info) { return vorn::test::ServerName(info.param); });
 
 }

@@ -7,28 +7,30 @@
 #include <thread>
 
 #include "program_fixture.h"
-#include "pulse_server.h"
+#include "sound_server.h"
 
 namespace {
 
 using namespace vorn::test::faults;
 using namespace vorn::test;
 
-TEST_F(ProgramTest, AStuckSoundServerDoesNotHoldUpTheExit)
+class StuckServer : public ProgramTest, public ::testing::WithParamInterface<ServerKind> { };
+
+TEST_P(StuckServer, AStuckSoundServerDoesNotHoldUpTheExit)
 {
-    if (!PulseServer::Installed())
-        GTEST_SKIP() << "pulseaudio is not installed";
+    if (!SoundServer::Installed(GetParam()))
+        GTEST_SKIP() << ServerName(GetParam()) << " is not installed";
     std::string serverDir = m_wd.File("pulse");
     mkdir(serverDir.c_str(), 0755);
-    PulseServer server(serverDir);
+    std::unique_ptr<SoundServer> owned = SoundServer::Make(GetParam(), serverDir);
+    SoundServer& server = *owned;
     ASSERT_TRUE(server.Start()) << server.Log();
     vorn::test::WriteToneWav(m_wd.File("long.wav"), 440, 20000);
     m_wd.Write("vrn.x", vorn::test::SettingsText("1", "0", "0", { { m_wd.File("long.wav"), true } }));
-    std::ofstream(serverDir + "/client.conf") << "autospawn = no\n";
 
     RunOptions options = Options();
-    options.env = { "VORN_AUDIO=pulse", "PULSE_SERVER=" + server.Address(), "PULSE_CLIENTCONFIG=" + serverDir + "/client.conf",
-        "ASAN_OPTIONS=detect_leaks=0" };
+    options.env = server.ClientEnvironment();
+    options.env.insert(options.env.end(), { "VORN_AUDIO=pulse", "ASAN_OPTIONS=detect_leaks=0" });
     VornProcess program(*s_session, options);
     ASSERT_TRUE(program.Start());
     ASSERT_TRUE(program.WaitForWindow(kProgramWaitMs));
@@ -49,5 +51,8 @@ TEST_F(ProgramTest, AStuckSoundServerDoesNotHoldUpTheExit)
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(Settings().empty()) << "the close did not save";
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, StuckServer, ::testing::Values(ServerKind::PulseAudio, ServerKind::PipeWire),
+    [](const ::testing::TestParamInfo<ServerKind>& info) { return ServerName(info.param); });
 
 }

@@ -209,3 +209,22 @@ INSTANTIATE_TEST_SUITE_P(Rates, ResampledSamples, ::testing::ValuesIn(kResampled
     [](const auto& info) { return std::string(info.param.name); });
 
 }
+
+namespace {
+
+// A GSM 6.10 file's decoder gives a block more than its header declares, as full-scale
+// noise: only the declared frames are played, and nothing after them.
+TEST_F(Samples, AGsmFilePlaysExactlyTheFramesItsHeaderDeclares)
+{
+    const size_t declared = 8000;
+    WavFixture file = WriteNoiseWav(m_dir.Path("gsm.wav"), { "GSM 6.10", SF_FORMAT_GSM610 }, 1, 44100, declared, 9);
+    // libsndfile's own decoding, of whole blocks, is the fixture's; the header says fewer.
+    ASSERT_GT(file.deviceSamples.size(), 2 * declared);
+    file.deviceSamples.resize(2 * declared);
+    size_t mark = m_capture.FramesWritten();
+    PlayInSequence({ file.path });
+    // Its decoder starts from silence: compared from the first sound on.
+    ExpectPlayedExactly(SoundSince(mark, declared), FromFirstSound(file.deviceSamples));
+}
+
+}

@@ -1,0 +1,161 @@
+#include "pipewire_server.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace vorn::test {
+
+namespace {
+
+const char* const kPrograms[] = { "pipewire", "wireplumber", "dbus-daemon", "pactl", "pacat", "pw-metadata" };
+
+bool PathAppears(const std::string& path, pid_t& pid, int timeoutMs)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < until) {
+        if (access(path.c_str(), F_OK) == 0)
+            return true;
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            pid = -1;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+}
+
+bool PipeWireServer::Installed()
+{
+    for (const char* program : kPrograms) {
+        if (vorn::test::FindOnPath(program).empty())
+            return false;
+    }
+    return std::filesystem::exists("/usr/share/pipewire/pipewire-pulse.conf");
+}
+
+PipeWireServer::PipeWireServer(const std::string& dir, int sinkRate)
+    : SoundServer(ServerKind::PipeWire, dir, dir + "/runtime/pulse/native", sinkRate)
+    , m_runtime(dir + "/runtime")
+{
+}
+
+PipeWireServer::~PipeWireServer()
+{
+    StopRecording();
+    Kill();
+}
+
+std::vector<std::string> PipeWireServer::Environment() const
+{
+    // Its own home, configuration, state and runtime folders: nothing of a user's session.
+    return { "HOME=" + m_dir, "XDG_RUNTIME_DIR=" + m_runtime, "PIPEWIRE_RUNTIME_DIR=" + m_runtime,
+        "XDG_CONFIG_HOME=" + m_dir + "/config", "XDG_STATE_HOME=" + m_dir + "/state",
+        "DBUS_SESSION_BUS_ADDRESS=unix:path=" + m_runtime + "/bus", "PATH=/usr/bin:/bin",
+        "PULSE_RUNTIME_PATH=" + m_runtime + "/pulse", "DISABLE_RTKIT=1" };
+}
+
+void PipeWireServer::WriteConfiguration() const
+{
+    std::string config = m_dir + "/config";
+    std::string rate = std::to_string(m_sinkRate);
+    for (const char* sub : { "/pipewire/pipewire.conf.d", "/wireplumber/main.lua.d", "/wireplumber/bluetooth.lua.d" })
+        std::filesystem::create_directories(config + sub);
+    // The graph at the sink's own rate, so that a file at that rate passes unconverted.
+    std::ofstream(config + "/pipewire/pipewire.conf.d/vorn-test.conf")
+        << "context.properties = {\n  default.clock.rate = " << rate << "\n  default.clock.allowed-rates = [ "
+        << rate << " ]\n}\n";
+    // No sound card, camera or headset of the machine: the null sink alone.
+    std::ofstream(config + "/wireplumber/main.lua.d/51-vorn-test.lua")
+        << "alsa_monitor.enabled = false\nv4l2_monitor.enabled = false\nlibcamera_monitor.enabled = false\n";
+    std::ofstream(config + "/wireplumber/bluetooth.lua.d/51-vorn-test.lua") << "bluez_monitor.enabled = false\n";
+}
+
+bool PipeWireServer::Start(int timeoutMs)
+{
+    Kill();
+    std::filesystem::remove_all(m_runtime);
+    mkdir(m_runtime.c_str(), 0700);
+    chmod(m_runtime.c_str(), 0700);
+    WriteConfiguration();
+    std::string log = m_dir + "/pipewire.log";
+    unlink(log.c_str());
+    std::vector<std::string> env = Environment();
+    std::string pipewire = vorn::test::FindOnPath("pipewire");
+
+    m_bus = Spawn(vorn::test::FindOnPath("dbus-daemon"),
+        { "dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + m_runtime + "/bus" }, env, log);
+    bool up = m_bus > 0 && PathAppears(m_runtime + "/bus", m_bus, timeoutMs);
+    if (up) {
+        m_daemon = Spawn(pipewire, { "pipewire" }, env, log);
+        up = m_daemon > 0 && PathAppears(m_runtime + "/pipewire-0", m_daemon, timeoutMs);
+    }
+    if (up) {
+        m_session = Spawn(vorn::test::FindOnPath("wireplumber"), { "wireplumber" }, env, log);
+        m_pid = Spawn(pipewire, { "pipewire", "-c", "pipewire-pulse.conf" }, env, log);
+        up = m_session > 0 && m_pid > 0 && WaitForSocket(m_pid, timeoutMs) && MakeSink(timeoutMs);
+    }
+    if (!up)
+        Kill();
+    return up;
+}
+
+bool PipeWireServer::MakeSink(int timeoutMs)
+{
+    std::string rate = std::to_string(m_sinkRate);
+    if (Pactl("load-module module-null-sink sink_name=vorn_null format=float32le channels=2 norewinds=1 rate=" + rate) != 0)
+        return false;
+    // The session manager makes it the default once it has seen it.
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < until) {
+        std::string sink;
+        if (Pactl("set-default-sink vorn_null") == 0 && Pactl("get-default-sink", &sink) == 0
+            && sink.rfind("vorn_null", 0) == 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+void PipeWireServer::Kill()
+{
+    // The pulse side first, as a crash of the server a client talks to.
+    KillAndReap(m_pid);
+    KillAndReap(m_session);
+    KillAndReap(m_daemon);
+    KillAndReap(m_bus);
+}
+
+std::vector<pid_t> PipeWireServer::Pids() const
+{
+    return { m_pid, m_session, m_daemon };
+}
+
+std::string PipeWireServer::Log() const
+{
+    std::ifstream in(m_dir + "/pipewire.log");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool PipeWireServer::ForceQuantum(int frames)
+{
+    std::map<std::string, std::string> env;
+    for (const std::string& entry : Environment())
+        env[entry.substr(0, entry.find('='))] = entry.substr(entry.find('=') + 1);
+    vorn::test::ChildProcess::Options options;
+    options.env = env;
+    vorn::test::ChildProcess metadata;
+    return metadata.Start({ vorn::test::FindOnPath("pw-metadata"), "-n", "settings", "0", "clock.force-quantum",
+                              std::to_string(frames) }, options)
+        && metadata.WaitForExit(5000) && metadata.ExitCode() == 0;
+}
+
+}

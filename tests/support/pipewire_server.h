@@ -1,0 +1,35 @@
+// The private PipeWire: a session bus of its own, the pipewire daemon, wireplumber and
+// pipewire-pulse (pipewire reading pipewire-pulse.conf), all in a private 0700 runtime
+// folder, with a configuration of the test's own: the graph at the sink's rate, no
+// hardware devices looked for. The null sink is made through the pulse protocol.
+#pragma once
+
+#include "sound_server.h"
+
+namespace vorn::test {
+
+class PipeWireServer : public SoundServer {
+public:
+    static bool Installed();
+
+    explicit PipeWireServer(const std::string& dir, int sinkRate = 44100);
+    ~PipeWireServer() override;
+
+    bool Start(int timeoutMs = 10000) override;
+    void Kill() override;
+    std::vector<pid_t> Pids() const override;
+    std::string Log() const override;
+    bool ForceQuantum(int frames) override;
+
+private:
+    void WriteConfiguration() const;
+    std::vector<std::string> Environment() const;
+    bool MakeSink(int timeoutMs);
+
+    std::string m_runtime;
+    pid_t m_bus { -1 };
+    pid_t m_daemon { -1 };
+    pid_t m_session { -1 };
+};
+
+}
