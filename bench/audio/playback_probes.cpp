@@ -1,6 +1,5 @@
 #include "playback_probes.h"
 
-#include <sndfile.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -10,10 +9,10 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <random>
 #include <thread>
 
 #include "capture_frames.h"
+#include "wav_fixture.h"
 
 namespace vorn::bench {
 
@@ -92,21 +91,7 @@ long ResidentKiB()
 
 void WriteLongWav(const std::string& path, size_t frames)
 {
-    SF_INFO info {};
-    info.samplerate = 44100;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    std::mt19937 random(1);
-    std::vector<short> second(2 * 44100);
-    for (size_t written = 0; file && written < frames;) {
-        for (short& s : second)
-            s = static_cast<short>(random() % 60000 - 30000);
-        size_t count = std::min<size_t>(44100, frames - written);
-        sf_writef_short(file, second.data(), static_cast<sf_count_t>(count));
-        written += count;
-    }
-    sf_close(file);
+    vorn::test::WriteLongNoiseWav(path, 2, 44100, frames, 1);
 }
 
 
