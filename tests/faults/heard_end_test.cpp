@@ -33,6 +33,8 @@ protected:
     {
         if (!SoundServer::Installed(GetParam()))
             GTEST_SKIP() << vorn::test::ServerName(GetParam()) << " is not installed";
+        if (std::string why = SoundServer::WhyNotKeepingTime(GetParam()); !why.empty())
+            GTEST_SKIP() << why;
         m_server = SoundServer::Make(GetParam(), m_wd.Path(), kRate);
         ASSERT_TRUE(m_server->Start()) << m_server->Log();
         m_server->UseForThisProcess();

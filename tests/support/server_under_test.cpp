@@ -48,6 +48,11 @@ ServerUnderTest* ServerUnderTest::For(const ServerCase& c, std::string* why, boo
         *why = std::string(ServerName(c.kind)) + " is not installed";
         return nullptr;
     }
+    *why = SoundServer::WhyNotKeepingTime(c.kind);
+    if (!why->empty()) {
+        *skip = true;
+        return nullptr;
+    }
     std::unique_ptr<ServerUnderTest>& current = Current();
     if (current && SameCase(current->m_case, c) && current->m_server->IsRunning())
         return current.get();

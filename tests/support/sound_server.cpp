@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -22,6 +23,19 @@ namespace vorn::test {
 const char* ServerName(ServerKind kind)
 {
     return kind == ServerKind::PipeWire ? "PipeWire" : "PulseAudio";
+}
+
+// PipeWire's graph keeps time only with realtime scheduling, which a desktop's rtkit gives
+// its server and which the tests' private server takes itself: as root, or with an rtprio
+// limit (the "pipewire" group's). Without it the graph drops blocks whenever the machine is
+// busy, whatever the client does. PulseAudio's timer-based buffers do not need it.
+std::string SoundServer::WhyNotKeepingTime(ServerKind kind)
+{
+    rlimit limit {};
+    bool realtime = geteuid() == 0 || (getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur > 0);
+    if (kind != ServerKind::PipeWire || realtime)
+        return "";
+    return "the tests' PipeWire keeps time only with realtime scheduling, which this user may not have (root, or an rtprio limit)";
 }
 
 bool SoundServer::Installed(ServerKind kind)

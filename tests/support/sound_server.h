@@ -25,6 +25,9 @@ class SoundServer {
 public:
     // Whether the server's programs are on the PATH at all; tests skip without them.
     static bool Installed(ServerKind kind);
+    // Why the server, started by this user, would not keep time when the machine is busy;
+    // empty when it would. Tests that count frames at its monitor skip with this reason.
+    static std::string WhyNotKeepingTime(ServerKind kind);
     // Files of the server go into dir, which must exist. Its null sink runs at sinkRate,
     // in stereo floats, without rewinds, so that its monitor records exactly what was played.
     static std::unique_ptr<SoundServer> Make(ServerKind kind, const std::string& dir, int sinkRate = 44100);
