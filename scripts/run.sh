@@ -16,6 +16,6 @@ status=0
 if command -v xvfb-run >/dev/null 2>&1; then
   echo "run.sh: no display here; run Vorn on a virtual one with: xvfb-run -a $build/Vorn" >&2
 else
-  echo "run.sh: no display here; for a virtual one install xvfb (as root: apt-get install -y --no-install-recommends xvfb), then run: xvfb-run -a $build/Vorn" >&2
+  echo "run.sh: no display here; for a virtual one install xvfb (as root: apt-get install -y --no-install-recommends --no-remove xvfb), then run: xvfb-run -a $build/Vorn" >&2
 fi
 exit "$status"
