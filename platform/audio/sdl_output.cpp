@@ -3,6 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <pthread.h>
+#include <utility>
 
 #include "device_format.h"
 
@@ -39,44 +43,103 @@ int DeviceRate()
     return spec.freq >= kMinFileRate && spec.freq <= kMaxFileRate ? spec.freq : kDeviceRate;
 }
 
+// A STOP soon followed by PLAY, or a pause between files, keeps the device.
+constexpr auto kCloseAfterStopped = std::chrono::seconds(1);
+
 }
 
 std::shared_ptr<Output> SdlOutput::Open(Pull pull, void* context, Drivers drivers)
 {
     if (!InitAudio(drivers))
         return nullptr;
-    std::unique_ptr<SdlOutput> output(new SdlOutput(pull, context));
+    std::shared_ptr<SdlOutput> output(new SdlOutput(pull, context));
+    // The hardware's own rate where it has one; the format and channels SDL converts.
+    if (!output->OpenDevice(DeviceRate(), SDL_AUDIO_ALLOW_FREQUENCY_CHANGE))
+        return nullptr;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (!driver || std::strcmp(driver, "disk") != 0)
+        output->m_closer = std::thread(&SdlOutput::RunCloser, output.get());
+    return output;
+}
+
+bool SdlOutput::OpenDevice(int rate, int changes)
+{
     SDL_AudioSpec wanted {}, got {};
-    wanted.freq = DeviceRate();
+    wanted.freq = rate;
     wanted.format = AUDIO_F32SYS;
     wanted.channels = kDeviceChannels;
     wanted.samples = kPeriodFrames;
     wanted.callback = CallbackOnAudioThread;
-    wanted.userdata = output.get();
-    // The hardware's own rate where it has one; the format and channels SDL converts.
-    output->m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (output->m_device == 0)
-        return nullptr;
-    output->m_rate = got.freq;
-    output->m_bufferFrames = got.samples;
-    return output;
+    wanted.userdata = this;
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, changes);
+    if (device == 0)
+        return false;
+    std::lock_guard id(m_idLock);
+    m_device = device;
+    m_reopenFailed = false;
+    m_rate = got.freq;
+    m_bufferFrames = got.samples;
+    return true;
 }
 
 SdlOutput::~SdlOutput()
 {
+    if (m_closer.joinable()) {
+        {
+            std::lock_guard lock(m_openLock);
+            m_quit = true;
+        }
+        m_closerWake.notify_one();
+        m_closer.join();
+    }
     if (m_device != 0)
         SDL_CloseAudioDevice(m_device);
 }
 
 void SdlOutput::Start()
 {
+    std::lock_guard lock(m_openLock);
+    m_stopped = false;
+    ++m_stops;
+    if (m_device == 0 && !OpenDevice(m_rate, 0)) {
+        std::lock_guard id(m_idLock);
+        m_reopenFailed = true;
+        return;
+    }
     SDL_PauseAudioDevice(m_device, 0);
 }
 
 void SdlOutput::Stop()
 {
-    SDL_PauseAudioDevice(m_device, 1);
+    {
+        std::lock_guard lock(m_openLock);
+        if (m_device != 0)
+            SDL_PauseAudioDevice(m_device, 1);
+        m_stopped = true;
+        ++m_stops;
+    }
     m_lastGiven = 0;
+    m_closerWake.notify_one();
+}
+
+void SdlOutput::RunCloser()
+{
+    pthread_setname_np(pthread_self(), "vorn-sdl-closer");
+    std::unique_lock lock(m_openLock);
+    for (;;) {
+        m_closerWake.wait(lock, [&] { return m_quit || (m_stopped && m_device != 0); });
+        if (m_quit)
+            return;
+        unsigned stops = m_stops;
+        if (m_closerWake.wait_for(lock, kCloseAfterStopped, [&] { return m_quit || m_stops != stops; }))
+            continue;
+        SDL_AudioDeviceID device = 0;
+        {
+            std::lock_guard id(m_idLock);
+            device = std::exchange(m_device, 0);
+        }
+        SDL_CloseAudioDevice(device);
+    }
 }
 
 size_t SdlOutput::NeedAheadFrames() const
@@ -88,6 +151,9 @@ size_t SdlOutput::NeedAheadFrames() const
 
 bool SdlOutput::IsLost() const
 {
+    std::lock_guard id(m_idLock);
+    if (m_device == 0)
+        return m_reopenFailed;
     return SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED;
 }
 

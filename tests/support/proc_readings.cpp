@@ -68,4 +68,21 @@ double ProcCpuSeconds(pid_t pid)
     return StatCpuSeconds(pid);
 }
 
+std::vector<std::string> ProcThreadNames(pid_t pid)
+{
+    std::vector<std::string> names;
+    std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    while (dirent* entry = dir ? readdir(dir) : nullptr) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::string name;
+        std::getline(std::ifstream(tasks + "/" + entry->d_name + "/comm"), name);
+        names.push_back(name);
+    }
+    if (dir)
+        closedir(dir);
+    return names;
+}
+
 }

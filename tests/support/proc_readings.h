@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace vorn::test {
 
@@ -12,5 +13,7 @@ long ProcStatusKb(pid_t pid, const std::string& field);
 int ProcOpenDescriptors(pid_t pid);
 // User plus system CPU seconds; -1 when it cannot be read.
 double ProcCpuSeconds(pid_t pid);
+// The names of its threads (their "comm").
+std::vector<std::string> ProcThreadNames(pid_t pid);
 
 }

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <thread>
 
 #include "audio_backend.h"
 #include "notice_log.h"
+#include "proc_readings.h"
+#include "wait_for.h"
 #include "wav_fixture.h"
 
 namespace {
@@ -163,6 +168,30 @@ TEST(Backend, EveryWavFlavourThatLibsndfileWritesOpensAndPlays)
         EXPECT_TRUE(log.WaitForCount(1));
         EXPECT_EQ(vorn::audio::CloseSound(id), Status::Ok);
         EXPECT_EQ(log.Ends(), std::vector<End> { End::Finished });
+    }
+}
+
+// SDL2 writes silence to a paused device; a device left stopped is closed (its audio
+// thread ends), and the next play opens it again.
+TEST(Backend, AStoppedDeviceIsClosedAndTheNextPlayOpensItAgain)
+{
+    auto audioThreads = [] {
+        std::vector<std::string> names = ProcThreadNames(getpid());
+        return std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("SDLAudio", 0) == 0; });
+    };
+    TempDir dir;
+    std::string path = dir.Path("short.wav");
+    WriteNoiseWav(path, { "16", SF_FORMAT_PCM_16 }, 2, 44100, 2205, 4);
+    for (int play = 0; play < 2; ++play) {
+        SCOPED_TRACE(::testing::Message() << "play " << play + 1);
+        NoticeLog log;
+        SoundId id = 0;
+        ASSERT_EQ(vorn::audio::OpenSound(path.c_str(), &id), Status::Ok);
+        ASSERT_EQ(vorn::audio::PlaySound(id, log.Notice()), Status::Ok);
+        EXPECT_TRUE(log.WaitForCount(1));
+        EXPECT_EQ(vorn::audio::CloseSound(id), Status::Ok);
+        EXPECT_EQ(log.Ends(), std::vector<End> { End::Finished });
+        EXPECT_TRUE(WaitFor([&] { return audioThreads() == 0; }, 10000)) << "the stopped device is still open";
     }
 }
 
