@@ -337,7 +337,7 @@ void Mixer::PlanEndLocked(Sound& sound, uint64_t heard, size_t needAhead, Step& 
 
 size_t Mixer::NoticeLeadLocked(size_t needAhead) const
 {
-    // At least the server's usual read-ahead, while the measure of it still fills in.
+    // At least a usual server block, while the measure of it still fills in.
     auto reaction = std::chrono::duration_cast<std::chrono::microseconds>(m_reaction).count();
     size_t rate = static_cast<size_t>(std::max(m_rate, 1));
     return std::max(needAhead, rate * kMinNeedAheadMs / 1000) + static_cast<size_t>(reaction) * rate / 1000000;

@@ -36,8 +36,8 @@ public:
     // Frames taken but not yet heard.
     virtual size_t UnheardFrames() = 0;
     // How far before the last frame of a file is heard the output needs the next file's
-    // first frames, so as not to run dry: the server's own read-ahead and the blocks it
-    // reads in, as measured while it plays.
+    // first frames, so as not to run dry: the block the server reads at once, as seen
+    // while it plays.
     virtual size_t NeedAheadFrames() const = 0;
     // The server or device was lost (killed, unplugged, write failed), or never answered
     // and gave up. Any thread.

@@ -3,6 +3,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 #include "device_format.h"
@@ -194,6 +195,7 @@ void PulseOutput::Stop()
         Forget(pa_stream_cork(m_stream, 1, nullptr, nullptr));
         Forget(pa_stream_flush(m_stream, nullptr, nullptr));
         m_uncorkAtWrite = m_playing = false;
+        m_runningSinceUsec = 0;
     }
     pa_threaded_mainloop_unlock(m_loop);
 }
@@ -210,33 +212,64 @@ size_t PulseOutput::UnheardFrames()
 {
     if (!m_ready)
         return 0;
-    pa_usec_t latency = 0;
-    int negative = 0;
     size_t unheard = 0;
     pa_threaded_mainloop_lock(m_loop);
-    if (!m_lost && pa_stream_get_latency(m_stream, &latency, &negative) == 0 && !negative) {
-        unheard = static_cast<size_t>(latency * static_cast<pa_usec_t>(m_rate) / 1000000);
-        const pa_timing_info* timing = pa_stream_get_timing_info(m_stream);
-        if (timing && m_playing)
-            NoteReadAheadLocked(*timing, unheard);
+    if (!m_lost && !ExtrapolateUnheardLocked(unheard)) {
+        pa_usec_t latency = 0;
+        int negative = 0;
+        if (pa_stream_get_latency(m_stream, &latency, &negative) == 0 && !negative)
+            unheard = static_cast<size_t>(latency * static_cast<pa_usec_t>(m_rate) / 1000000);
     }
     pa_threaded_mainloop_unlock(m_loop);
     return unheard;
 }
 
-// How far the server's read index runs ahead of what it says is heard: PipeWire takes a
-// whole quantum at a time, up to 2,048 frames, before it is heard, and reads past the end
-// of what was written (dropping what comes later) when that quantum is short.
-void PulseOutput::NoteReadAheadLocked(const pa_timing_info& timing, size_t unheard)
+// The server's read index carried forward from its last snapshot at the stream's rate.
+// libpulse's own estimate takes a snapshot as current when it arrives, but pipewire-pulse
+// hands out a read index that can be a second old: that estimate then runs up to 100 ms
+// behind what is heard. Only while the stream has run since the snapshot was current.
+bool PulseOutput::ExtrapolateUnheardLocked(size_t& unheard)
 {
-    if (timing.write_index_corrupt || timing.read_index_corrupt || !timing.playing)
+    const pa_timing_info* timing = m_playing ? pa_stream_get_timing_info(m_stream) : nullptr;
+    if (!timing || timing->write_index_corrupt || timing->read_index_corrupt || !timing->playing
+        || m_runningSinceUsec == 0 || pa_timeval_load(&timing->timestamp) < m_runningSinceUsec)
+        return false;
+    NoteBlockLocked(*timing);
+    auto frames = [this](uint64_t usec) { return static_cast<int64_t>(usec * static_cast<uint64_t>(m_rate) / 1000000); };
+    int64_t written = timing->write_index / static_cast<int64_t>(kFrameBytes);
+    int64_t snapshotRead = timing->read_index / static_cast<int64_t>(kFrameBytes);
+    int64_t heard = snapshotRead - frames(timing->sink_usec) + frames(pa_timeval_age(&timing->timestamp));
+    unheard = static_cast<size_t>(std::max<int64_t>(written - heard, 0));
+    return true;
+}
+
+// PipeWire reads a whole quantum at a time (up to 2,048 frames), and a quantum it finds
+// short is played as silence, its frames dropped: the next file's first frames have to be
+// there a block before the last ones are heard. Its read index moves in whole quanta, so
+// the block is what the read indexes it reports are all multiples of; PulseAudio's moves
+// by any count, and the block comes out as a few frames. Taken afresh over every few
+// reports, since a desktop's graph changes its quantum as other clients come and go.
+void PulseOutput::NoteBlockLocked(const pa_timing_info& timing)
+{
+    constexpr int kReportsPerBlock = 8;
+    // PipeWire's largest quantum, 2,048 frames, is under 50 ms at 44.1 kHz and above.
+    const uint64_t largest = static_cast<uint64_t>(m_rate) * 50 / 1000;
+    uint64_t read = static_cast<uint64_t>(timing.read_index) / kFrameBytes;
+    if (read == 0 || read == m_lastRead)
         return;
-    int64_t age = static_cast<int64_t>(pa_timeval_age(&timing.timestamp));
-    int64_t read = timing.read_index / static_cast<int64_t>(kFrameBytes) + age * m_rate / 1000000;
-    int64_t heard = timing.write_index / static_cast<int64_t>(kFrameBytes) - static_cast<int64_t>(unheard);
-    int64_t ahead = read - heard;
-    if (ahead > static_cast<int64_t>(m_needAhead) && ahead < m_rate)
-        m_needAhead = static_cast<size_t>(ahead);
+    m_lastRead = read;
+    m_blockSoFar = std::gcd(m_blockSoFar, read);
+    // One report alone says nothing; a smaller block then shows at once, a larger one
+    // only over a whole round of reports.
+    if (++m_blockReports < 2)
+        return;
+    size_t block = static_cast<size_t>(std::min(m_blockSoFar, largest));
+    if (m_blockReports == kReportsPerBlock) {
+        m_block = block;
+        m_blockSoFar = m_blockReports = 0;
+    } else if (m_block == 0 || block < m_block) {
+        m_block = block;
+    }
 }
 
 void PulseOutput::WriteLocked(size_t bytes)
@@ -254,11 +287,27 @@ void PulseOutput::WriteLocked(size_t bytes)
         if (pa_stream_write(m_stream, data, given * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
             return;
         if (std::exchange(m_uncorkAtWrite, false))
-            Forget(pa_stream_cork(m_stream, 0, nullptr, nullptr));
+            UncorkLocked();
         bytes -= given * kFrameBytes;
         if (given < room / kFrameBytes)
             return;
     }
+}
+
+void PulseOutput::UncorkLocked()
+{
+    m_runningSinceUsec = 0;
+    Forget(pa_stream_cork(m_stream, 0,
+        [](pa_stream* stream, int success, void* data) {
+            auto* self = static_cast<PulseOutput*>(data);
+            if (!success || !self->m_playing)
+                return;
+            timeval now {};
+            self->m_runningSinceUsec = pa_timeval_load(pa_gettimeofday(&now));
+            // A snapshot of the running stream, sooner than the next automatic one.
+            Forget(pa_stream_update_timing_info(stream, nullptr, nullptr));
+        },
+        this));
 }
 
 void PulseOutput::OnContextState(pa_context* context, void* data)

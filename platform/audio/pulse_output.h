@@ -35,7 +35,7 @@ public:
     void Stop() override;
     void Kick() override;
     size_t UnheardFrames() override;
-    size_t NeedAheadFrames() const override { return m_needAhead; }
+    size_t NeedAheadFrames() const override { return m_block; }
     bool IsLost() const override { return m_lost; }
 
 private:
@@ -44,7 +44,9 @@ private:
     void AskSinkRateLocked();
     void OpenStreamLocked();
     void WriteLocked(size_t bytes);
-    void NoteReadAheadLocked(const pa_timing_info& timing, size_t unheard);
+    void UncorkLocked();
+    bool ExtrapolateUnheardLocked(size_t& unheard);
+    void NoteBlockLocked(const pa_timing_info& timing);
     void FailLocked();
 
     static void OnContextState(pa_context* context, void* self);
@@ -59,10 +61,16 @@ private:
     int m_rate { 0 };              // set before m_ready
     bool m_uncorkAtWrite { false };  // under the main loop's lock
     bool m_playing { false };        // under the main loop's lock: started, not stopped
+    // Under the main loop's lock: when the server last said the stream runs, in the clock
+    // of the timing snapshots; a snapshot from before then cannot be carried forward.
+    uint64_t m_runningSinceUsec { 0 };
+    uint64_t m_lastRead { 0 };     // under the main loop's lock, as are the two below
+    uint64_t m_blockSoFar { 0 };
+    int m_blockReports { 0 };
     std::atomic<bool> m_ready { false };
     std::atomic<bool> m_lost { false };
     std::atomic<bool> m_refused { false };
-    std::atomic<size_t> m_needAhead { 0 };
+    std::atomic<size_t> m_block { 0 };  // the frames the server reads at once, as seen
 };
 
 }

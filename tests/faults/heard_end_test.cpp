@@ -8,12 +8,14 @@
 #include <cstdlib>
 
 #include "disk_capture.h"
+#include "server_under_test.h"
 #include "sound_server.h"
 #include "watched_player.h"
 
 namespace {
 
 using namespace vorn::test::faults;
+using vorn::test::ServerCase;
 using vorn::test::ServerKind;
 using vorn::test::SoundServer;
 
@@ -27,16 +29,20 @@ constexpr size_t kFileFrames = size_t(kRate * kSeconds);
 constexpr int kRecorderFragmentMs = 5;
 constexpr size_t kRecorderLag = kRate * 40 / 1000;
 
-class HeardEnd : public ::testing::TestWithParam<ServerKind> {
+class HeardEnd : public ::testing::TestWithParam<ServerCase> {
 protected:
     void SetUp() override
     {
-        if (!SoundServer::Installed(GetParam()))
-            GTEST_SKIP() << vorn::test::ServerName(GetParam()) << " is not installed";
-        if (std::string why = SoundServer::WhyNotKeepingTime(GetParam()); !why.empty())
+        ServerKind kind = GetParam().kind;
+        if (!SoundServer::Installed(kind))
+            GTEST_SKIP() << vorn::test::ServerName(kind) << " is not installed";
+        if (std::string why = SoundServer::WhyNotKeepingTime(kind); !why.empty())
             GTEST_SKIP() << why;
-        m_server = SoundServer::Make(GetParam(), m_wd.Path(), kRate);
+        m_server = SoundServer::Make(kind, m_wd.Path(), kRate);
         ASSERT_TRUE(m_server->Start()) << m_server->Log();
+        if (GetParam().quantum > 0) {
+            ASSERT_TRUE(m_server->ForceQuantum(GetParam().quantum)) << m_server->Log();
+        }
         m_server->UseForThisProcess();
         setenv("VORN_AUDIO", "pulse", 1);
         ASSERT_TRUE(m_server->StartRecording(m_capture.Path(), kRecorderFragmentMs));
@@ -73,6 +79,25 @@ protected:
         EXPECT_EQ(dlg.m_notifyCodes[0], WPARAM(MCI_NOTIFY_ABORTED));
     }
 
+    // The banner's lead over the sound of the second title, at most: what the recorder had
+    // written when the title changed is no later than what was heard then.
+    void MeasureBannerLead(WatchedPlayerDlg& dlg, double* leadMs)
+    {
+        size_t mark = m_capture.FramesWritten();
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return dlg.m_strBanner == "a.wav"; }, kWaitMs));
+        size_t changedAt = 0;
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] {
+            changedAt = m_capture.FramesWritten();
+            return dlg.m_strBanner == "b.wav";
+        }, kWaitMs));
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return m_capture.FramesWritten() > changedAt + kRate / 2; }, kWaitMs));
+        size_t bStart = StartOf(m_files[1], mark);
+        ASSERT_NE(bStart, size_t(-1)) << "b.wav was not heard";
+        EXPECT_EQ(bStart, StartOf(m_files[0], mark) + kFileFrames) << "a gap between a.wav and b.wav";
+        *leadMs = (double(bStart) - double(changedAt)) * 1000 / kRate;
+        std::printf("banner changed at most %.1f ms before b.wav was heard\n", *leadMs);
+    }
+
     WorkDir m_wd { "heard-end" };
     std::unique_ptr<SoundServer> m_server;
     vorn::test::CaptureFile m_capture { m_wd.File("monitor.raw") };
@@ -100,28 +125,29 @@ TEST_P(HeardEnd, PrePressedJustBeforeTheEndOfTheFirstGoesToTheLast)
 TEST_P(HeardEnd, TheBannerShowsTheNextTitleWhenItsSoundBegins)
 {
     WatchedPlayerDlg dlg;
-    RunPlayer(dlg, [&](HWND hDlg) {
-        (void)hDlg;
-        size_t mark = m_capture.FramesWritten();
-        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return dlg.m_strBanner == "a.wav"; }, kWaitMs));
-        size_t changedAt = 0;
-        ASSERT_TRUE(vorn::testing::PumpUntil([&] {
-            changedAt = m_capture.FramesWritten();
-            return dlg.m_strBanner == "b.wav";
-        }, kWaitMs));
-        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return m_capture.FramesWritten() > changedAt + kRate / 2; }, kWaitMs));
-        size_t bStart = StartOf(m_files[1], mark);
-        ASSERT_NE(bStart, size_t(-1)) << "b.wav was not heard";
-        EXPECT_EQ(bStart, StartOf(m_files[0], mark) + kFileFrames) << "a gap between a.wav and b.wav";
-        // What the recorder had written when the title changed is no later than what was
-        // heard then: this lead is the most it can have been.
-        double leadMs = (double(bStart) - double(changedAt)) * 1000 / kRate;
-        std::printf("banner changed at most %.1f ms before b.wav was heard\n", leadMs);
-        EXPECT_LT(leadMs, 60) << "the title changed long before its sound";
-    });
+    double leadMs = 0;
+    RunPlayer(dlg, [&](HWND) { MeasureBannerLead(dlg, &leadMs); });
+    EXPECT_LT(leadMs, 60) << "the title changed long before its sound";
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, HeardEnd, ::testing::Values(ServerKind::PulseAudio, ServerKind::PipeWire),
-    [](const ::testing::TestParamInfo<ServerKind>& info) { return vorn::test::ServerName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Servers, HeardEnd, ::testing::ValuesIn(vorn::test::ServerCases(kRate)),
+    [](const ::testing::TestParamInfo<ServerCase>& info) { return vorn::test::CaseName(info.param); });
+
+// PipeWire's graph at its largest quantum reads 2,048 frames at once: the next file's
+// first frames go a block ahead, and the recorder is handed the monitor a block at a
+// time, so the banner may lead by two blocks more than at the graph's own quantum.
+class HeardEndAtALargeQuantum : public HeardEnd { };
+
+TEST_P(HeardEndAtALargeQuantum, TheBannerShowsTheNextTitleWithinTwoBlocksOfItsSound)
+{
+    WatchedPlayerDlg dlg;
+    double leadMs = 0;
+    RunPlayer(dlg, [&](HWND) { MeasureBannerLead(dlg, &leadMs); });
+    EXPECT_LT(leadMs, 60 + 2 * 2048 * 1000.0 / kRate) << "the title changed long before its sound";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, HeardEndAtALargeQuantum, ::testing::Values(ServerCase { ServerKind::PipeWire, kRate, 2048 }),
+    [](const ::testing::TestParamInfo<ServerCase>& info) { return vorn::test::CaseName(info.param); });
+
 
 }
