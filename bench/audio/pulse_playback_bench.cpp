@@ -68,7 +68,7 @@ void MeasureDropouts(Bench& b)
     size_t frames = size_t(kSinkRate) * size_t(b.dropoutSeconds);
     WavFixture file = WriteNoiseWav(b.dir.Path("long.wav"), kS16, 2, kSinkRate, frames, 21);
     std::vector<std::unique_ptr<vorn::test::ChildProcess>> load;
-    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    unsigned cores = vorn::test::UsableCores();
     for (unsigned i = 0; i < cores; ++i) {
         load.push_back(std::make_unique<vorn::test::ChildProcess>());
         load.back()->Start({ "/bin/sh", "-c", "while :; do :; done" }, {});

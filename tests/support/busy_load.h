@@ -8,6 +8,11 @@
 
 namespace vorn::test {
 
+// The cores this process may run on: fewer than the machine's under taskset or a
+// container's CPU set, where loops for every core of the machine would load each one
+// many times over.
+unsigned UsableCores();
+
 class BusyLoad {
 public:
     // perCore loops for each core, at most maxThreads in all.
