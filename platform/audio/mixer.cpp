@@ -359,8 +359,8 @@ void Mixer::NoteReactionLocked()
     m_reaction = std::clamp<Clock::duration>(wanted, kMinReaction, kMaxReaction);
 }
 
-// A sound is decoded while the output runs only once it had frames, which started the
-// output; so one decoded with the output stopped is an empty one.
+// A sound's first frames start the output, which stops only once played out or cut: so a
+// sound decoded with the output stopped had none, and it alone waits for m_until.
 Mixer::Clock::time_point Mixer::EarliestEndLocked() const
 {
     return m_flow == Flow::Stopped ? m_until : Clock::time_point();

@@ -66,17 +66,19 @@ private:
     //   (decoder). m_until: an empty sound decoded meanwhile ends no sooner, so that a
     //   queue of empty files idles.
     // - Holding: started; the pull gives nothing until kReleaseFrames are queued or
-    //   m_until has passed, so that a short first block does not run dry. To Released by
-    //   the pull, or to Running by the decoder's kick once m_until has passed.
+    //   m_until has passed, so that a file shorter than the notice lead can have the next
+    //   one queued behind it. To Released by the pull, or to Running by the decoder's kick
+    //   once m_until has passed.
     // - Released: the pull has ended the hold; the decoder still owes the output a kick.
     //   To Running (or Padding) with that kick.
-    // - Running. To Padding once the ring ran dry after the last notice's allowance
-    //   (m_padAt), nothing being decoded and no notice waiting (decoder).
+    // - Running. Like Released, to Padding once the ring ran dry after the last notice's
+    //   allowance (m_padAt), nothing being decoded and no notice waiting (decoder).
     // - Padding: m_padLeft frames of silence still to give (the pull counts them down), so
     //   that a server that reads whole blocks plays the last short one (PipeWire drops a
     //   block it finds short). Back to Running with new frames (decoder).
     // - Released, Running or Padding with no silence left: to Stopped once everything
-    //   was heard (decoder). Any of them to Stopped at a cut.
+    //   was heard (decoder). Any of them to Stopped at a cut: Close or a new output on
+    //   the caller's thread, a lost output on the decoder's.
     enum class Flow { Stopped, Holding, Released, Running, Padding };
     // An end to report, once the locks are released.
     struct PendingEnd {
