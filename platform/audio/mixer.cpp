@@ -88,10 +88,7 @@ Status Mixer::EnsureOutput()
     }
     {
         std::lock_guard lock(m_lock);
-        m_ring.Clear();
-        m_padLeft = 0;
-        ++m_generation;
-        m_outputRunning = false;
+        CutLocked();
     }
     m_output.reset();
     m_output = OpenOutput(&Mixer::PullOnOutputThread, this);
@@ -181,10 +178,7 @@ Status Mixer::Close(SoundId id)
         ++m_wakeups;
         // An ended sound's tail plays out; one still playing is cut, with what was before it.
         if (stillPlays) {
-            m_ring.Clear();
-            m_padLeft = 0;
-            ++m_generation;
-            bool running = std::exchange(m_outputRunning, false);
+            bool running = CutLocked();
             lock.unlock();
             if (running)
                 m_output->Stop();
@@ -199,6 +193,16 @@ Mixer::PendingEnd Mixer::EndPlaying(End end)
 {
     m_sound->state = State::Ended;
     return { std::move(m_sound->notice), end };
+}
+
+// Drops what is queued, so that a piece read before now is dropped too; whether the
+// output was running (and so wants its Stop).
+bool Mixer::CutLocked()
+{
+    m_ring.Clear();
+    m_padLeft = 0;
+    ++m_generation;
+    return std::exchange(m_flow, Flow::Stopped) != Flow::Stopped;
 }
 
 void Mixer::RunDecoder()
@@ -288,10 +292,7 @@ Mixer::Step Mixer::PlanLocked(size_t unheard, size_t needAhead, bool lost, std::
     if (lost) {
         if (active)
             ends.push_back(EndPlaying(End::Failed));
-        m_ring.Clear();
-        m_padLeft = 0;
-        ++m_generation;
-        m_outputRunning = false;
+        CutLocked();
         return step;
     }
     if (sound && sound->state == State::Playing && !sound->frames) {
@@ -322,9 +323,10 @@ Mixer::Step Mixer::PlanLocked(size_t unheard, size_t needAhead, bool lost, std::
 void Mixer::PlanEndLocked(Sound& sound, uint64_t heard, size_t needAhead, Step& step, std::vector<PendingEnd>& ends)
 {
     auto now = Clock::now();
+    Clock::time_point notBefore = EarliestEndLocked();
     uint64_t noticeAt = sound.endsAt - std::min<uint64_t>(NoticeLeadLocked(needAhead), sound.endsAt);
-    if (heard >= noticeAt && now >= sound.notBefore) {
-        if (m_outputRunning && sound.end == End::Finished)
+    if (heard >= noticeAt && now >= notBefore) {
+        if (m_flow != Flow::Stopped && sound.end == End::Finished)
             m_noticeSentAt = now;
         // The caller's allowance for the next file, then the end is a real one.
         m_padAt = now + (sound.end == End::Finished ? m_reaction : Clock::duration::zero());
@@ -332,7 +334,7 @@ void Mixer::PlanEndLocked(Sound& sound, uint64_t heard, size_t needAhead, Step& 
         return;
     }
     Clock::duration wait = heard < noticeAt ? FramesTime(noticeAt - heard) : Clock::duration::zero();
-    step.sleep = std::min(step.sleep, std::max({ wait, sound.notBefore - now, Clock::duration(std::chrono::milliseconds(1)) }));
+    step.sleep = std::min(step.sleep, std::max({ wait, notBefore - now, Clock::duration(std::chrono::milliseconds(1)) }));
 }
 
 size_t Mixer::NoticeLeadLocked(size_t needAhead) const
@@ -357,37 +359,60 @@ void Mixer::NoteReactionLocked()
     m_reaction = std::clamp<Clock::duration>(wanted, kMinReaction, kMaxReaction);
 }
 
+// A sound's first frames start the output, which stops only once played out or cut: so a
+// sound decoded with the output stopped had none, and it alone waits for m_until.
+Mixer::Clock::time_point Mixer::EarliestEndLocked() const
+{
+    return m_flow == Flow::Stopped ? m_until : Clock::time_point();
+}
+
 void Mixer::PlanOutputLocked(size_t unheard, Step& step)
 {
-    if (!m_outputRunning)
+    if (m_flow == Flow::Stopped)
         return;
     bool decoding = m_sound && m_sound->state == State::Playing;
-    bool noticePending = m_sound && m_sound->state == State::Decoded;
     auto now = Clock::now();
-    if (m_ring.Size() == 0 && !decoding && !noticePending && !m_padded) {
-        if (now >= m_padAt) {
-            m_padded = true;
-            m_padLeft = static_cast<size_t>(std::max(m_rate, 1)) * kPadMs / 1000;
-            step.kickOutput = true;
-        } else {
-            step.sleep = std::min(step.sleep, m_padAt - now);
-        }
-    }
+    PadEndLocked(now, step);
     if (m_ring.Size() == 0 && unheard == 0 && !decoding && m_padLeft == 0 && !step.kickOutput) {
         // Played out: stopped costs what idle costs. What comes next is a new start, not a
         // join that was late.
-        m_outputRunning = false;
+        m_flow = Flow::Stopped;
         m_noticeSentAt = Clock::time_point();
         step.stopOutput = true;
         return;
     }
-    if (m_kickAfterHold && (m_holdUntil == Clock::time_point() || now >= m_holdUntil)) {
-        m_kickAfterHold = false;
-        step.kickOutput = true;
-    } else if (m_kickAfterHold) {
-        step.sleep = std::min(step.sleep, m_holdUntil - now);
-    }
+    KickAfterHoldLocked(now, step);
     step.sleep = std::min(step.sleep, Clock::duration(m_ring.Size() == 0 ? kDrainPoll : kLostPoll));
+}
+
+// The ring ran dry with nothing more to come: once the caller's allowance has run out, the
+// end's silence follows the last frames.
+void Mixer::PadEndLocked(Clock::time_point now, Step& step)
+{
+    bool afterHold = m_flow == Flow::Released || m_flow == Flow::Running;
+    bool more = m_sound && (m_sound->state == State::Playing || m_sound->state == State::Decoded);
+    if (!afterHold || m_ring.Size() > 0 || more)
+        return;
+    if (now < m_padAt) {
+        step.sleep = std::min(step.sleep, m_padAt - now);
+        return;
+    }
+    // Released too: this kick is the one the hold owes.
+    m_flow = Flow::Padding;
+    m_padLeft = static_cast<size_t>(std::max(m_rate, 1)) * kPadMs / 1000;
+    step.kickOutput = true;
+}
+
+// An output that found nothing to take during the hold waits for a kick.
+void Mixer::KickAfterHoldLocked(Clock::time_point now, Step& step)
+{
+    bool holdOver = m_flow == Flow::Released || (m_flow == Flow::Holding && now >= m_until);
+    if (holdOver) {
+        m_flow = Flow::Running;
+        step.kickOutput = true;
+    } else if (m_flow == Flow::Holding) {
+        step.sleep = std::min(step.sleep, m_until - now);
+    }
 }
 
 void Mixer::ReadPiece(const Step& step)
@@ -404,25 +429,27 @@ void Mixer::ReadPiece(const Step& step)
         if (step.generation != m_generation || !sound || sound->frames != step.read || sound->state != State::Playing)
             return;  // cut or closed meanwhile
         if (got > 0) {
-            if (!sound->anyFrames) {
+            if (!sound->startsAt) {
                 sound->startsAt = m_pulled + m_ring.Size();
                 NoteReactionLocked();
             }
             m_ring.Push(m_piece.data(), got);
-            sound->anyFrames = true;
-            m_padLeft = 0;
-            m_padded = false;
+            // Frames are coming after all: no silence before them.
+            if (m_flow == Flow::Padding) {
+                m_flow = Flow::Running;
+                m_padLeft = 0;
+            }
         } else {
             sound->state = State::Decoded;
             sound->end = failed ? End::Failed : End::Finished;
             sound->endsAt = m_pulled + m_ring.Size();
-            if (!sound->anyFrames && !m_outputRunning)
-                sound->notBefore = Clock::now() + kEmptySoundTime;
+            if (m_flow == Flow::Stopped)
+                m_until = Clock::now() + kEmptySoundTime;
         }
-        if (!m_outputRunning && m_ring.Size() > 0) {
-            m_outputRunning = start = true;
-            m_holdUntil = Clock::now() + FramesTime(kStartHoldFrames);
-            m_kickAfterHold = true;
+        if (m_flow == Flow::Stopped && m_ring.Size() > 0) {
+            m_flow = Flow::Holding;
+            m_until = Clock::now() + FramesTime(kStartHoldFrames);
+            start = true;
         }
     }
     if (start)
@@ -451,10 +478,10 @@ size_t Mixer::PullOnOutputThread(void* self, float* frames, size_t count)
 {
     auto* mixer = static_cast<Mixer*>(self);
     std::unique_lock lock(mixer->m_lock);
-    if (mixer->m_holdUntil != Clock::time_point()) {
-        if (mixer->m_ring.Size() < kReleaseFrames && Clock::now() < mixer->m_holdUntil)
+    if (mixer->m_flow == Flow::Holding) {
+        if (mixer->m_ring.Size() < kReleaseFrames && Clock::now() < mixer->m_until)
             return 0;
-        mixer->m_holdUntil = Clock::time_point();
+        mixer->m_flow = Flow::Released;
     }
     bool wasDue = mixer->m_ring.Free() >= kRefillFrames;
     size_t given = mixer->m_ring.Pop(frames, count);

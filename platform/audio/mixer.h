@@ -12,10 +12,11 @@
 //   notice went), fills the ring, and starts, kicks and stops the output. It calls into
 //   the output with m_outputLock held, and takes m_lock only around its decisions: no
 //   file is read and no notice is reported with a lock held.
-// - The output's thread only pops the ring, counts m_pulled and gives the end's silence,
-//   under m_lock (taken inside the output's own lock, never the other way round).
-// A cut (Close while playing, a lost output) clears the ring and bumps m_generation under
-// m_lock, so that a piece read before it is dropped.
+// - The output's thread only pops the ring, counts m_pulled, ends the hold and gives the
+//   end's silence, under m_lock (taken inside the output's own lock, never the other way
+//   round).
+// A cut (Close while playing, a lost output, a new output) clears the ring, stops the flow
+// and bumps m_generation under m_lock, so that a piece read before it is dropped.
 #pragma once
 
 #include <chrono>
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -56,11 +58,28 @@ private:
         State state { State::Ready };
         EndNotice notice;
         End end { End::Finished };
-        uint64_t startsAt { 0 };      // stream position of its first frame
-        uint64_t endsAt { 0 };        // stream position just after its last frame
-        bool anyFrames { false };
-        Clock::time_point notBefore;  // a sound without frames ends no sooner
+        std::optional<uint64_t> startsAt;  // stream position of its first frame, once read
+        uint64_t endsAt { 0 };             // stream position just after its last frame
     };
+    // The output from one silence to the next, all under m_lock. Only these moves happen:
+    // - Stopped: no stream runs and the ring is empty. To Holding with the first frames
+    //   (decoder). m_until: an empty sound decoded meanwhile ends no sooner, so that a
+    //   queue of empty files idles.
+    // - Holding: started; the pull gives nothing until kReleaseFrames are queued or
+    //   m_until has passed, so that a file shorter than the notice lead can have the next
+    //   one queued behind it. To Released by the pull, or to Running by the decoder's kick
+    //   once m_until has passed.
+    // - Released: the pull has ended the hold; the decoder still owes the output a kick.
+    //   To Running (or Padding) with that kick.
+    // - Running. Like Released, to Padding once the ring ran dry after the last notice's
+    //   allowance (m_padAt), nothing being decoded and no notice waiting (decoder).
+    // - Padding: m_padLeft frames of silence still to give (the pull counts them down), so
+    //   that a server that reads whole blocks plays the last short one (PipeWire drops a
+    //   block it finds short). Back to Running with new frames (decoder).
+    // - Released, Running or Padding with no silence left: to Stopped once everything
+    //   was heard (decoder). Any of them to Stopped at a cut: Close or a new output on
+    //   the caller's thread, a lost output on the decoder's.
+    enum class Flow { Stopped, Holding, Released, Running, Padding };
     // An end to report, once the locks are released.
     struct PendingEnd {
         EndNotice notice;
@@ -70,8 +89,8 @@ private:
 
     Mixer();
     Status EnsureOutput();
-    void StopOutputLocked();
     PendingEnd EndPlaying(End end);
+    bool CutLocked();
     void AwaitOutput(const std::shared_ptr<Output>& output, Clock::time_point deadline, std::vector<PendingEnd>& ends);
     void NoteReactionLocked();
     size_t NoticeLeadLocked(size_t needAhead) const;
@@ -90,7 +109,10 @@ private:
     void RunDecoder();
     Step PlanLocked(size_t unheard, size_t needAhead, bool lost, std::vector<PendingEnd>& ends);
     void PlanEndLocked(Sound& sound, uint64_t heard, size_t needAhead, Step& step, std::vector<PendingEnd>& ends);
+    Clock::time_point EarliestEndLocked() const;
     void PlanOutputLocked(size_t unheard, Step& step);
+    void PadEndLocked(Clock::time_point now, Step& step);
+    void KickAfterHoldLocked(Clock::time_point now, Step& step);
     void ReadPiece(const Step& step);
     void SleepUpTo(const Step& step);
     Clock::duration FramesTime(uint64_t frames) const;
@@ -113,16 +135,15 @@ private:
     Clock::duration m_reaction;      // allowed from an end notice to the next file's first frames
     Clock::time_point m_noticeSentAt;  // of the last end notice sent while the output ran
     uint64_t m_generation { 0 };  // changes at every cut, so that a piece read before it is dropped
-    bool m_outputRunning { false };
-    bool m_refilling { true };  // reading piece after piece until the ring is full
-    Clock::time_point m_holdUntil;
-    bool m_kickAfterHold { false };
-    // The last frames written before a stop in the sound: silence follows them once the
-    // caller has had time to send more, so that a server that reads whole blocks (PipeWire
-    // drops a block it finds short) plays them all. Never while frames are coming.
+    // Reading piece after piece until the ring is full: set by Play and once a quarter of
+    // the ring is free, cleared by the decoder once it is full.
+    bool m_refilling { true };
+    Flow m_flow { Flow::Stopped };
+    Clock::time_point m_until;  // Holding: the hold's end. Stopped: an empty sound's earliest end
+    // Set at every end notice: the caller's allowance for the next file runs out then, and
+    // the end is a real one. Apart from m_until, since a notice can go during the hold.
     Clock::time_point m_padAt;
-    size_t m_padLeft { 0 };  // frames of that silence still to give the output
-    bool m_padded { false };
+    size_t m_padLeft { 0 };  // Padding: frames of silence still to give; 0 in every other flow
     uint64_t m_wakeups { 0 };
     bool m_quit { false };
     std::vector<float> m_piece;

@@ -14,10 +14,10 @@ Status Mixer::Heard(SoundId id, uint64_t* microseconds)
     if (!m_sound || m_sound->id != id)
         return Status::UnknownSound;
     uint64_t frames = 0;
-    if (m_sound->anyFrames && m_rate > 0) {
+    if (m_sound->startsAt && m_rate > 0) {
         uint64_t heard = m_pulled - std::min<uint64_t>(unheard, m_pulled);
         uint64_t end = m_sound->state == State::Playing ? heard : std::min(heard, m_sound->endsAt);
-        frames = end > m_sound->startsAt ? end - m_sound->startsAt : 0;
+        frames = end > *m_sound->startsAt ? end - *m_sound->startsAt : 0;
     }
     *microseconds = frames * 1000000 / uint64_t(std::max(m_rate, 1));
     return Status::Ok;

@@ -24,6 +24,7 @@ using namespace vorn::test;
 enum class Action {
     OpenShort,     // 50 ms
     OpenLong,      // 3 s: still playing when the test closes it
+    OpenEmpty,     // a WAV without frames
     OpenMissing,
     OpenText,      // a text file named .wav
     OpenAiff,      // a sound file, but not a WAV one
@@ -54,6 +55,7 @@ protected:
     {
         WriteNoiseWav(m_dir.Path("short.wav"), { "16", SF_FORMAT_PCM_16 }, 2, 44100, 2205, 1);
         WriteNoiseWav(m_dir.Path("long.wav"), { "16", SF_FORMAT_PCM_16 }, 2, 44100, 3 * 44100, 2);
+        WriteNoiseWav(m_dir.Path("empty.wav"), { "16", SF_FORMAT_PCM_16 }, 2, 44100, 0, 3);
         WriteTextFile(m_dir.Path("text.wav"), "this is not a sound\r\n");
         SF_INFO info { 0, 44100, 1, SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 0, 0 };
         sf_close(sf_open(m_dir.Path("sound.wav").c_str(), SFM_WRITE, &info));
@@ -64,6 +66,7 @@ protected:
         switch (action) {
         case Action::OpenShort: return Open("short.wav");
         case Action::OpenLong: return Open("long.wav");
+        case Action::OpenEmpty: return Open("empty.wav");
         case Action::OpenMissing: return Open("missing.wav");
         case Action::OpenText: return Open("text.wav");
         case Action::OpenAiff: return Open("sound.wav");
@@ -128,6 +131,12 @@ const ContractCase kContractCases[] = {
         { { Action::OpenShort }, { Action::Play }, { Action::AwaitNotice }, { Action::Close }, { Action::OpenLong },
             { Action::Play }, { Action::Close } },
         { End::Finished, End::Aborted } },
+    { "PlayAnEmptyFile", { { Action::OpenEmpty }, { Action::Play }, { Action::AwaitNotice }, { Action::Close } },
+        { End::Finished } },
+    { "ShortAfterAnEmptyFile",
+        { { Action::OpenEmpty }, { Action::Play }, { Action::AwaitNotice }, { Action::Close }, { Action::OpenShort },
+            { Action::Play }, { Action::AwaitNotice }, { Action::Close } },
+        { End::Finished, End::Finished } },
 };
 
 INSTANTIATE_TEST_SUITE_P(Sequences, BackendContract, ::testing::ValuesIn(kContractCases),
