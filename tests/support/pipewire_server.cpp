@@ -36,21 +36,24 @@ bool PathAppears(const std::string& path, pid_t& pid, int timeoutMs)
     return false;
 }
 
-// Whether a thread of this process may make itself realtime: root, CAP_SYS_NICE, or an
-// rtprio limit (the "pipewire" group's on Debian). The server's threads inherit as much.
+// Whether a thread of this process may make itself realtime at the lowest priority that
+// PipeWire's module-rt takes itself (11): root, CAP_SYS_NICE, or an rtprio limit (the
+// "pipewire" group's 95 on Debian). The server's threads inherit as much.
 bool MayTakeRealtime()
 {
     bool taken = false;
     std::thread probe([&] {
         sched_param param {};
-        param.sched_priority = 1;
+        param.sched_priority = 11;
         taken = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
     });
     probe.join();
     return taken;
 }
 
-// Whether the system bus has an rtkit that answers (started on demand by the bus).
+// Whether the system bus has an rtkit that answers (started on demand by the bus). It may
+// still refuse: polkit lets it serve a desktop's session only, and it takes 25 requests
+// every 20 s (a server makes about six).
 bool RtkitAnswers()
 {
     std::string dbusSend = vorn::test::FindOnPath("dbus-send");
@@ -80,7 +83,7 @@ std::string PipeWireServer::WhyNoRealtime()
     if (RealtimeHere().self || RealtimeHere().rtkit)
         return "";
     return "the tests' PipeWire keeps time only with realtime scheduling, which this user may not take "
-           "(root, CAP_SYS_NICE or an rtprio limit) and no rtkit on the system bus gives";
+           "(root, CAP_SYS_NICE or an rtprio limit), and no rtkit answers on the system bus";
 }
 
 std::string PipeWireServer::WhyNotKeepingTime() const
