@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "capture_frames.h"
+#include "device_format.h"
 #include "measures.h"
 #include "output_timeline.h"
 #include "session_bus.h"
@@ -34,7 +35,9 @@ std::vector<Figure> MeasureNextOverBus(Bench& bench)
 {
     Figure next = MakeFigure("Next over D-Bus to the next file's first sample",
         "dbus-send's Player.Next ended to the next file's first sample at the output", "ms",
-        "within two 1024-frame buffers, 46 ms", [](double m) { return m <= 2 * 1024 * 1000.0 / 44100; });
+        "within two " + std::to_string(vorn::audio::kPeriodFrames) + "-frame buffers, "
+            + std::to_string(int(2 * vorn::audio::kPeriodFrames * 1000.0 / 44100 + 0.5)) + " ms",
+        [](double m) { return m <= 2 * vorn::audio::kPeriodFrames * 1000.0 / 44100; });
     if (!vorn::test::SessionBus::Installed()) {
         next.note = "dbus-daemon or dbus-send is not installed";
         return { next };

@@ -4,6 +4,7 @@
 #include <optional>
 #include <thread>
 
+#include "device_format.h"
 #include "measures.h"
 #include "capture_frames.h"
 #include "output_timeline.h"
@@ -49,13 +50,16 @@ std::optional<Clock::time_point> Click(Bench& bench, unsigned long window, doubl
 std::vector<Figure> MeasureLatency(Bench& bench)
 {
     // The SDL output's buffer: what a click can wait for before its callback comes.
-    auto withinBuffer = [](double m) { return m <= 1024 * 1000.0 / 44100; };
+    const double bufferMs = vorn::audio::kPeriodFrames * 1000.0 / 44100;
+    auto withinBuffer = [bufferMs](double m) { return m <= bufferMs; };
+    const std::string aim = "within one " + std::to_string(vorn::audio::kPeriodFrames) + "-frame buffer, "
+        + std::to_string(int(bufferMs + 0.5)) + " ms";
     Figure play = MakeFigure("PLAY to first sample", "click (release) to the first sample at the output, device open", "ms",
-        "within one 1024-frame buffer, 23.2 ms", withinBuffer);
+        aim, withinBuffer);
     Figure firstPlay = MakeFigure("first PLAY after start-up", "the same, when the first PLAY opens the device", "ms",
-        "within one 1024-frame buffer, 23.2 ms", withinBuffer);
+        aim, withinBuffer);
     Figure stop = MakeFigure("STOP to silence", "click (release) to the first silent sample at the output", "ms",
-        "within one 1024-frame buffer, 23.2 ms", withinBuffer);
+        aim, withinBuffer);
     if (vorn::test::FindOnPath("xdotool").empty()) {
         play.note = firstPlay.note = stop.note = "xdotool is not installed";
         return { play, firstPlay, stop };

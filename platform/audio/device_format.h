@@ -15,8 +15,12 @@ constexpr size_t kFrameBytes = kDeviceChannels * sizeof(float);
 // takes it 16 MB of filter, and tens of MHz are no sound a file holds.
 constexpr int kMinFileRate = 1000;
 constexpr int kMaxFileRate = 1536000;
-// Frames of one SDL device buffer (about 23 ms): what SDL plays after a STOP.
-constexpr int kPeriodFrames = 1024;
+// Frames of one SDL device buffer (about 46 ms at 44.1 kHz): what SDL plays after a STOP.
+// SDL's audio thread must come back within about a buffer, and on a busy machine it came
+// 30-90 ms late, at nice -20 or even SCHED_FIFO, while handing it the frames takes
+// microseconds: 50 joins with two busy loops per core had 30-117 dropouts at 1,024
+// frames, 0-23 at 2,048. Twice that held, but told the end a quarter of a second early.
+constexpr int kPeriodFrames = 2048;
 // Output that starts from silence waits up to this long (about 23 ms) before it plays, so
 // that a file shorter than the notice lead can still have the next one queued behind it.
 constexpr size_t kStartHoldFrames = 1024;

@@ -40,6 +40,8 @@ protected:
             GTEST_SKIP() << why;
         m_server = SoundServer::Make(kind, m_wd.Path(), kRate);
         ASSERT_TRUE(m_server->Start()) << m_server->Log();
+        if (std::string why = m_server->WhyNotKeepingTime(); !why.empty())
+            GTEST_SKIP() << why;
         if (GetParam().quantum > 0) {
             ASSERT_TRUE(m_server->ForceQuantum(GetParam().quantum)) << m_server->Log();
         }

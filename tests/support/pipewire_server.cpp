@@ -1,14 +1,19 @@
 #include "pipewire_server.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
+
+#include "proc_readings.h"
 
 namespace vorn::test {
 
@@ -31,6 +36,65 @@ bool PathAppears(const std::string& path, pid_t& pid, int timeoutMs)
     return false;
 }
 
+// Whether a thread of this process may make itself realtime at the lowest priority that
+// PipeWire's module-rt takes itself (11): root, CAP_SYS_NICE, or an rtprio limit (the
+// "pipewire" group's 95 on Debian). The server's threads inherit as much.
+bool MayTakeRealtime()
+{
+    bool taken = false;
+    std::thread probe([&] {
+        sched_param param {};
+        param.sched_priority = 11;
+        taken = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+    });
+    probe.join();
+    return taken;
+}
+
+// Whether the system bus has an rtkit that answers (started on demand by the bus). It may
+// still refuse: polkit lets it serve a desktop's session only, and it takes 25 requests
+// every 20 s (a server makes about six).
+bool RtkitAnswers()
+{
+    std::string dbusSend = vorn::test::FindOnPath("dbus-send");
+    vorn::test::ChildProcess ask;
+    return !dbusSend.empty()
+        && ask.Start({ dbusSend, "--system", "--print-reply", "--reply-timeout=3000", "--dest=org.freedesktop.RealtimeKit1",
+                         "/org/freedesktop/RealtimeKit1", "org.freedesktop.DBus.Properties.Get",
+                         "string:org.freedesktop.RealtimeKit1", "string:MaxRealtimePriority" }, {})
+        && ask.WaitForExit(4000) && ask.ExitCode() == 0;
+}
+
+struct Realtime {
+    bool self { MayTakeRealtime() };
+    bool rtkit { !self && RtkitAnswers() };
+};
+
+const Realtime& RealtimeHere()
+{
+    static const Realtime realtime;
+    return realtime;
+}
+
+}
+
+std::string PipeWireServer::WhyNoRealtime()
+{
+    if (RealtimeHere().self || RealtimeHere().rtkit)
+        return "";
+    return "the tests' PipeWire keeps time only with realtime scheduling, which this user may not take "
+           "(root, CAP_SYS_NICE or an rtprio limit), and no rtkit answers on the system bus";
+}
+
+std::string PipeWireServer::WhyNotKeepingTime() const
+{
+    // The daemon runs the graph, the pulse side the clients' streams: both need it.
+    for (pid_t pid : { m_daemon, m_pid }) {
+        if (pid > 0 && !ProcHasRealtimeThread(pid))
+            return std::string("the tests' PipeWire runs without realtime scheduling: ")
+                + (RealtimeHere().rtkit ? "the system bus's rtkit did not give it" : "it could not take it");
+    }
+    return "";
 }
 
 bool PipeWireServer::Installed()
@@ -57,10 +121,16 @@ PipeWireServer::~PipeWireServer()
 std::vector<std::string> PipeWireServer::Environment() const
 {
     // Its own home, configuration, state and runtime folders: nothing of a user's session.
-    return { "HOME=" + m_dir, "XDG_RUNTIME_DIR=" + m_runtime, "PIPEWIRE_RUNTIME_DIR=" + m_runtime,
+    std::vector<std::string> env = { "HOME=" + m_dir, "XDG_RUNTIME_DIR=" + m_runtime, "PIPEWIRE_RUNTIME_DIR=" + m_runtime,
         "XDG_CONFIG_HOME=" + m_dir + "/config", "XDG_STATE_HOME=" + m_dir + "/state",
         "DBUS_SESSION_BUS_ADDRESS=unix:path=" + m_runtime + "/bus", "PATH=/usr/bin:/bin",
-        "PULSE_RUNTIME_PATH=" + m_runtime + "/pulse", "DISABLE_RTKIT=1" };
+        "PULSE_RUNTIME_PATH=" + m_runtime + "/pulse" };
+    // The system bus is the machine's, where rtkit answers; without one, nothing to ask.
+    if (const char* system = std::getenv("DBUS_SYSTEM_BUS_ADDRESS"))
+        env.push_back(std::string("DBUS_SYSTEM_BUS_ADDRESS=") + system);
+    if (!RealtimeHere().rtkit)
+        env.push_back("DISABLE_RTKIT=1");
+    return env;
 }
 
 void PipeWireServer::WriteConfiguration() const

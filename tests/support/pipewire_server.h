@@ -1,7 +1,9 @@
 // The private PipeWire: a session bus of its own, the pipewire daemon, wireplumber and
 // pipewire-pulse (pipewire reading pipewire-pulse.conf), all in a private 0700 runtime
 // folder, with a configuration of the test's own: the graph at the sink's rate, no
-// hardware devices looked for. The null sink is made through the pulse protocol.
+// hardware devices looked for. The null sink is made through the pulse protocol. Its graph
+// runs realtime where this user may take that itself, else through the system bus's
+// rtkit where one answers, as a desktop's server does.
 #pragma once
 
 #include "sound_server.h"
@@ -11,6 +13,8 @@ namespace vorn::test {
 class PipeWireServer : public SoundServer {
 public:
     static bool Installed();
+    // Why its graph could not run realtime for this user; empty when it could.
+    static std::string WhyNoRealtime();
 
     explicit PipeWireServer(const std::string& dir, int sinkRate = 44100);
     ~PipeWireServer() override;
@@ -19,6 +23,7 @@ public:
     void Kill() override;
     std::vector<pid_t> Pids() const override;
     std::string Log() const override;
+    std::string WhyNotKeepingTime() const override;
     bool ForceQuantum(int frames) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "proc_readings.h"
 
 #include <dirent.h>
+#include <sched.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -83,6 +84,23 @@ std::vector<std::string> ProcThreadNames(pid_t pid)
     if (dir)
         closedir(dir);
     return names;
+}
+
+bool ProcHasRealtimeThread(pid_t pid)
+{
+    std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    bool realtime = false;
+    while (dirent* entry = dir && !realtime ? readdir(dir) : nullptr) {
+        if (entry->d_name[0] == '.')
+            continue;
+        int policy = sched_getscheduler(pid_t(std::stol(entry->d_name)));
+        policy &= ~SCHED_RESET_ON_FORK;
+        realtime = policy == SCHED_FIFO || policy == SCHED_RR;
+    }
+    if (dir)
+        closedir(dir);
+    return realtime;
 }
 
 }

@@ -60,6 +60,11 @@ ServerUnderTest* ServerUnderTest::For(const ServerCase& c, std::string* why, boo
     auto fresh = std::unique_ptr<ServerUnderTest>(new ServerUnderTest(c));
     if (!fresh->Start(why))
         return nullptr;
+    *why = fresh->m_server->WhyNotKeepingTime();
+    if (!why->empty()) {
+        *skip = true;
+        return nullptr;
+    }
     current = std::move(fresh);
     return current.get();
 }

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -25,17 +24,11 @@ const char* ServerName(ServerKind kind)
     return kind == ServerKind::PipeWire ? "PipeWire" : "PulseAudio";
 }
 
-// PipeWire's graph keeps time only with realtime scheduling, which a desktop's rtkit gives
-// its server and which the tests' private server takes itself: as root, or with an rtprio
-// limit (the "pipewire" group's). Without it the graph drops blocks whenever the machine is
-// busy, whatever the client does. PulseAudio's timer-based buffers do not need it.
+// PulseAudio's timer-based buffers keep time without realtime scheduling; PipeWire's graph
+// does not.
 std::string SoundServer::WhyNotKeepingTime(ServerKind kind)
 {
-    rlimit limit {};
-    bool realtime = geteuid() == 0 || (getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur > 0);
-    if (kind != ServerKind::PipeWire || realtime)
-        return "";
-    return "the tests' PipeWire keeps time only with realtime scheduling, which this user may not have (root, or an rtprio limit)";
+    return kind == ServerKind::PipeWire ? PipeWireServer::WhyNoRealtime() : "";
 }
 
 bool SoundServer::Installed(ServerKind kind)

@@ -25,8 +25,9 @@ class SoundServer {
 public:
     // Whether the server's programs are on the PATH at all; tests skip without them.
     static bool Installed(ServerKind kind);
-    // Why the server, started by this user, would not keep time when the machine is busy;
-    // empty when it would. Tests that count frames at its monitor skip with this reason.
+    // Why the server, started by this user, could not keep time when the machine is busy;
+    // empty when it could. Tests that count frames at its monitor skip with this reason,
+    // and once the server runs, with the one it gives itself.
     static std::string WhyNotKeepingTime(ServerKind kind);
     // Files of the server go into dir, which must exist. Its null sink runs at sinkRate,
     // in stereo floats, without rewinds, so that its monitor records exactly what was played.
@@ -55,6 +56,8 @@ public:
     // The address that PULSE_SERVER takes.
     std::string Address() const { return "unix:" + m_socket; }
     virtual std::string Log() const = 0;
+    // Why the running server does not keep time when the machine is busy; empty when it does.
+    virtual std::string WhyNotKeepingTime() const { return ""; }
     // Makes the graph run in blocks of this many frames (PipeWire's quantum); false where
     // the server has no such thing or would not take it.
     virtual bool ForceQuantum(int frames) { (void)frames; return false; }
