@@ -50,17 +50,22 @@ protected:
     }
 
     // The program runs where it may rewrite "vrn.x" but make nothing beside it: as nobody
-    // in a folder of root's, or as the user in a folder of its own made read-only.
-    bool PrepareFolder(const std::string& folder, const std::string& text, RunOptions& options)
+    // in a folder of root's, or as the user in a folder of its own made read-only. Why it
+    // cannot, or empty.
+    std::string PrepareFolder(const std::string& folder, const std::string& text, RunOptions& options)
     {
         std::ofstream(folder + "/vrn.x", std::ios::binary) << text;
         chmod((folder + "/vrn.x").c_str(), 0644);
         options.workDir = folder;
-        if (geteuid() != 0)
-            return chmod(folder.c_str(), 0555) == 0;
-        passwd* nobody = getpwnam("nobody");
-        return nobody && AsNobody(options) && chown((folder + "/vrn.x").c_str(), nobody->pw_uid, nobody->pw_gid) == 0
-            && chmod(folder.c_str(), 0755) == 0;
+        if (geteuid() != 0) {
+            EXPECT_EQ(chmod(folder.c_str(), 0555), 0);
+            return "";
+        }
+        if (std::string why = AsNobody(options); !why.empty())
+            return why;
+        EXPECT_EQ(chown((folder + "/vrn.x").c_str(), options.uid, options.gid), 0);
+        EXPECT_EQ(chmod(folder.c_str(), 0755), 0);
+        return "";
     }
 
     void TearDown() override
@@ -104,8 +109,9 @@ TEST_P(KilledInPlace, LeavesTheOldOrTheNewPlaylistAndTheNextCloseSaves)
     std::string previous = saved + "not read back";
     std::string folder = Folder("fixed");
     RunOptions options = Options();
-    if (!PrepareFolder(folder, previous, options))
-        GTEST_SKIP() << "no user to run the program as who may not write the folder";
+    if (std::string why = PrepareFolder(folder, previous, options); !why.empty())
+        GTEST_SKIP() << why;
+    ASSERT_FALSE(HasFailure());
     std::string file = folder + "/vrn.x";
     auto read = [&] {
         std::ifstream in(file, std::ios::binary);
@@ -178,7 +184,9 @@ TEST_F(InPlaceSave, AFullFileSystemKeepsTheOldFileWholeAndTheCloseSaysSo)
     addLine(kBlock - previous.size());
     ASSERT_EQ(previous.size(), kBlock);
     RunOptions options = Options();
-    ASSERT_TRUE(PrepareFolder(folder, previous, options));
+    if (std::string why = PrepareFolder(folder, previous, options); !why.empty())
+        GTEST_SKIP() << why;
+    ASSERT_FALSE(HasFailure());
     options.args = { m_wd.File("a.wav") };
     {
         std::ofstream filler(folder + "/filler", std::ios::binary);

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "tests/mainwnd/PlayerDlgProbe.h"
+#include "tests/support/other_user.h"
 #include "tests/support/settings_text.h"
 #include "tests/support/wav_writer.h"
 #include "vorn_process.h"
@@ -99,24 +100,28 @@ protected:
         return options;
     }
 
-    // The options to run the program as "nobody", who may not write what root made: false
-    // when there is no such user. The program runs from a copy that user can reach, as the
-    // checkout may sit in a folder only root can enter (/root).
-    bool AsNobody(vorn::test::RunOptions& options)
+    // The options to run the program as "nobody", who may not write what root made: why
+    // not, or empty. The program runs from a copy that user can reach, as the checkout may
+    // sit in a folder only root can enter (/root).
+    std::string AsNobody(vorn::test::RunOptions& options)
     {
         passwd* nobody = getpwnam("nobody");
-        if (!nobody || !CopyProgramForEveryone())
-            return false;
+        if (!nobody)
+            return "no user nobody to run the program as";
+        if (std::string why = vorn::test::WhyNotAsUser(nobody->pw_uid, nobody->pw_gid); !why.empty())
+            return why;
+        if (!CopyProgramForEveryone())
+            return "no copy of the program that nobody may run";
         options.program = s_programCopyDir + "/Vorn";
         options.uid = nobody->pw_uid;
         options.gid = nobody->pw_gid;
         std::string runtime = m_wd.File("runtime");
         mkdir(runtime.c_str(), 0700);
         if (chown(runtime.c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
-            return false;
+            return "no runtime folder of nobody's";
         options.env.push_back("XDG_RUNTIME_DIR=" + runtime);
         options.env.push_back("HOME=" + runtime);
-        return true;
+        return "";
     }
 
     // Starts the program, waits for its window and closes it: its exit code, or -1 when it

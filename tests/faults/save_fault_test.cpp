@@ -69,8 +69,10 @@ TEST_F(SaveFault, OnASignalAFailedSaveWritesALineAndTheCloseCompletes)
     // As a user who may write neither the folder nor the file (a file size limit would cut
     // the line it writes as well).
     RunOptions options = Options();
-    if (geteuid() != 0 || !AsNobody(options))
+    if (geteuid() != 0)
         GTEST_SKIP() << "only root can make a file the program's user cannot write";
+    if (std::string why = AsNobody(options); !why.empty())
+        GTEST_SKIP() << why;
     RunResult result = Run(options, CloseBy::Term);
     std::string log = m_wd.Read("program.log");
     EXPECT_EQ(result.exitCode, 0) << log;
@@ -89,8 +91,8 @@ TEST_F(SaveFault, FolderNotWritableKeepsThePreviousFileAndTheCloseCompletes)
     RunOptions options = Options();
     if (geteuid() == 0) {
         // Root writes anywhere: run the program as a user who may not write here.
-        if (!AsNobody(options))
-            GTEST_SKIP() << "no user to run the program as";
+        if (std::string why = AsNobody(options); !why.empty())
+            GTEST_SKIP() << why;
     } else {
         // A file of one's own is rewritten in place, however read-only its folder.
         GTEST_SKIP() << "only root can make a file the program's user cannot write";

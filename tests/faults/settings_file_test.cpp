@@ -121,8 +121,8 @@ TEST_P(SettingsFileCase, ChangesExactlyWhatTheSaveMayChange)
     if (c.asNobody && geteuid() != 0)
         GTEST_SKIP() << "only root can prepare files of another user";
     RunOptions options = Options();
-    if (c.asNobody && !AsNobody(options))
-        GTEST_SKIP() << "no user nobody to run the program as";
+    if (std::string why = c.asNobody ? AsNobody(options) : ""; !why.empty())
+        GTEST_SKIP() << why;
     c.prepare(*this);
     if (IsSkipped() || HasFatalFailure())
         return;

@@ -3,18 +3,19 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <thread>
 
 #include "exec_array.h"
+#include "other_user.h"
 #include "proc_readings.h"
 #include "program_tracer.h"
 
@@ -158,10 +159,10 @@ pid_t VornProcess::ForkProgram(bool traced)
         _exit(126);
     if (m_options.fileSizeLimit != RLIM_INFINITY)
         setrlimit(RLIMIT_FSIZE, &limit);
-    if (m_options.gid != gid_t(-1) && (setgroups(0, nullptr) != 0 || setgid(m_options.gid) != 0))
+    if (m_options.uid != uid_t(-1) && !BecomeUser(m_options.uid, m_options.gid)) {
+        dprintf(STDERR_FILENO, "the test could not become uid %u\n", unsigned(m_options.uid));
         _exit(126);
-    if (m_options.uid != uid_t(-1) && setuid(m_options.uid) != 0)
-        _exit(126);
+    }
     if (traced) {
         setpgid(0, 0);
         ptrace(PTRACE_TRACEME, 0, 0, 0);

@@ -25,7 +25,7 @@ struct RunOptions {
     std::vector<std::string> args;
     // "NAME=value" entries put into the program's environment, e.g. its sound driver.
     std::vector<std::string> env;
-    // When set (not -1), the program runs as this user and group.
+    // When uid is set (not -1), the program runs as this user and group, both set.
     uid_t uid { static_cast<uid_t>(-1) };
     gid_t gid { static_cast<gid_t>(-1) };
     // The largest file it may write (RLIMIT_FSIZE).

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "mmsystem.h"
+#include "other_user.h"
 #include "wav_fixture.h"
 
 namespace {
@@ -21,7 +22,7 @@ MCIERROR OpenAsUser(const std::string& path)
 {
     pid_t child = fork();
     if (child == 0) {
-        if (getuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
+        if (getuid() == 0 && !BecomeUser(kNobody, kNobody))
             _exit(255);
         MCI_OPEN_PARMS open {};
         open.lpstrElementName = path.c_str();
@@ -40,6 +41,11 @@ MCIERROR OpenAsUser(const std::string& path)
 
 TEST(MciUnreadable, AFileOrFolderWithoutRightsIsReportedAsUnreadable)
 {
+    // A user runs the opens as itself; root gives itself up first, where it may.
+    if (getuid() == 0) {
+        if (std::string why = WhyNotAsUser(kNobody, kNobody); !why.empty())
+            GTEST_SKIP() << why;
+    }
     TempDir dir;
     chmod(dir.Path("").c_str(), 0755);
     std::string closedFile = dir.Path("closed.wav");
