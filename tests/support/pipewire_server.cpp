@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <thread>
 
+#include "file_contents.h"
 #include "proc_readings.h"
 
 namespace vorn::test {
@@ -211,8 +211,7 @@ std::vector<pid_t> PipeWireServer::Pids() const
 
 std::string PipeWireServer::Log() const
 {
-    std::ifstream in(m_dir + "/pipewire.log");
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ReadWholeFile(m_dir + "/pipewire.log");
 }
 
 bool PipeWireServer::ForceQuantum(int frames)

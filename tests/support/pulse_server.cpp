@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
+
+#include "file_contents.h"
 
 namespace vorn::test {
 
@@ -57,8 +57,8 @@ void PulseServer::Kill()
 
 std::string PulseServer::Log() const
 {
-    std::ifstream in(m_dir + "/pulseaudio.log");
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ReadWholeFile(m_dir + "/pulseaudio.log");
 }
 
 }
+

@@ -89,17 +89,9 @@ std::string SessionBus::Playerctl(const std::vector<std::string>& arguments, int
 
 bool SessionBus::FollowWithPlayerctl(ChildProcess& follow, const std::vector<std::string>& arguments, const std::string& file) const
 {
-    int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        return false;
-    ChildProcess::Options options;
-    options.env = { { "DBUS_SESSION_BUS_ADDRESS", m_address } };
-    options.passFd = fd;
     std::vector<std::string> argv = { "/bin/sh", "-c", "exec playerctl --follow \"$@\" >&3", "playerctl" };
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    bool started = follow.Start(argv, options);
-    close(fd);
-    return started;
+    return StartWritingTo(follow, argv, file);
 }
 
 std::string SessionBus::Call(const std::string& service, const std::string& method) const
@@ -120,14 +112,18 @@ bool SessionBus::HasOwner(const std::string& name) const
 
 bool SessionBus::Monitor(ChildProcess& monitor, const std::string& rule, const std::string& file) const
 {
+    return StartWritingTo(monitor, { "/bin/sh", "-c", "exec dbus-monitor --session \"$0\" >&3", rule }, file);
+}
+
+bool SessionBus::StartWritingTo(ChildProcess& child, const std::vector<std::string>& argv, const std::string& file) const
+{
     int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
         return false;
     ChildProcess::Options options;
     options.env = { { "DBUS_SESSION_BUS_ADDRESS", m_address } };
-    // The file is handed over as fd 3; the shell points dbus-monitor's output at it.
     options.passFd = fd;
-    bool started = monitor.Start({ "/bin/sh", "-c", "exec dbus-monitor --session \"$0\" >&3", rule }, options);
+    bool started = child.Start(argv, options);
     close(fd);
     return started;
 }

@@ -36,6 +36,10 @@ public:
     bool FollowWithPlayerctl(ChildProcess& follow, const std::vector<std::string>& arguments, const std::string& file) const;
 
 private:
+    // Starts argv on this bus with file open as its fd 3, where the shell command points
+    // the program's output.
+    bool StartWritingTo(ChildProcess& child, const std::vector<std::string>& argv, const std::string& file) const;
+
     ChildProcess m_daemon;
     std::string m_address;
 };

@@ -9,13 +9,16 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "afxfile.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
+
+using vorn::test::PermissionsOf;
+using vorn::test::ReadWholeFile;
 
 class FileTest : public ::testing::Test {
 protected:
@@ -23,17 +26,6 @@ protected:
     void WriteRaw(const std::string& path, const std::string& bytes)
     {
         std::ofstream(path, std::ios::binary) << bytes;
-    }
-    std::string ReadRaw(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    mode_t ModeOf(const std::string& path)
-    {
-        struct stat st {};
-        stat(path.c_str(), &st);
-        return st.st_mode & 07777;
     }
 
     vorn::test::TempFolder m_folder { "vorn-file" };
@@ -72,7 +64,7 @@ TEST_F(FileTest, CreateTruncatesAndWriteStoresTheBytesAsTheyStand)
     file.Write("x\r\ny\r\n", 6);
     file.Flush();
     file.Close();
-    EXPECT_EQ(ReadRaw(path), "x\r\ny\r\n");
+    EXPECT_EQ(ReadWholeFile(path), "x\r\ny\r\n");
 }
 
 TEST_F(FileTest, OpenFailsForAMissingFileWithoutCreateAndForAFolder)
@@ -107,7 +99,7 @@ TEST_F(FileTest, ReadOnAWriteOpenAndWriteOnAReadOpenThrow)
     } catch (CFileException* e) {
         e->Delete();
     }
-    EXPECT_EQ(ReadRaw(path), "abc");
+    EXPECT_EQ(ReadWholeFile(path), "abc");
 }
 
 struct ShareCase {
@@ -160,7 +152,7 @@ TEST_F(FileTest, ARefusedCreateLeavesTheContentAlone)
     CFile writer;
     EXPECT_FALSE(writer.Open(path.c_str(), kSaveFlags));
     reader.Close();
-    EXPECT_EQ(ReadRaw(path), "saved");
+    EXPECT_EQ(ReadWholeFile(path), "saved");
 }
 
 int ProbeOpen(const std::string& path, UINT flags)
@@ -201,7 +193,7 @@ TEST_F(FileTest, StatusReportsTheReadOnlyBitFromTheWritePermissions)
 
     status.m_attribute |= CFile::readOnly;
     CFile::SetStatus(path.c_str(), status);
-    EXPECT_EQ(ModeOf(path), 0444u);
+    EXPECT_EQ(PermissionsOf(path), 0444u);
     ASSERT_TRUE(CFile::GetStatus(path.c_str(), status));
     EXPECT_EQ(status.m_attribute & CFile::readOnly, CFile::readOnly);
 
@@ -209,7 +201,7 @@ TEST_F(FileTest, StatusReportsTheReadOnlyBitFromTheWritePermissions)
     CFile::SetStatus(path.c_str(), status);
     mode_t mask = umask(0);
     umask(mask);
-    EXPECT_EQ(ModeOf(path), 0666u & ~mask);
+    EXPECT_EQ(PermissionsOf(path), 0666u & ~mask);
 }
 
 TEST_F(FileTest, StatusOfAFolderAndOfNothing)
@@ -236,7 +228,7 @@ TEST_F(FileTest, RenameReplacesAReadOnlyFileWhole)
     chmod(target.c_str(), 0444);
     WriteRaw(temp, "new");
     CFile::Rename(temp.c_str(), target.c_str());
-    EXPECT_EQ(ReadRaw(target), "new");
+    EXPECT_EQ(ReadWholeFile(target), "new");
     EXPECT_NE(access(temp.c_str(), F_OK), 0);
     CFile::Remove(target.c_str());
     EXPECT_NE(access(target.c_str(), F_OK), 0);

@@ -12,13 +12,16 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "afxpriv.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
+
+using vorn::test::PermissionsOf;
+using vorn::test::ReadWholeFile;
 
 constexpr UINT kLoadFlags = CFile::modeRead | CFile::modeCreate | CFile::modeNoTruncate
     | CFile::shareDenyWrite | CFile::typeBinary;
@@ -56,17 +59,6 @@ public:
         passwd* nobody = getpwnam("nobody");
         ASSERT_NE(nobody, nullptr);
         ASSERT_EQ(lchown(PathOf(name).c_str(), bGroupOnly ? uid_t(-1) : nobody->pw_uid, nobody->pw_gid), 0);
-    }
-    std::string ReadRaw(const std::string& name) const
-    {
-        std::ifstream in(PathOf(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    mode_t ModeOf(const std::string& name) const
-    {
-        struct stat st {};
-        stat(PathOf(name).c_str(), &st);
-        return st.st_mode & 07777;
     }
 
 protected:
@@ -130,8 +122,8 @@ TEST_P(LinkRule, OpensSavesAndMarksThroughTheUsersOwnLinksOnly)
     }
     EXPECT_EQ(bThrown, !c.followed);
 
-    EXPECT_EQ(ReadRaw("mine/real.x"), c.followed ? "new" : "old");
-    EXPECT_EQ(ModeOf("mine/real.x"), c.followed ? 0444u : 0644u);
+    EXPECT_EQ(ReadWholeFile(PathOf("mine/real.x")), c.followed ? "new" : "old");
+    EXPECT_EQ(PermissionsOf(PathOf("mine/real.x")), c.followed ? 0444u : 0644u);
     struct stat st {};
     ASSERT_EQ(lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";

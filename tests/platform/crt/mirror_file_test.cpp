@@ -10,14 +10,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "afxpriv.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
+
+using vorn::test::PermissionsOf;
+using vorn::test::ReadWholeFile;
 
 constexpr UINT kLoadFlags = CFile::modeRead | CFile::modeCreate | CFile::modeNoTruncate
     | CFile::shareDenyWrite | CFile::typeBinary;
@@ -30,17 +33,6 @@ protected:
     {
         std::ofstream(PathOf(name), std::ios::binary) << bytes;
         chmod(PathOf(name).c_str(), mode);
-    }
-    std::string ReadRaw(const std::string& name) const
-    {
-        std::ifstream in(PathOf(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    mode_t ModeOf(const std::string& name) const
-    {
-        struct stat st {};
-        stat(PathOf(name).c_str(), &st);
-        return st.st_mode & 07777;
     }
     std::vector<std::string> Names() const
     {
@@ -107,13 +99,13 @@ TEST_F(MirrorFileTest, ASaveReplacesTheFileWholeWithItsRights)
 {
     mode_t mask = umask(022);
     EXPECT_EQ(Save("new"), CFileException::none);
-    EXPECT_EQ(ReadRaw("vrn.x"), "new");
-    EXPECT_EQ(ModeOf("vrn.x"), 0644u);
+    EXPECT_EQ(ReadWholeFile(PathOf("vrn.x")), "new");
+    EXPECT_EQ(PermissionsOf(PathOf("vrn.x")), 0644u);
 
     WriteRaw("vrn.x", "old", 0600);
     EXPECT_EQ(Save("newer"), CFileException::none);
-    EXPECT_EQ(ReadRaw("vrn.x"), "newer");
-    EXPECT_EQ(ModeOf("vrn.x"), 0600u);
+    EXPECT_EQ(ReadWholeFile(PathOf("vrn.x")), "newer");
+    EXPECT_EQ(PermissionsOf(PathOf("vrn.x")), 0600u);
     EXPECT_EQ(Names(), (std::vector<std::string> { "vrn.x" }));
     umask(mask);
 }
@@ -125,8 +117,8 @@ TEST_F(MirrorFileTest, ALinkStaysALinkAndItsTargetTakesTheSave)
     ASSERT_EQ(symlink("real/settings", PathOf("vrn.x").c_str()), 0);
     EXPECT_EQ(Save("new"), CFileException::none);
     EXPECT_TRUE(std::filesystem::is_symlink(PathOf("vrn.x")));
-    EXPECT_EQ(ReadRaw("real/settings"), "new");
-    EXPECT_EQ(ModeOf("real/settings"), 0640u);
+    EXPECT_EQ(ReadWholeFile(PathOf("real/settings")), "new");
+    EXPECT_EQ(PermissionsOf(PathOf("real/settings")), 0640u);
     EXPECT_EQ(Names(), (std::vector<std::string> { "real", "real/settings", "vrn.x" }));
 }
 
@@ -144,7 +136,7 @@ TEST_F(MirrorFileTest, AbortAndAFailedOpenLeaveTheOldFileAndNoStrays)
         ASSERT_TRUE(file.Open(PathOf("vrn.x").c_str(), kSaveFlags));
         file.Write("half", 4);
     }  // destroyed before Close
-    EXPECT_EQ(ReadRaw("vrn.x"), "old");
+    EXPECT_EQ(ReadWholeFile(PathOf("vrn.x")), "old");
     EXPECT_EQ(Names(), (std::vector<std::string> { "vrn.x" }));
 
     ASSERT_EQ(unlink(PathOf("vrn.x").c_str()), 0);
