@@ -132,6 +132,51 @@ std::string InRoff(const std::string& name)
     return out;
 }
 
+struct Section {
+    std::string heading;
+    std::string text;
+    std::vector<std::string> entries;  // the first word of each entry's tag
+};
+
+size_t Indent(const std::string& line)
+{
+    size_t at = line.find_first_not_of(' ');
+    return at == std::string::npos ? 0 : at;
+}
+
+// An entry's tag (.TP) stands 7 columns in, its text 14: below the tag, or beside a tag
+// short enough, then on the lines below; a paragraph's lines all stand 7 in.
+bool IsTag(const std::string& line, const std::string& next)
+{
+    if (Indent(line) != 7)
+        return false;
+    size_t word = line.find(' ', 7);
+    bool textBeside = word != std::string::npos && word < 14 && Indent(line.substr(word)) + word == 14;
+    return Indent(next) == 14 || (textBeside && (next.empty() || Indent(next) == 14));
+}
+
+// The manual page as man shows it, in plain text: each heading at the left edge, what it
+// holds indented below it; the running header and footer left out.
+std::vector<Section> RenderedSections(const std::string& page)
+{
+    std::vector<Section> sections;
+    std::vector<std::string> lines;
+    std::istringstream text(OutputOf("groff -man -Tutf8 -P-cbou '" + page + "' 2>/dev/null"));
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (!line.empty() && line[0] != ' ' && line.find("VORN(1)") == std::string::npos) {
+            sections.push_back({ line, "", {} });
+        } else if (!line.empty() && line[0] == ' ' && !sections.empty()) {
+            sections.back().text += line + "\n";
+            if (IsTag(line, i + 1 < lines.size() ? lines[i + 1] : ""))
+                sections.back().entries.push_back(line.substr(7, line.find(' ', 7) - 7));
+        }
+    }
+    return sections;
+}
+
 class Installed : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -207,10 +252,6 @@ TEST_F(Installed, TheManualPageAndTheLicence)
 {
     std::string page = ReadBytes(Usr("share/man/man1/vorn.1"));
     EXPECT_EQ(page.rfind(".TH VORN 1", 0), 0u);
-    if (!vorn::test::FindOnPath("groff").empty()) {
-        std::string check = "test -z \"$(groff -man -Tutf8 -ww -z '" + Usr("share/man/man1/vorn.1") + "' 2>&1)\"";
-        EXPECT_EQ(ExitStatusOf(check), 0) << "groff warns about the page";
-    }
     // The licence beside the help page, in one doc folder.
     std::vector<std::string> docFolders;
     for (const auto& entry : std::filesystem::directory_iterator(Usr("share/doc")))
@@ -232,9 +273,39 @@ TEST_F(Installed, TheManualPageNamesWhatTheProgramsHelpListsAndItsExitStatus)
         EXPECT_NE(page.find(InRoff(name)), std::string::npos) << name << " is not in the manual page";
     int unknownOption = ExitStatusOf(program + " --no-such-option");
     EXPECT_NE(unknownOption, 0);
-    EXPECT_NE(page.find(std::to_string(unknownOption) + " for an unknown option"), std::string::npos) << "exit status " << unknownOption;
+    EXPECT_NE(page.find(".B " + std::to_string(unknownOption) + "\nAn unknown option."), std::string::npos)
+        << "exit status " << unknownOption;
     EXPECT_NE(page.find("\n.I vrn.x\n"), std::string::npos);
     EXPECT_NE(page.find("$XDG_CONFIG_HOME/vorn/"), std::string::npos);
+}
+
+TEST_F(Installed, TheManualPageRendersWithoutWarningsItsSectionsInOrderEachFilled)
+{
+    if (vorn::test::FindOnPath("groff").empty())
+        GTEST_SKIP() << "groff is not installed (groff-base)";
+    std::string page = Usr("share/man/man1/vorn.1");
+    EXPECT_EQ(OutputOf("groff -man -Tutf8 -ww -z '" + page + "' 2>&1"), "");
+    std::vector<Section> sections = RenderedSections(page);
+    std::vector<std::string> headings;
+    for (const Section& section : sections) {
+        headings.push_back(section.heading);
+        EXPECT_NE(section.text.find_first_not_of(" \n"), std::string::npos) << section.heading << " is empty";
+    }
+    // The order of man-pages(7).
+    EXPECT_EQ(headings, (std::vector<std::string> { "NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS",
+                            "ENVIRONMENT", "FILES", "SEE ALSO" }));
+    // Each entry under the heading it belongs to.
+    auto entries = [&](const std::string& heading) {
+        for (const Section& section : sections)
+            if (section.heading == heading)
+                return section.entries;
+        return std::vector<std::string> {};
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(entries("OPTIONS"), (Names { "FILE", "--config-folder", "--", "--help,", "--version" }));
+    EXPECT_EQ(entries("EXIT STATUS"), (Names { "0", "1", "2" }));
+    EXPECT_EQ(entries("FILES"), (Names { "vrn.x", "$XDG_CONFIG_HOME/vorn/" }));
+    EXPECT_EQ(entries("DESCRIPTION"), Names {});
 }
 
 TEST(Uninstall, RemovesWhatTheManifestListsAndOurDocFolderNotTheSharedOnes)
