@@ -18,12 +18,14 @@ run_packages=(
   fonts-ipafont-gothic xdg-utils qt6-translations-l10n
 )
 # fonts-vlgothic: the font tests' stand-in for a machine without the IPA fonts; a private
-# session bus, the desktop files' validators, a headless Wayland compositor, the desktop's
-# player controls, a sound file converter, a system call tracer and the manual page's
-# formatter for the tests; pulseaudio-utils: pactl and pacat, which both test sound
-# servers are driven and recorded with, and which apt installs on any desktop.
+# session bus, the desktop files' validators and the icon cache's maker, a headless Wayland
+# compositor, the desktop's player controls, a sound file converter, a system call tracer
+# and the manual page's formatter for the tests; pulseaudio-utils: pactl and pacat, which
+# both test sound servers are driven and recorded with, and which apt installs on any
+# desktop.
 test_packages=(libgtest-dev xvfb openbox xdotool x11-utils fonts-ipafont-mincho fonts-vlgothic
-  dbus-daemon dbus-bin desktop-file-utils appstream weston playerctl sox strace groff-base pulseaudio-utils)
+  dbus-daemon dbus-bin desktop-file-utils appstream gtk-update-icon-cache weston playerctl sox strace groff-base
+  pulseaudio-utils)
 dev_packages=(libbenchmark-dev clang)
 # The tests' private sound servers, one install each: on a PipeWire desktop apt refuses
 # pulseaudio (it would remove pipewire-audio), which must not keep PipeWire's from going

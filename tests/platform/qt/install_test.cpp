@@ -15,15 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "install_steps.h"
 #include "tests/support/child_process.h"
 
 namespace {
 
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using namespace vorn::test::install;
 
 uint32_t BigEndian32(const std::string& bytes, size_t at)
 {
@@ -78,31 +75,6 @@ Rgba DecodePng(const std::string& bytes)
             png.alpha.push_back(row[1 + 4 * x + 3]);
     }
     return png;
-}
-
-int ExitStatusOf(const std::string& command)
-{
-    int status = std::system((command + " >/dev/null 2>&1").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string OutputOf(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
-// The program's install into a folder of its own, under DESTDIR with the prefix /usr.
-bool InstallInto(const std::string& root)
-{
-    const char* build = std::getenv("VORN_BUILD_DIR");
-    return ExitStatusOf("DESTDIR='" + root + "' '" CMAKE_EXECUTABLE "' --install '" + std::string(build ? build : ".") + "' --prefix /usr") == 0;
 }
 
 // The options and environment variables that "Vorn --help" lists: its lines "  --name"
@@ -242,6 +214,14 @@ TEST_F(Installed, TheMetainfoPassesAppstreamsChecksWithTheDesktopEntryAndIcons)
 {
     std::string metainfo = ReadBytes(Usr("share/metainfo/io.github.vorn.vorn.metainfo.xml"));
     EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">vorn.desktop</launchable>"), std::string::npos);
+    // Where the settings file lives as the desktop entry starts Vorn.
+    ASSERT_NE(ReadBytes(Usr("share/applications/vorn.desktop")).find("\nExec=Vorn --config-folder "), std::string::npos);
+    std::string words;
+    for (char c : metainfo)
+        if (!std::isspace(uint8_t(c)) || (!words.empty() && words.back() != ' '))
+            words += std::isspace(uint8_t(c)) ? ' ' : c;
+    EXPECT_NE(words.find("vrn.x: started from the desktop's menu, Vorn keeps it in its config folder, $XDG_CONFIG_HOME/vorn/"),
+        std::string::npos);
     if (vorn::test::FindOnPath("appstreamcli").empty())
         GTEST_SKIP() << "appstreamcli is not installed (appstream)";
     EXPECT_EQ(ExitStatusOf("appstreamcli validate --no-net '" + Usr("share/metainfo/io.github.vorn.vorn.metainfo.xml") + "'"), 0);
@@ -306,38 +286,6 @@ TEST_F(Installed, TheManualPageRendersWithoutWarningsItsSectionsInOrderEachFille
     EXPECT_EQ(entries("EXIT STATUS"), (Names { "0", "1", "2" }));
     EXPECT_EQ(entries("FILES"), (Names { "vrn.x", "$XDG_CONFIG_HOME/vorn/" }));
     EXPECT_EQ(entries("DESCRIPTION"), Names {});
-}
-
-TEST(Uninstall, RemovesWhatTheManifestListsAndOurDocFolderNotTheSharedOnes)
-{
-    // An install of its own, and a manifest of it: the build's install_manifest.txt is
-    // rewritten by every test that installs at the same time.
-    char pattern[] = "/tmp/vorn-uninstall-XXXXXX";
-    std::string root = mkdtemp(pattern);
-    ASSERT_TRUE(InstallInto(root));
-    // As cmake --install writes it: the paths under the prefix, without DESTDIR.
-    std::string manifest = root + "/install_manifest.txt";
-    {
-        std::ofstream out(manifest);
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root + "/usr"))
-            if (!entry.is_directory())
-                out << entry.path().string().substr(root.size()) << "\n";
-    }
-    ASSERT_TRUE(std::filesystem::exists(root + "/usr/share/doc/vorn/LICENSE"));
-    std::string uninstall = "DESTDIR='" + root + "' '" CMAKE_EXECUTABLE "' -DMANIFEST='" + manifest + "' -P '" VORN_UNINSTALL_SCRIPT "'";
-    EXPECT_EQ(ExitStatusOf(uninstall), 0);
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root + "/usr"))
-        if (!entry.is_directory())
-            left.push_back(entry.path().string());
-    EXPECT_EQ(left, std::vector<std::string> {});
-    EXPECT_FALSE(std::filesystem::exists(root + "/usr/share/doc/vorn"));
-    EXPECT_TRUE(std::filesystem::is_directory(root + "/usr/share/icons/hicolor/48x48/apps"));
-    EXPECT_TRUE(std::filesystem::is_directory(root + "/usr/bin"));
-    // A second run finds nothing to remove and still succeeds.
-    EXPECT_EQ(ExitStatusOf(uninstall), 0);
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
 }
 
 }
