@@ -43,7 +43,7 @@ private:
 std::string Missing(const char* server, const std::string& names, const std::string& packages)
 {
     return std::string("the tests' ") + server + " needs " + names
-        + ", not installed here; to install it, as root: apt-get install -y --no-install-recommends --no-remove " + packages;
+        + ", not installed here; as root, install with: apt-get install -y --no-install-recommends --no-remove " + packages;
 }
 
 TEST(MissingServerPrograms, TheReasonNamesWhatIsMissingAndTheCommandThatInstallsIt)

@@ -57,7 +57,7 @@ std::string SoundServer::WhyNotInstalled(ServerKind kind)
     // installs it there without removing the desktop's.
     if (kind == ServerKind::PulseAudio && packages == " pulseaudio" && access(kPipeWireDesktop, F_OK) == 0)
         return why + " (package pulseaudio, which apt installs only in place of this desktop's PipeWire: pipewire-audio)";
-    return why + "; to install it, as root: apt-get install -y --no-install-recommends --no-remove" + packages;
+    return why + "; as root, install with: apt-get install -y --no-install-recommends --no-remove" + packages;
 }
 
 std::unique_ptr<SoundServer> SoundServer::Make(ServerKind kind, const std::string& dir, int sinkRate)
