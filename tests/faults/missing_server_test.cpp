@@ -78,7 +78,7 @@ TEST(MissingServerPrograms, PulseAudioOnAPipeWireDesktopIsNotOfferedAnInstallTha
     ProgramsOnPath path({ "pactl", "pacat" });
     std::string why = SoundServer::WhyNotInstalled(ServerKind::PulseAudio);
     EXPECT_EQ(why.rfind("the tests' PulseAudio needs pulseaudio, not installed here", 0), 0u) << why;
-    if (access("/usr/share/doc/pipewire-audio", F_OK) == 0)
+    if (SoundServer::OnPipeWireDesktop())
         EXPECT_NE(why.find("in place of this desktop's PipeWire"), std::string::npos) << why;
     else
         EXPECT_EQ(why, Missing("PulseAudio", "pulseaudio", "pulseaudio")) << why;

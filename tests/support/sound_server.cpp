@@ -19,13 +19,6 @@
 
 namespace vorn::test {
 
-namespace {
-
-// Installed with a PipeWire desktop's sound (Debian's pipewire-audio).
-const char kPipeWireDesktop[] = "/usr/share/doc/pipewire-audio";
-
-}
-
 const char* ServerName(ServerKind kind)
 {
     return kind == ServerKind::PipeWire ? "PipeWire" : "PulseAudio";
@@ -36,6 +29,12 @@ const char* ServerName(ServerKind kind)
 std::string SoundServer::WhyNotKeepingTime(ServerKind kind)
 {
     return kind == ServerKind::PipeWire ? PipeWireServer::WhyNoRealtime() : "";
+}
+
+bool SoundServer::OnPipeWireDesktop()
+{
+    // dpkg's list of the files of Debian's pipewire-audio, a PipeWire desktop's sound.
+    return access("/var/lib/dpkg/info/pipewire-audio.list", F_OK) == 0;
 }
 
 std::string SoundServer::WhyNotInstalled(ServerKind kind)
@@ -55,7 +54,7 @@ std::string SoundServer::WhyNotInstalled(ServerKind kind)
     std::string why = std::string("the tests' ") + ServerName(kind) + " needs " + names + ", not installed here";
     // apt refuses pulseaudio beside pipewire-audio, a PipeWire desktop's sound: nothing
     // installs it there without removing the desktop's.
-    if (kind == ServerKind::PulseAudio && packages == " pulseaudio" && access(kPipeWireDesktop, F_OK) == 0)
+    if (kind == ServerKind::PulseAudio && packages == " pulseaudio" && OnPipeWireDesktop())
         return why + " (package pulseaudio, which apt installs only in place of this desktop's PipeWire: pipewire-audio)";
     return why + "; as root, install with: apt-get install -y --no-install-recommends --no-remove" + packages;
 }

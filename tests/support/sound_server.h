@@ -34,6 +34,9 @@ public:
     // the command that installs them (or why none would here); empty when all are. Tests
     // skip with this reason.
     static std::string WhyNotInstalled(ServerKind kind);
+    // Whether this machine's sound is a PipeWire desktop's (pipewire-audio), beside which
+    // apt refuses pulseaudio.
+    static bool OnPipeWireDesktop();
     // Why the server, started by this user, could not keep time when the machine is busy;
     // empty when it could. Tests that count frames at its monitor skip with this reason,
     // and once the server runs, with the one it gives itself.
