@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer
-# in build-fuzz/ and runs each for SECONDS (60 by default) on a copy of its seed corpus, all
-# at once; fails when a target finds a crash. Further arguments go to every target, e.g.
+# in build-fuzz/ and runs each for SECONDS (60 by default), all at once, starting from a
+# copy of its corpus in the tree (fuzz/<target>/corpus: what earlier runs found, minimised);
+# fails when a target finds a crash. Further arguments go to every target, e.g.
 #     ./scripts/fuzz.sh 3600 -fork=8
 # for a long run on eight processes each. A crashing input is kept in build-fuzz/artifacts/.
+# With --keep first, the inputs of the run that reach code the tree's corpus does not are
+# merged into it (libFuzzer's -merge=1), to be committed: the test suite replays every one.
+#     ./scripts/fuzz.sh --keep 900 -fork=4
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
+keep=0
+if [ "${1:-}" = "--keep" ]; then
+  keep=1
+  shift
+fi
 seconds="${1:-60}"
 shift || true
 
@@ -59,3 +68,12 @@ if [ ${#failed[@]} -ne 0 ]; then
   exit 1
 fi
 echo "fuzz: no crash"
+if [ "$keep" -eq 1 ]; then
+  for name in "${targets[@]}"; do
+    before="$(find "$top/fuzz/$name/corpus" -type f | wc -l)"
+    (cd "$work/$name/run" && TMPDIR="$work/$name/run" exec "$build/fuzz/$name/${name}_fuzz" -merge=1 \
+      "$top/fuzz/$name/corpus" "$work/$name/corpus") >"$work/$name.merge.log" 2>&1 ||
+      { echo "== $name: the merge failed:"; tail -20 "$work/$name.merge.log"; exit 1; }
+    echo "== $name: corpus $before -> $(find "$top/fuzz/$name/corpus" -type f | wc -l) inputs"
+  done
+fi

@@ -7,15 +7,24 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 build="$top/build-run"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_TESTS=OFF >/dev/null
 cmake --build "$build" --target Vorn
-if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+# Only the window needs a display; --help and --version do not.
+informational() {
+  for arg in "$@"; do
+    case "$arg" in
+      --) return 1 ;;
+      --help | -h | --version) return 0 ;;
+    esac
+  done
+  return 1
+}
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || informational "$@"; then
   exec "$build/Vorn" "$@"
 fi
-# No display: the program says so; the last line says what runs it here.
-status=0
-"$build/Vorn" "$@" || status=$?
+# No display to open (a server, a container): one suggestion, one that works here,
+# instead of the program's own.
 if command -v xvfb-run >/dev/null 2>&1; then
-  echo "run.sh: no display here; run Vorn on a virtual one with: xvfb-run -a $build/Vorn" >&2
+  echo "run.sh: no display here (neither DISPLAY nor WAYLAND_DISPLAY is set); run Vorn on a virtual one: xvfb-run -a $build/Vorn" >&2
 else
-  echo "run.sh: no display here; for a virtual one install xvfb (as root: apt-get install -y --no-install-recommends --no-remove xvfb), then run: xvfb-run -a $build/Vorn" >&2
+  echo "run.sh: no display here (neither DISPLAY nor WAYLAND_DISPLAY is set); for a virtual one, install xvfb as root (apt-get install -y --no-install-recommends --no-remove xvfb), then run: xvfb-run -a $build/Vorn" >&2
 fi
-exit "$status"
+exit 1

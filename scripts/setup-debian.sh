@@ -3,9 +3,11 @@
 #     setup-debian.sh run     build and run the program
 #     setup-debian.sh test    the above, and build and run the tests
 #     setup-debian.sh all     the above, and the benchmarks and fuzz targets (the default)
-# Installing needs root, or sudo for a user allowed to use it; otherwise it prints the one
-# command to run as root. Nothing is ever removed or replaced: apt refuses an install that
-# would remove a package instead of going ahead.
+# Installing needs root, or sudo: a user whom sudo lets in without a password installs
+# without being asked, one with a password is asked once where there is a terminal to ask
+# in. Otherwise it prints the one command to run as root, which installs what both run
+# and test need, so that run.sh and test.sh print the same. Nothing is ever removed or
+# replaced: apt refuses an install that would remove a package instead of going ahead.
 set -euo pipefail
 use="${1:-all}"
 
@@ -16,21 +18,30 @@ run_packages=(
   fonts-ipafont-gothic xdg-utils qt6-translations-l10n
 )
 # fonts-vlgothic: the font tests' stand-in for a machine without the IPA fonts; a private
-# session bus, the desktop files' validators, a headless Wayland compositor, the desktop's
-# player controls, a sound file converter and a system call tracer for the tests.
+# session bus, the desktop files' validators and the icon cache's maker, a headless Wayland
+# compositor, the desktop's player controls, a sound file converter, a system call tracer
+# and the manual page's formatter for the tests; pulseaudio-utils: pactl and pacat, which
+# both test sound servers are driven and recorded with, and which apt installs on any
+# desktop.
 test_packages=(libgtest-dev xvfb openbox xdotool x11-utils fonts-ipafont-mincho fonts-vlgothic
-  dbus-daemon dbus-bin desktop-file-utils appstream weston playerctl sox strace)
+  dbus-daemon dbus-bin desktop-file-utils appstream gtk-update-icon-cache weston playerctl sox strace groff-base
+  pulseaudio-utils)
 dev_packages=(libbenchmark-dev clang)
 # The tests' private sound servers, one install each: on a PipeWire desktop apt refuses
 # pulseaudio (it would remove pipewire-audio), which must not keep PipeWire's from going
 # in. The tests whose server is missing skip.
-pulse_packages=(pulseaudio pulseaudio-utils)
+pulse_packages=(pulseaudio)
 pipewire_packages=(pipewire pipewire-pulse wireplumber)
 
+packages_for() {
+  case "$1" in
+    run) echo "${run_packages[*]}" ;;
+    test) echo "${run_packages[*]} ${test_packages[*]}" ;;
+    all) echo "${run_packages[*]} ${test_packages[*]} ${dev_packages[*]}" ;;
+  esac
+}
 case "$use" in
-  run) wanted=("${run_packages[@]}") ;;
-  test) wanted=("${run_packages[@]}" "${test_packages[@]}") ;;
-  all) wanted=("${run_packages[@]}" "${test_packages[@]}" "${dev_packages[@]}") ;;
+  run | test | all) ;;
   *) echo "usage: $0 [run|test|all]" >&2; exit 2 ;;
 esac
 
@@ -40,14 +51,21 @@ missing_of() {
   done
 }
 
-mapfile -t missing < <(missing_of "${wanted[@]}")
-pulse_missing=()
-pipewire_missing=()
-if [ "$use" != run ]; then
-  mapfile -t pulse_missing < <(missing_of "${pulse_packages[@]}")
-  mapfile -t pipewire_missing < <(missing_of "${pipewire_packages[@]}")
-fi
-[ ${#missing[@]} -eq 0 ] && [ ${#pulse_missing[@]} -eq 0 ] && [ ${#pipewire_missing[@]} -eq 0 ] && exit 0
+# What this use lacks: the packages, and the sound servers (not needed to run).
+missing_for() {
+  local packages
+  read -ra packages <<<"$(packages_for "$1")"
+  mapfile -t missing < <(missing_of "${packages[@]}")
+  pulse_missing=()
+  pipewire_missing=()
+  if [ "$1" != run ]; then
+    mapfile -t pulse_missing < <(missing_of "${pulse_packages[@]}")
+    mapfile -t pipewire_missing < <(missing_of "${pipewire_packages[@]}")
+  fi
+  [ ${#missing[@]} -ne 0 ] || [ ${#pulse_missing[@]} -ne 0 ] || [ ${#pipewire_missing[@]} -ne 0 ]
+}
+
+missing_for "$use" || exit 0
 
 install=(apt-get install -y -qq --no-install-recommends --no-remove -o DPkg::Lock::Timeout=600)
 
@@ -60,26 +78,37 @@ root_command() {
   echo "$command"
 }
 
+# Exits after the one command that installs what run.sh and test.sh both need (and the
+# rest for "all"), whichever of them asked; $1 says why this user cannot install.
 print_root_command() {
+  [ "$use" != run ] || missing_for test || true
   {
+    echo "$1"
     echo "Installing the missing packages needs root. As root (su -), run:"
     echo "    $(root_command)"
     if [ ${#pulse_missing[@]} -ne 0 ] || [ ${#pipewire_missing[@]} -ne 0 ]; then
       echo "The tests' sound servers are installs of their own: where apt refuses one (pulseaudio on a PipeWire desktop), the rest still goes in and the tests that need it skip."
     fi
   } >&2
+  exit 1
+}
+
+# Whether sudo could ask for a password here: it reads it from the controlling terminal.
+have_terminal() {
+  { : </dev/tty; } 2>/dev/null
 }
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
-  if ! command -v sudo >/dev/null 2>&1; then
-    print_root_command
-    exit 1
-  fi
-  # Asks for the password once; fails for a user that may not use sudo.
-  if ! sudo -v; then
-    print_root_command
-    exit 1
+  command -v sudo >/dev/null 2>&1 || print_root_command "setup-debian.sh: not root, and there is no sudo here."
+  # "sudo -v" would ask a passwordless sudoer for a password unless every rule of theirs
+  # says NOPASSWD; "sudo -n true" asks no one.
+  if ! sudo -n true 2>/dev/null; then
+    have_terminal ||
+      print_root_command "setup-debian.sh: sudo wants a password (or refuses this user), and there is no terminal to ask for it in."
+    asked=("${missing[@]}" "${pulse_missing[@]}" "${pipewire_missing[@]}")
+    echo "setup-debian.sh: sudo asks for your password once, to install: ${asked[*]}"
+    sudo -v || print_root_command "setup-debian.sh: sudo refused."
   fi
   sudo=(sudo)
 fi

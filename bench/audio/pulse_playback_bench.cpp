@@ -305,7 +305,11 @@ int main(int argc, char** argv)
     ServerKind kind = argc > 3 && std::strcmp(argv[3], "pipewire") == 0 ? ServerKind::PipeWire : ServerKind::PulseAudio;
     int quantum = argc > 4 ? std::atoi(argv[4]) : 0;
     bench.owned = SoundServer::Make(kind, bench.dir.Path(""), kSinkRate);
-    if (!SoundServer::Installed(kind) || !bench.server().Start()) {
+    if (std::string why = SoundServer::WhyNotInstalled(kind); !why.empty()) {
+        std::printf("%s\n", why.c_str());
+        return 1;
+    }
+    if (!bench.server().Start()) {
         std::printf("no private %s server could be started\n", ServerName(kind));
         return 1;
     }

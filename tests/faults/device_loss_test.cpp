@@ -18,8 +18,8 @@ class SoundDeviceLoss : public ::testing::TestWithParam<ServerKind> { };
 
 TEST_P(SoundDeviceLoss, KilledServerEndsThePlayWithAFailureAndTheNextStartSaysSoOnce)
 {
-    if (!SoundServer::Installed(GetParam()))
-        GTEST_SKIP() << "no private " << vorn::test::ServerName(GetParam()) << ": its packages are not installed";
+    if (std::string why = SoundServer::WhyNotInstalled(GetParam()); !why.empty())
+        GTEST_SKIP() << why;
     WorkDir wd("device-loss");
     std::unique_ptr<SoundServer> owned = SoundServer::Make(GetParam(), wd.Path());
     SoundServer& server = *owned;

@@ -34,8 +34,8 @@ protected:
     void SetUp() override
     {
         ServerKind kind = GetParam().kind;
-        if (!SoundServer::Installed(kind))
-            GTEST_SKIP() << vorn::test::ServerName(kind) << " is not installed";
+        if (std::string why = SoundServer::WhyNotInstalled(kind); !why.empty())
+            GTEST_SKIP() << why;
         if (std::string why = SoundServer::WhyNotKeepingTime(kind); !why.empty())
             GTEST_SKIP() << why;
         m_server = SoundServer::Make(kind, m_wd.Path(), kRate);

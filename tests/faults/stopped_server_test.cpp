@@ -57,8 +57,8 @@ class StoppedServer : public ::testing::TestWithParam<ServerKind> { };
 
 TEST_P(StoppedServer, TheWindowAnswersWhileTheFirstPlayWaitsAndTheFailureIsToldOnce)
 {
-    if (!SoundServer::Installed(GetParam()))
-        GTEST_SKIP() << vorn::test::ServerName(GetParam()) << " is not installed";
+    if (std::string why = SoundServer::WhyNotInstalled(GetParam()); !why.empty())
+        GTEST_SKIP() << why;
     WorkDir wd("stopped-server");
     std::unique_ptr<SoundServer> server = SoundServer::Make(GetParam(), wd.Path());
     ASSERT_TRUE(server->Start()) << server->Log();

@@ -18,8 +18,8 @@ class StuckServer : public ProgramTest, public ::testing::WithParamInterface<Ser
 
 TEST_P(StuckServer, AStuckSoundServerDoesNotHoldUpTheExit)
 {
-    if (!SoundServer::Installed(GetParam()))
-        GTEST_SKIP() << ServerName(GetParam()) << " is not installed";
+    if (std::string why = SoundServer::WhyNotInstalled(GetParam()); !why.empty())
+        GTEST_SKIP() << why;
     std::string serverDir = m_wd.File("pulse");
     mkdir(serverDir.c_str(), 0755);
     std::unique_ptr<SoundServer> owned = SoundServer::Make(GetParam(), serverDir);

@@ -19,8 +19,6 @@ namespace vorn::test {
 
 namespace {
 
-const char* const kPrograms[] = { "pipewire", "wireplumber", "dbus-daemon", "pactl", "pacat", "pw-metadata" };
-
 bool PathAppears(const std::string& path, pid_t& pid, int timeoutMs)
 {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -97,13 +95,12 @@ std::string PipeWireServer::WhyNotKeepingTime() const
     return "";
 }
 
-bool PipeWireServer::Installed()
+std::vector<NeededFile> PipeWireServer::Needs()
 {
-    for (const char* program : kPrograms) {
-        if (vorn::test::FindOnPath(program).empty())
-            return false;
-    }
-    return std::filesystem::exists("/usr/share/pipewire/pipewire-pulse.conf");
+    // The pulse side is driven and recorded with PulseAudio's own client tools.
+    return { { "pipewire", "pipewire" }, { "pw-metadata", "pipewire" }, { "wireplumber", "wireplumber" },
+        { "/usr/share/pipewire/pipewire-pulse.conf", "pipewire-pulse", false }, { "dbus-daemon", "dbus-daemon" },
+        { "pactl", "pulseaudio-utils" }, { "pacat", "pulseaudio-utils" } };
 }
 
 PipeWireServer::PipeWireServer(const std::string& dir, int sinkRate)

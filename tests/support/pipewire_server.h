@@ -12,7 +12,8 @@ namespace vorn::test {
 
 class PipeWireServer : public SoundServer {
 public:
-    static bool Installed();
+    // Its programs and files, with their packages.
+    static std::vector<NeededFile> Needs();
     // Why its graph could not run realtime for this user; empty when it could.
     static std::string WhyNoRealtime();
 

@@ -8,9 +8,9 @@
 
 namespace vorn::test {
 
-bool PulseServer::Installed()
+std::vector<NeededFile> PulseServer::Needs()
 {
-    return !vorn::test::FindOnPath("pulseaudio").empty() && !vorn::test::FindOnPath("pacat").empty();
+    return { { "pulseaudio", "pulseaudio" }, { "pactl", "pulseaudio-utils" }, { "pacat", "pulseaudio-utils" } };
 }
 
 PulseServer::PulseServer(const std::string& dir, int sinkRate)

@@ -8,7 +8,8 @@ namespace vorn::test {
 
 class PulseServer : public SoundServer {
 public:
-    static bool Installed();
+    // Its programs, with their packages.
+    static std::vector<NeededFile> Needs();
 
     explicit PulseServer(const std::string& dir, int sinkRate = 44100);
     ~PulseServer() override;

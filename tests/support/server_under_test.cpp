@@ -43,9 +43,9 @@ ServerUnderTest::ServerUnderTest(const ServerCase& c) : m_case(c), m_capture(m_f
 ServerUnderTest* ServerUnderTest::For(const ServerCase& c, std::string* why, bool* skip)
 {
     *skip = false;
-    if (!SoundServer::Installed(c.kind)) {
+    *why = SoundServer::WhyNotInstalled(c.kind);
+    if (!why->empty()) {
         *skip = true;
-        *why = std::string(ServerName(c.kind)) + " is not installed";
         return nullptr;
     }
     *why = SoundServer::WhyNotKeepingTime(c.kind);

@@ -31,9 +31,32 @@ std::string SoundServer::WhyNotKeepingTime(ServerKind kind)
     return kind == ServerKind::PipeWire ? PipeWireServer::WhyNoRealtime() : "";
 }
 
-bool SoundServer::Installed(ServerKind kind)
+bool SoundServer::OnPipeWireDesktop()
 {
-    return kind == ServerKind::PipeWire ? PipeWireServer::Installed() : PulseServer::Installed();
+    // dpkg's list of the files of Debian's pipewire-audio, a PipeWire desktop's sound.
+    return access("/var/lib/dpkg/info/pipewire-audio.list", F_OK) == 0;
+}
+
+std::string SoundServer::WhyNotInstalled(ServerKind kind)
+{
+    std::vector<NeededFile> needed = kind == ServerKind::PipeWire ? PipeWireServer::Needs() : PulseServer::Needs();
+    std::string names, packages;
+    for (const NeededFile& file : needed) {
+        bool there = file.onPath ? !vorn::test::FindOnPath(file.name).empty() : access(file.name.c_str(), F_OK) == 0;
+        if (there)
+            continue;
+        names += (names.empty() ? "" : ", ") + file.name;
+        if (packages.find(" " + file.package) == std::string::npos)
+            packages += " " + file.package;
+    }
+    if (names.empty())
+        return "";
+    std::string why = std::string("the tests' ") + ServerName(kind) + " needs " + names + ", not installed here";
+    // apt refuses pulseaudio beside pipewire-audio, a PipeWire desktop's sound: nothing
+    // installs it there without removing the desktop's.
+    if (kind == ServerKind::PulseAudio && packages == " pulseaudio" && OnPipeWireDesktop())
+        return why + " (package pulseaudio, which apt installs only in place of this desktop's PipeWire: pipewire-audio)";
+    return why + "; as root, install with: apt-get install -y --no-install-recommends --no-remove" + packages;
 }
 
 std::unique_ptr<SoundServer> SoundServer::Make(ServerKind kind, const std::string& dir, int sinkRate)

@@ -17,14 +17,26 @@ namespace vorn::test {
 
 enum class ServerKind { PulseAudio, PipeWire };
 
+// A program (or file) a server needs, and the Debian package that brings it.
+struct NeededFile {
+    std::string name;
+    std::string package;
+    bool onPath { true };  // else an absolute path
+};
+
 // "PulseAudio" or "PipeWire", for test names and messages.
 const char* ServerName(ServerKind kind);
 inline void PrintTo(ServerKind kind, std::ostream* out) { *out << ServerName(kind); }
 
 class SoundServer {
 public:
-    // Whether the server's programs are on the PATH at all; tests skip without them.
-    static bool Installed(ServerKind kind);
+    // Why the server's programs are not all here: the ones missing, their packages and
+    // the command that installs them (or why none would here); empty when all are. Tests
+    // skip with this reason.
+    static std::string WhyNotInstalled(ServerKind kind);
+    // Whether this machine's sound is a PipeWire desktop's (pipewire-audio), beside which
+    // apt refuses pulseaudio.
+    static bool OnPipeWireDesktop();
     // Why the server, started by this user, could not keep time when the machine is busy;
     // empty when it could. Tests that count frames at its monitor skip with this reason,
     // and once the server runs, with the one it gives itself.

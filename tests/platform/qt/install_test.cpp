@@ -15,15 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "install_steps.h"
 #include "tests/support/child_process.h"
 
 namespace {
 
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using namespace vorn::test::install;
 
 uint32_t BigEndian32(const std::string& bytes, size_t at)
 {
@@ -80,31 +77,6 @@ Rgba DecodePng(const std::string& bytes)
     return png;
 }
 
-int ExitStatusOf(const std::string& command)
-{
-    int status = std::system((command + " >/dev/null 2>&1").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string OutputOf(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
-// The program's install into a folder of its own, under DESTDIR with the prefix /usr.
-bool InstallInto(const std::string& root)
-{
-    const char* build = std::getenv("VORN_BUILD_DIR");
-    return ExitStatusOf("DESTDIR='" + root + "' '" CMAKE_EXECUTABLE "' --install '" + std::string(build ? build : ".") + "' --prefix /usr") == 0;
-}
-
 // The options and environment variables that "Vorn --help" lists: its lines "  --name"
 // and, below "Environment:", "  NAME".
 std::vector<std::string> NamesInHelp(const std::string& help)
@@ -130,6 +102,51 @@ std::string InRoff(const std::string& name)
     for (char c : name)
         out += c == '-' ? std::string("\\-") : std::string(1, c);
     return out;
+}
+
+struct Section {
+    std::string heading;
+    std::string text;
+    std::vector<std::string> entries;  // the first word of each entry's tag
+};
+
+size_t Indent(const std::string& line)
+{
+    size_t at = line.find_first_not_of(' ');
+    return at == std::string::npos ? 0 : at;
+}
+
+// An entry's tag (.TP) stands 7 columns in, its text 14: below the tag, or beside a tag
+// short enough, then on the lines below; a paragraph's lines all stand 7 in.
+bool IsTag(const std::string& line, const std::string& next)
+{
+    if (Indent(line) != 7)
+        return false;
+    size_t word = line.find(' ', 7);
+    bool textBeside = word != std::string::npos && word < 14 && Indent(line.substr(word)) + word == 14;
+    return Indent(next) == 14 || (textBeside && (next.empty() || Indent(next) == 14));
+}
+
+// The manual page as man shows it, in plain text: each heading at the left edge, what it
+// holds indented below it; the running header and footer left out.
+std::vector<Section> RenderedSections(const std::string& page)
+{
+    std::vector<Section> sections;
+    std::vector<std::string> lines;
+    std::istringstream text(OutputOf("groff -man -Tutf8 -P-cbou '" + page + "' 2>/dev/null"));
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (!line.empty() && line[0] != ' ' && line.find("VORN(1)") == std::string::npos) {
+            sections.push_back({ line, "", {} });
+        } else if (!line.empty() && line[0] == ' ' && !sections.empty()) {
+            sections.back().text += line + "\n";
+            if (IsTag(line, i + 1 < lines.size() ? lines[i + 1] : ""))
+                sections.back().entries.push_back(line.substr(7, line.find(' ', 7) - 7));
+        }
+    }
+    return sections;
 }
 
 class Installed : public ::testing::Test {
@@ -197,6 +214,14 @@ TEST_F(Installed, TheMetainfoPassesAppstreamsChecksWithTheDesktopEntryAndIcons)
 {
     std::string metainfo = ReadBytes(Usr("share/metainfo/io.github.vorn.vorn.metainfo.xml"));
     EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">vorn.desktop</launchable>"), std::string::npos);
+    // Where the settings file lives as the desktop entry starts Vorn.
+    ASSERT_NE(ReadBytes(Usr("share/applications/vorn.desktop")).find("\nExec=Vorn --config-folder "), std::string::npos);
+    std::string words;
+    for (char c : metainfo)
+        if (!std::isspace(uint8_t(c)) || (!words.empty() && words.back() != ' '))
+            words += std::isspace(uint8_t(c)) ? ' ' : c;
+    EXPECT_NE(words.find("vrn.x: started from the desktop's menu, Vorn keeps it in its config folder, $XDG_CONFIG_HOME/vorn/"),
+        std::string::npos);
     if (vorn::test::FindOnPath("appstreamcli").empty())
         GTEST_SKIP() << "appstreamcli is not installed (appstream)";
     EXPECT_EQ(ExitStatusOf("appstreamcli validate --no-net '" + Usr("share/metainfo/io.github.vorn.vorn.metainfo.xml") + "'"), 0);
@@ -207,10 +232,6 @@ TEST_F(Installed, TheManualPageAndTheLicence)
 {
     std::string page = ReadBytes(Usr("share/man/man1/vorn.1"));
     EXPECT_EQ(page.rfind(".TH VORN 1", 0), 0u);
-    if (!vorn::test::FindOnPath("groff").empty()) {
-        std::string check = "test -z \"$(groff -man -Tutf8 -ww -z '" + Usr("share/man/man1/vorn.1") + "' 2>&1)\"";
-        EXPECT_EQ(ExitStatusOf(check), 0) << "groff warns about the page";
-    }
     // The licence beside the help page, in one doc folder.
     std::vector<std::string> docFolders;
     for (const auto& entry : std::filesystem::directory_iterator(Usr("share/doc")))
@@ -232,41 +253,39 @@ TEST_F(Installed, TheManualPageNamesWhatTheProgramsHelpListsAndItsExitStatus)
         EXPECT_NE(page.find(InRoff(name)), std::string::npos) << name << " is not in the manual page";
     int unknownOption = ExitStatusOf(program + " --no-such-option");
     EXPECT_NE(unknownOption, 0);
-    EXPECT_NE(page.find(std::to_string(unknownOption) + " for an unknown option"), std::string::npos) << "exit status " << unknownOption;
+    EXPECT_NE(page.find(".B " + std::to_string(unknownOption) + "\nAn unknown option."), std::string::npos)
+        << "exit status " << unknownOption;
     EXPECT_NE(page.find("\n.I vrn.x\n"), std::string::npos);
     EXPECT_NE(page.find("$XDG_CONFIG_HOME/vorn/"), std::string::npos);
 }
 
-TEST(Uninstall, RemovesWhatTheManifestListsAndOurDocFolderNotTheSharedOnes)
+TEST_F(Installed, TheManualPageRendersWithoutWarningsItsSectionsInOrderEachFilled)
 {
-    // An install of its own, and a manifest of it: the build's install_manifest.txt is
-    // rewritten by every test that installs at the same time.
-    char pattern[] = "/tmp/vorn-uninstall-XXXXXX";
-    std::string root = mkdtemp(pattern);
-    ASSERT_TRUE(InstallInto(root));
-    // As cmake --install writes it: the paths under the prefix, without DESTDIR.
-    std::string manifest = root + "/install_manifest.txt";
-    {
-        std::ofstream out(manifest);
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root + "/usr"))
-            if (!entry.is_directory())
-                out << entry.path().string().substr(root.size()) << "\n";
+    if (vorn::test::FindOnPath("groff").empty())
+        GTEST_SKIP() << "groff is not installed (groff-base)";
+    std::string page = Usr("share/man/man1/vorn.1");
+    EXPECT_EQ(OutputOf("groff -man -Tutf8 -ww -z '" + page + "' 2>&1"), "");
+    std::vector<Section> sections = RenderedSections(page);
+    std::vector<std::string> headings;
+    for (const Section& section : sections) {
+        headings.push_back(section.heading);
+        EXPECT_NE(section.text.find_first_not_of(" \n"), std::string::npos) << section.heading << " is empty";
     }
-    ASSERT_TRUE(std::filesystem::exists(root + "/usr/share/doc/vorn/LICENSE"));
-    std::string uninstall = "DESTDIR='" + root + "' '" CMAKE_EXECUTABLE "' -DMANIFEST='" + manifest + "' -P '" VORN_UNINSTALL_SCRIPT "'";
-    EXPECT_EQ(ExitStatusOf(uninstall), 0);
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root + "/usr"))
-        if (!entry.is_directory())
-            left.push_back(entry.path().string());
-    EXPECT_EQ(left, std::vector<std::string> {});
-    EXPECT_FALSE(std::filesystem::exists(root + "/usr/share/doc/vorn"));
-    EXPECT_TRUE(std::filesystem::is_directory(root + "/usr/share/icons/hicolor/48x48/apps"));
-    EXPECT_TRUE(std::filesystem::is_directory(root + "/usr/bin"));
-    // A second run finds nothing to remove and still succeeds.
-    EXPECT_EQ(ExitStatusOf(uninstall), 0);
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
+    // The order of man-pages(7).
+    EXPECT_EQ(headings, (std::vector<std::string> { "NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS",
+                            "ENVIRONMENT", "FILES", "SEE ALSO" }));
+    // Each entry under the heading it belongs to.
+    auto entries = [&](const std::string& heading) {
+        for (const Section& section : sections)
+            if (section.heading == heading)
+                return section.entries;
+        return std::vector<std::string> {};
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(entries("OPTIONS"), (Names { "FILE", "--config-folder", "--", "--help,", "--version" }));
+    EXPECT_EQ(entries("EXIT STATUS"), (Names { "0", "1", "2" }));
+    EXPECT_EQ(entries("FILES"), (Names { "vrn.x", "$XDG_CONFIG_HOME/vorn/" }));
+    EXPECT_EQ(entries("DESCRIPTION"), Names {});
 }
 
 }
