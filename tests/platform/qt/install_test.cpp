@@ -205,18 +205,18 @@ TEST_F(Installed, TheMetainfoPassesAppstreamsChecksWithTheDesktopEntryAndIcons)
 
 TEST_F(Installed, TheManualPageAndTheLicence)
 {
-    std::string page = ReadBytes(Usr("share/man/man1/vorn.1"));
+    std::string page = ReadBytes(Usr("share/man/man1/Vorn.1"));
     EXPECT_EQ(page.rfind(".TH VORN 1", 0), 0u);
     if (!vorn::test::FindOnPath("groff").empty()) {
-        std::string check = "test -z \"$(groff -man -Tutf8 -ww -z '" + Usr("share/man/man1/vorn.1") + "' 2>&1)\"";
+        std::string check = "test -z \"$(groff -man -Tutf8 -ww -z '" + Usr("share/man/man1/Vorn.1") + "' 2>&1)\"";
         EXPECT_EQ(ExitStatusOf(check), 0) << "groff warns about the page";
     }
-    // The licence beside the help page, in one doc folder.
+    // The licence in one doc folder of its own; the help page where the program looks.
     std::vector<std::string> docFolders;
     for (const auto& entry : std::filesystem::directory_iterator(Usr("share/doc")))
         docFolders.push_back(entry.path().filename().string());
     EXPECT_EQ(docFolders, std::vector<std::string> { "vorn" });
-    EXPECT_NE(ReadBytes(Usr("share/doc/vorn/Vorn.html")).find("<html"), std::string::npos);
+    EXPECT_NE(ReadBytes(Usr("share/vorn/Vorn.html")).find("<html"), std::string::npos);
     std::string licence = ReadBytes(Usr("share/doc/vorn/LICENSE"));
     EXPECT_NE(licence.find("MIT License"), std::string::npos);
     EXPECT_NE(licence.find("Copyright (c) 2026 The Vorn developers"), std::string::npos);
@@ -224,7 +224,7 @@ TEST_F(Installed, TheManualPageAndTheLicence)
 
 TEST_F(Installed, TheManualPageNamesWhatTheProgramsHelpListsAndItsExitStatus)
 {
-    std::string page = ReadBytes(Usr("share/man/man1/vorn.1"));
+    std::string page = ReadBytes(Usr("share/man/man1/Vorn.1"));
     std::string program = "'" + Usr("bin/Vorn") + "'";
     std::vector<std::string> names = NamesInHelp(OutputOf(program + " --help"));
     EXPECT_GE(names.size(), 5u) << "too few names found in Vorn --help";
@@ -261,6 +261,7 @@ TEST(Uninstall, RemovesWhatTheManifestListsAndOurDocFolderNotTheSharedOnes)
             left.push_back(entry.path().string());
     EXPECT_EQ(left, std::vector<std::string> {});
     EXPECT_FALSE(std::filesystem::exists(root + "/usr/share/doc/vorn"));
+    EXPECT_FALSE(std::filesystem::exists(root + "/usr/share/vorn"));
     EXPECT_TRUE(std::filesystem::is_directory(root + "/usr/share/icons/hicolor/48x48/apps"));
     EXPECT_TRUE(std::filesystem::is_directory(root + "/usr/bin"));
     // A second run finds nothing to remove and still succeeds.
