@@ -3,6 +3,8 @@
 #     setup-debian.sh run     build and run the program
 #     setup-debian.sh test    the above, and build and run the tests
 #     setup-debian.sh all     the above, and the benchmarks and fuzz targets (the default)
+#     setup-debian.sh package what test installs, and what builds and checks the Debian
+#                             package
 # Installing needs root, or sudo for a user allowed to use it; otherwise it prints the one
 # command to run as root. Nothing is ever removed or replaced: apt refuses an install that
 # would remove a package instead of going ahead.
@@ -21,6 +23,8 @@ run_packages=(
 test_packages=(libgtest-dev xvfb openbox xdotool x11-utils fonts-ipafont-mincho fonts-vlgothic
   dbus-daemon dbus-bin desktop-file-utils appstream weston playerctl sox strace)
 dev_packages=(libbenchmark-dev clang)
+# The package's build runs its tests, so the test packages go in first.
+package_packages=(dpkg-dev debhelper lintian)
 # The tests' private sound servers, one install each: on a PipeWire desktop apt refuses
 # pulseaudio (it would remove pipewire-audio), which must not keep PipeWire's from going
 # in. The tests whose server is missing skip.
@@ -31,7 +35,8 @@ case "$use" in
   run) wanted=("${run_packages[@]}") ;;
   test) wanted=("${run_packages[@]}" "${test_packages[@]}") ;;
   all) wanted=("${run_packages[@]}" "${test_packages[@]}" "${dev_packages[@]}") ;;
-  *) echo "usage: $0 [run|test|all]" >&2; exit 2 ;;
+  package) wanted=("${run_packages[@]}" "${test_packages[@]}" "${package_packages[@]}") ;;
+  *) echo "usage: $0 [run|test|all|package]" >&2; exit 2 ;;
 esac
 
 missing_of() {
