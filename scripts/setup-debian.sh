@@ -3,6 +3,8 @@
 #     setup-debian.sh run     build and run the program
 #     setup-debian.sh test    the above, and build and run the tests
 #     setup-debian.sh all     the above, and the benchmarks and fuzz targets (the default)
+#     setup-debian.sh package what test installs, and what builds and checks the Debian
+#                             package
 # Installing needs root, or sudo: a user whom sudo lets in without a password installs
 # without being asked, one with a password is asked once where there is a terminal to ask
 # in. Otherwise it prints the one command to run as root, which installs what both run
@@ -27,6 +29,8 @@ test_packages=(libgtest-dev xvfb openbox xdotool x11-utils fonts-ipafont-mincho 
   dbus-daemon dbus-bin desktop-file-utils appstream gtk-update-icon-cache weston playerctl sox strace groff-base
   pulseaudio-utils)
 dev_packages=(libbenchmark-dev clang)
+# The package's build runs its tests, so the test packages go in too.
+package_packages=(dpkg-dev debhelper lintian)
 # The tests' private sound servers, one install each: on a PipeWire desktop apt refuses
 # pulseaudio (it would remove pipewire-audio), which must not keep PipeWire's from going
 # in. The tests whose server is missing skip.
@@ -38,11 +42,12 @@ packages_for() {
     run) echo "${run_packages[*]}" ;;
     test) echo "${run_packages[*]} ${test_packages[*]}" ;;
     all) echo "${run_packages[*]} ${test_packages[*]} ${dev_packages[*]}" ;;
+    package) echo "${run_packages[*]} ${test_packages[*]} ${package_packages[*]}" ;;
   esac
 }
 case "$use" in
-  run | test | all) ;;
-  *) echo "usage: $0 [run|test|all]" >&2; exit 2 ;;
+  run | test | all | package) ;;
+  *) echo "usage: $0 [run|test|all|package]" >&2; exit 2 ;;
 esac
 
 missing_of() {

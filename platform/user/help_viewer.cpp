@@ -77,7 +77,7 @@ std::string FindHelpPage(const std::string& exePath)
     std::string dir = exePath.substr(0, exePath.find_last_of('/') + 1);
     std::string page = BaseName(exePath) + ".html";
     std::string beside = dir + page;
-    std::string installed = dir + "../share/doc/vorn/" + page;
+    std::string installed = dir + "../share/vorn/" + page;
     if (!Exists(beside) && Exists(installed))
         return installed;
     return beside;

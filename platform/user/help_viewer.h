@@ -8,7 +8,8 @@
 namespace vorn::user {
 
 // The help page of the executable at exePath: NAME.html beside it (a build tree), else
-// ../share/doc/vorn/NAME.html (an installed tree), NAME being the executable's base name.
+// ../share/vorn/NAME.html (an installed tree: not under share/doc, which a system may
+// leave out), NAME being the executable's base name.
 // When neither exists, the place beside it, so that a box can name what is missing.
 std::string FindHelpPage(const std::string& exePath);
 

@@ -170,8 +170,8 @@ TEST(HelpPage, IsFoundInTheBuildTreeOrTheInstalledTree)
     };
     const PageCase cases[] = {
         { "beside the program", { "bin/Vorn.html" }, "bin/Vorn.html" },
-        { "installed", { "share/doc/vorn/Vorn.html" }, "bin/../share/doc/vorn/Vorn.html" },
-        { "both: the one beside", { "bin/Vorn.html", "share/doc/vorn/Vorn.html" }, "bin/Vorn.html" },
+        { "installed", { "share/vorn/Vorn.html" }, "bin/../share/vorn/Vorn.html" },
+        { "both: the one beside", { "bin/Vorn.html", "share/vorn/Vorn.html" }, "bin/Vorn.html" },
         { "neither: named beside, for the box", {}, "bin/Vorn.html" },
     };
     for (const PageCase& c : cases) {

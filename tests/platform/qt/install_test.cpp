@@ -230,14 +230,14 @@ TEST_F(Installed, TheMetainfoPassesAppstreamsChecksWithTheDesktopEntryAndIcons)
 
 TEST_F(Installed, TheManualPageAndTheLicence)
 {
-    std::string page = ReadBytes(Usr("share/man/man1/vorn.1"));
+    std::string page = ReadBytes(Usr("share/man/man1/Vorn.1"));
     EXPECT_EQ(page.rfind(".TH VORN 1", 0), 0u);
-    // The licence beside the help page, in one doc folder.
+    // The licence in one doc folder of its own; the help page where the program looks.
     std::vector<std::string> docFolders;
     for (const auto& entry : std::filesystem::directory_iterator(Usr("share/doc")))
         docFolders.push_back(entry.path().filename().string());
     EXPECT_EQ(docFolders, std::vector<std::string> { "vorn" });
-    EXPECT_NE(ReadBytes(Usr("share/doc/vorn/Vorn.html")).find("<html"), std::string::npos);
+    EXPECT_NE(ReadBytes(Usr("share/vorn/Vorn.html")).find("<html"), std::string::npos);
     std::string licence = ReadBytes(Usr("share/doc/vorn/LICENSE"));
     EXPECT_NE(licence.find("MIT License"), std::string::npos);
     EXPECT_NE(licence.find("Copyright (c) 2026 The Vorn developers"), std::string::npos);
@@ -245,7 +245,7 @@ TEST_F(Installed, TheManualPageAndTheLicence)
 
 TEST_F(Installed, TheManualPageNamesWhatTheProgramsHelpListsAndItsExitStatus)
 {
-    std::string page = ReadBytes(Usr("share/man/man1/vorn.1"));
+    std::string page = ReadBytes(Usr("share/man/man1/Vorn.1"));
     std::string program = "'" + Usr("bin/Vorn") + "'";
     std::vector<std::string> names = NamesInHelp(OutputOf(program + " --help"));
     EXPECT_GE(names.size(), 5u) << "too few names found in Vorn --help";
@@ -263,7 +263,7 @@ TEST_F(Installed, TheManualPageRendersWithoutWarningsItsSectionsInOrderEachFille
 {
     if (vorn::test::FindOnPath("groff").empty())
         GTEST_SKIP() << "groff is not installed (groff-base)";
-    std::string page = Usr("share/man/man1/vorn.1");
+    std::string page = Usr("share/man/man1/Vorn.1");
     EXPECT_EQ(OutputOf("groff -man -Tutf8 -ww -z '" + page + "' 2>&1"), "");
     std::vector<Section> sections = RenderedSections(page);
     std::vector<std::string> headings;

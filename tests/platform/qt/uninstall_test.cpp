@@ -45,7 +45,7 @@ TEST(Uninstall, RemovesTheFilesAndTheFoldersTheInstallMadeNotThoseThatWereThere)
     fs::create_directories(root.File("usr/share/man"));
     ASSERT_TRUE(InstallInto(root.Path(), manifest));
     EXPECT_TRUE(fs::exists(root.File("usr/bin/Vorn")));
-    for (const char* made : { "/usr/share/icons/", "/usr/share/icons/hicolor/48x48/apps/", "/usr/share/doc/vorn/",
+    for (const char* made : { "/usr/share/icons/", "/usr/share/icons/hicolor/48x48/apps/", "/usr/share/vorn/", "/usr/share/doc/vorn/",
              "/usr/share/man/man1/", "/usr/share/metainfo/" })
         EXPECT_TRUE(Lists(manifest, made)) << made;
     for (const char* there : { "/usr/", "/usr/bin/", "/usr/share/", "/usr/share/applications/", "/usr/share/man/" })
@@ -91,6 +91,7 @@ TEST(Uninstall, AManifestOfFilesAloneStillTakesOurDocFolderNotTheSharedOnes)
             left.push_back(entry.path().string());
     EXPECT_EQ(left, std::vector<std::string> {});
     EXPECT_FALSE(fs::exists(root.File("usr/share/doc/vorn")));
+    EXPECT_FALSE(fs::exists(root.File("usr/share/vorn")));
     EXPECT_TRUE(fs::is_directory(root.File("usr/share/icons/hicolor/48x48/apps")));
     EXPECT_TRUE(fs::is_directory(root.File("usr/bin")));
 }
