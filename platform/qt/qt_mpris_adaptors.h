@@ -52,6 +52,8 @@ class MprisPlayer : public QDBusAbstractAdaptor {
     Q_PROPERTY(bool CanPause READ CanPause)
     Q_PROPERTY(bool CanSeek READ CanSeek)
     Q_PROPERTY(bool CanControl READ CanControl)
+    Q_PROPERTY(QString LoopStatus READ LoopStatus WRITE SetLoopStatus)
+    Q_PROPERTY(bool Shuffle READ Shuffle WRITE SetShuffle)
 public:
     explicit MprisPlayer(MprisService* service);
 
@@ -72,6 +74,12 @@ public:
     bool CanPause() const;
     bool CanSeek() const { return false; }
     bool CanControl() const;
+    // The queue's order is the program's: a write of another order is refused with an
+    // error that says where it is chosen.
+    QString LoopStatus() const;
+    void SetLoopStatus(const QString& status);
+    bool Shuffle() const;
+    void SetShuffle(bool bShuffle);
 
 public slots:
     void Play();
