@@ -19,7 +19,7 @@ run_packages=(
 # session bus, the desktop files' validators, a headless Wayland compositor, the desktop's
 # player controls, a sound file converter and a system call tracer for the tests.
 test_packages=(libgtest-dev xvfb openbox xdotool x11-utils fonts-ipafont-mincho fonts-vlgothic
-  dbus-daemon dbus-bin desktop-file-utils appstream weston playerctl sox strace)
+  dbus-daemon dbus-bin desktop-file-utils appstream weston playerctl sox strace at-spi2-core)
 dev_packages=(libbenchmark-dev clang)
 # The tests' private sound servers, one install each: on a PipeWire desktop apt refuses
 # pulseaudio (it would remove pipewire-audio), which must not keep PipeWire's from going

@@ -57,13 +57,6 @@ QString MprisService::LoopStatusOf(const PlayerState& state)
     return state.bRepeatList ? QStringLiteral("Playlist") : QStringLiteral("None");
 }
 
-void MprisService::RefuseWrite(QObject* service, const QString& reason)
-{
-    auto* self = static_cast<MprisService*>(service);
-    if (self->calledFromDBus())
-        self->sendErrorReply(QDBusError::NotSupported, reason);
-}
-
 MprisService* MprisService::Start(QObject* parent)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();

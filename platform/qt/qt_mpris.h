@@ -3,7 +3,6 @@
 // it plays (SetNowPlayingInfo).
 #pragma once
 
-#include <QDBusContext>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -12,7 +11,7 @@
 
 namespace vorn::qt {
 
-class MprisService : public QObject, protected QDBusContext {
+class MprisService : public QObject {
     Q_OBJECT
 public:
     // Owns org.mpris.MediaPlayer2.vorn, or a name of its own when another copy has that;
@@ -23,9 +22,6 @@ public:
     static QVariantMap MetadataOf(const PlayerState& state);
     static QString StatusOf(const PlayerState& state);
     static QString LoopStatusOf(const PlayerState& state);
-    // Answers the property write that the service (an adaptor's parent) is handling with
-    // an error saying why.
-    static void RefuseWrite(QObject* service, const QString& reason);
     // Each action is possible whenever it would do something: Pause stops what plays.
     static bool CanPlay(const PlayerState& state) { return state.bPlay || state.bPlaying; }
     static bool CanPause(const PlayerState& state) { return state.bPlaying; }

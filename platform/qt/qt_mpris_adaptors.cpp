@@ -56,19 +56,6 @@ bool MprisPlayer::CanControl() const { return MprisService::CanControl(vorn::mci
 QString MprisPlayer::LoopStatus() const { return MprisService::LoopStatusOf(vorn::mci::CurrentlyPlaying()); }
 bool MprisPlayer::Shuffle() const { return vorn::mci::CurrentlyPlaying().bShuffle; }
 
-void MprisPlayer::SetLoopStatus(const QString& status)
-{
-    if (status != LoopStatus())
-        MprisService::RefuseWrite(parent(), QStringLiteral("再生は常にキューの最後から最初に戻ります (LoopStatus は %1 のみ)").arg(LoopStatus()));
-}
-
-void MprisPlayer::SetShuffle(bool bShuffle)
-{
-    // The option is the settings dialog's, saved with the playlist when the window closes.
-    if (bShuffle != Shuffle())
-        MprisService::RefuseWrite(parent(), QStringLiteral("曲順は「設定(S)」の「曲順をランダムにする。」で選びます"));
-}
-
 void MprisPlayer::Play() { vorn::user::SendAppCommand(APPCOMMAND_MEDIA_PLAY, FAPPCOMMAND_OEM); }
 void MprisPlayer::PlayPause() { vorn::user::SendAppCommand(APPCOMMAND_MEDIA_PLAY_PAUSE, FAPPCOMMAND_OEM); }
 void MprisPlayer::Pause() { vorn::user::SendAppCommand(APPCOMMAND_MEDIA_PAUSE, FAPPCOMMAND_OEM); }

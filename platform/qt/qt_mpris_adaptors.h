@@ -52,8 +52,8 @@ class MprisPlayer : public QDBusAbstractAdaptor {
     Q_PROPERTY(bool CanPause READ CanPause)
     Q_PROPERTY(bool CanSeek READ CanSeek)
     Q_PROPERTY(bool CanControl READ CanControl)
-    Q_PROPERTY(QString LoopStatus READ LoopStatus WRITE SetLoopStatus)
-    Q_PROPERTY(bool Shuffle READ Shuffle WRITE SetShuffle)
+    Q_PROPERTY(QString LoopStatus READ LoopStatus)
+    Q_PROPERTY(bool Shuffle READ Shuffle)
 public:
     explicit MprisPlayer(MprisService* service);
 
@@ -74,12 +74,11 @@ public:
     bool CanPause() const;
     bool CanSeek() const { return false; }
     bool CanControl() const;
-    // The queue's order is the program's: a write of another order is refused with an
-    // error that says where it is chosen.
+    // The queue's order is the program's: it always starts again after its last entry,
+    // and the settings dialog's random option shuffles it. Neither can be written: the
+    // bus answers a write with PropertyReadOnly.
     QString LoopStatus() const;
-    void SetLoopStatus(const QString& status);
     bool Shuffle() const;
-    void SetShuffle(bool bShuffle);
 
 public slots:
     void Play();

@@ -192,8 +192,12 @@ TEST_F(AccessibilityTest, EachMnemonicReachesItsFunctionAndTheDialogsAreNamed)
     const AccessibleNode* dialog = FindNode(m_tree, "dialog", "オプション");
     for (const ControlCase& c : options)
         EXPECT_NE(FindNode(*dialog, c.role, c.name), nullptr) << c.name << ":\n" << DumpTree(*dialog);
-    Press("Escape");
+    EXPECT_NE(PlayerProperty("Shuffle").find("boolean false"), std::string::npos);
+    // The random order, chosen by its mnemonic and taken with OK (Enter): the desktop's
+    // player controls see the queue shuffled.
+    Press("alt+r Return");
     ASSERT_TRUE(WaitForTree([](const AccessibleNode& tree) { return !FindNode(tree, "dialog", "オプション"); }));
+    EXPECT_TRUE(WaitFor([&] { return PropertyHas("Shuffle", "boolean true"); })) << PlayerProperty("Shuffle");
 
     // The About box, from the system menu.
     // The menu is a pop-up that the application's tree does not list: the wait for it to
