@@ -3,6 +3,7 @@
 // through AT-SPI names every control with its role and states, the banner's text follows
 // PLAY and STOP, and keys typed on the X display (xdotool) reach every control and
 // function. Skipped where at-spi2-core or xdotool is not installed.
+#include <algorithm>
 #include <cstdlib>
 
 #include "atspi_client.h"
@@ -146,6 +147,11 @@ TEST_F(AccessibilityTest, TabReachesEveryControlAndThePictureButtonsPressWithSpa
     ExpectTabWalk({ { "push button", "PLAY" }, { "push button", "ICON" }, { "push button", "削除(D)" },
         { "push button", "設定(S)" }, { "push button", "ヘルプ(H)" }, { "list", "プレイリスト" }, { "push button", "PLAY" } });
 
+    vorn::test::ChildProcess monitor;
+    ASSERT_TRUE(s_bus->Monitor(monitor, kTextChangedRule, File("text-changes.txt"), s_atspi->Address()));
+    ASSERT_TRUE(s_atspi->ListenForTextChanges());
+    // The monitor is listening once it has seen its own name on the bus.
+    ASSERT_TRUE(WaitFor([&] { return !ReadBytes(File("text-changes.txt")).empty(); }));
     Press("space");
     EXPECT_TRUE(WaitForTree([](const AccessibleNode& tree) {
         const AccessibleNode* banner = FindNode(tree, "label", "a.wav");
@@ -164,6 +170,21 @@ TEST_F(AccessibilityTest, TabReachesEveryControlAndThePictureButtonsPressWithSpa
         return play && play->bSensitive && banner && banner->text.empty();
     })) << "Enter on STOP did not stop, or the banner still names a title:\n" << DumpTree(m_tree);
     EXPECT_TRUE(StaysSilent(300));
+    // Each title change reaches a listening reader unasked, as a live region's would: the
+    // title inserted at PLAY, and removed at STOP.
+    std::vector<AccessibleEvent> heard;
+    EXPECT_TRUE(WaitFor([&] {
+        heard = ReadTextChanges(File("text-changes.txt"));
+        return heard.size() >= 2;
+    }, 10000));
+    std::string told;
+    for (const AccessibleEvent& event : heard)
+        told += event.kind + " \"" + event.text + "\"\n";
+    auto heardOnce = [&](const std::string& kind, const std::string& text) {
+        return std::count_if(heard.begin(), heard.end(), [&](const AccessibleEvent& e) { return e.kind == kind && e.text == text; }) == 1;
+    };
+    EXPECT_TRUE(heardOnce("object:text-changed:insert", "a.wav")) << told;
+    EXPECT_TRUE(heardOnce("object:text-changed:delete", "a.wav")) << told;
     s_bus->Call(kMpris, "org.mpris.MediaPlayer2.Quit");
     ASSERT_TRUE(vorn.WaitForExit(kWaitMs));
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 namespace vorn::test::qt {
@@ -194,6 +195,42 @@ std::string DumpTree(const AccessibleNode& root, int depth)
     for (const AccessibleNode& child : root.children)
         line += DumpTree(child, depth + 1);
     return line;
+}
+
+bool AtspiBus::ListenForTextChanges() const
+{
+    QDBusConnection bus(QString::fromStdString(m_connectionName));
+    QDBusMessage reply = Call(bus, { kRegistry, QStringLiteral("/org/a11y/atspi/registry") }, QStringLiteral("org.a11y.atspi.Registry"),
+        QStringLiteral("RegisterEvent"), { QStringLiteral("object:text-changed"), QStringList(), QString() });
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+const char* const kTextChangedRule = "type='signal',interface='org.a11y.atspi.Event.Object',member='TextChanged'";
+
+// Each signal is a header line, then its arguments one a line: the kind of change first
+// (string "insert"), the text changed as the variant.
+std::vector<AccessibleEvent> ReadTextChanges(const std::string& monitorFile)
+{
+    std::vector<AccessibleEvent> events;
+    std::ifstream in(monitorFile);
+    auto quoted = [](const std::string& line) {
+        size_t open = line.find('"'), close = line.rfind('"');
+        return open == std::string::npos || close <= open ? std::string() : line.substr(open + 1, close - open - 1);
+    };
+    bool inSignal = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("signal ", 0) == 0) {
+            inSignal = line.find("member=TextChanged") != std::string::npos;
+            if (inSignal)
+                events.push_back({});
+        } else if (inSignal && events.back().kind.empty() && line.find("string \"") != std::string::npos) {
+            events.back().kind = "object:text-changed:" + quoted(line);
+        } else if (inSignal && line.find("variant") != std::string::npos) {
+            events.back().text = quoted(line);
+            inSignal = false;
+        }
+    }
+    return events;
 }
 
 }

@@ -21,6 +21,13 @@ struct AccessibleNode {
     std::vector<AccessibleNode> children;
 };
 
+// An event an application sent, as a screen reader hears it: "object:text-changed:insert"
+// with the text inserted.
+struct AccessibleEvent {
+    std::string kind;
+    std::string text;
+};
+
 class AtspiBus {
 public:
     static bool Installed();
@@ -38,11 +45,21 @@ public:
     // with an empty role when there is none.
     AccessibleNode Application(const std::string& appName) const;
 
+    const std::string& Address() const { return m_address; }
+
+    // Registers as a listener for text changes, as a screen reader does: applications send
+    // their events only while someone listens (a monitor of the bus hears them).
+    bool ListenForTextChanges() const;
+
 private:
     vorn::test::ChildProcess m_launcher;
     std::string m_address;
     std::string m_connectionName;
 };
+
+// dbus-monitor's match rule for the text changes, and those it wrote to a file, in order.
+extern const char* const kTextChangedRule;
+std::vector<AccessibleEvent> ReadTextChanges(const std::string& monitorFile);
 
 // Depth first: the first node with this role and name; null when none.
 const AccessibleNode* FindNode(const AccessibleNode& root, const std::string& role, const std::string& name);
