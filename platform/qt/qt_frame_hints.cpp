@@ -47,7 +47,10 @@ MotifHints HintsOf(unsigned long style)
             hints.decorations |= decorations;
         }
     };
-    offer(WS_CAPTION, kFuncMove, kDecorTitle | kDecorBorder);
+    // A window without a minimise box can still be minimised by the program itself, which
+    // managers that heed the functions (IceWM) refuse without the function: only the box
+    // goes, as decorations.
+    offer(WS_CAPTION, kFuncMove | kFuncMinimize, kDecorTitle | kDecorBorder);
     offer(WS_SYSMENU, kFuncClose, kDecorMenu);
     offer(WS_MINIMIZEBOX, kFuncMinimize, kDecorMinimize);
     offer(WS_MAXIMIZEBOX, kFuncMaximize, kDecorMaximize);

@@ -129,10 +129,11 @@ TEST_F(IconOnX11, IconMinimisesLowersAndActivatesTheOtherProgramsWindow)
     EXPECT_EQ(report["x_bottom"], "Vorn");
     EXPECT_EQ(report["x_iconic"], "1");
     // The styles' frame: caption and system menu, no minimise or maximise box, no sizing
-    // border. Openbox keeps its own minimise button and action whatever a window asks
-    // ("don't let mwm hints kill any buttons"), as it keeps full screen for every normal
-    // window; maximising and resizing it takes away, as the hints and the fixed size say.
-    EXPECT_EQ(report["x_frame"], "decor: border title menu func: move close");
+    // border; the minimise function stays, for ICON. Openbox keeps its own minimise button
+    // whatever a window asks ("don't let mwm hints kill any buttons"), as it keeps full
+    // screen for every normal window; maximising and resizing it takes away, as the hints
+    // and the fixed size say.
+    EXPECT_EQ(report["x_frame"], "decor: border title menu func: move min close");
     std::set<std::string> actions;
     std::istringstream words(report["x_actions"]);
     for (std::string action; words >> action;)
