@@ -54,6 +54,13 @@ protected:
             && WaitForTree([](const AccessibleNode& tree) { return FocusedNode(tree) != nullptr; });
     }
 
+    // As the desktop's player controls end it: the close box's way.
+    static void Quit(vorn::test::ChildProcess& vorn)
+    {
+        s_bus->Call(kMpris, "org.mpris.MediaPlayer2.Quit");
+        EXPECT_TRUE(vorn.WaitForExit(kWaitMs));
+    }
+
     static AccessibleNode Tree() { return s_atspi->Application("Vorn"); }
 
     // Polls the tree until check holds of it; the last tree read is kept for messages.
@@ -133,9 +140,7 @@ TEST_F(AccessibilityTest, EveryControlHasItsNameRoleAndState)
     const AccessibleNode* list = FindNode(tree, "list", "プレイリスト");
     ASSERT_EQ(list->children.size(), 3u) << DumpTree(*list);
     EXPECT_EQ(list->children[0].name, "a.wav");
-    std::printf("%s", DumpTree(tree).c_str());
-    s_bus->Call(kMpris, "org.mpris.MediaPlayer2.Quit");
-    ASSERT_TRUE(vorn.WaitForExit(kWaitMs));
+    Quit(vorn);
 }
 
 TEST_F(AccessibilityTest, TabReachesEveryControlAndThePictureButtonsPressWithSpaceAndEnter)
@@ -185,8 +190,7 @@ TEST_F(AccessibilityTest, TabReachesEveryControlAndThePictureButtonsPressWithSpa
     };
     EXPECT_TRUE(heardOnce("object:text-changed:insert", "a.wav")) << told;
     EXPECT_TRUE(heardOnce("object:text-changed:delete", "a.wav")) << told;
-    s_bus->Call(kMpris, "org.mpris.MediaPlayer2.Quit");
-    ASSERT_TRUE(vorn.WaitForExit(kWaitMs));
+    Quit(vorn);
 }
 
 TEST_F(AccessibilityTest, EachMnemonicReachesItsFunctionAndTheDialogsAreNamed)
@@ -243,8 +247,7 @@ TEST_F(AccessibilityTest, EachMnemonicReachesItsFunctionAndTheDialogsAreNamed)
         const AccessibleNode* list = FindNode(tree, "list", "プレイリスト");
         return list && list->children.empty();
     })) << DumpTree(m_tree);
-    s_bus->Call(kMpris, "org.mpris.MediaPlayer2.Quit");
-    ASSERT_TRUE(vorn.WaitForExit(kWaitMs));
+    Quit(vorn);
 }
 
 }
