@@ -18,6 +18,21 @@ bool IsImageStatic(HWND hWnd)
     return vorn::user::IsClass(hWnd, "STATIC") && (type == SS_BITMAP || type == SS_ICON);
 }
 
+// A top-level window is a dialog named by its caption, minimised too (Qt would name a
+// minimised window by its icon text, which the layer never sets).
+class DialogAccessible : public QAccessibleWidget {
+public:
+    explicit DialogAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::Dialog)
+    {
+    }
+
+    QString text(QAccessible::Text type) const override
+    {
+        return type == QAccessible::Name ? widget()->windowTitle() : QAccessibleWidget::text(type);
+    }
+};
+
 // A static reads as a label: its name and its text are the window's text.
 class LabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
@@ -62,7 +77,7 @@ private:
 QAccessibleInterface* MakeAccessible(const QString&, QObject* object)
 {
     if (auto* window = qobject_cast<TopLevelWidget*>(object))
-        return new QAccessibleWidget(window, QAccessible::Dialog);
+        return new DialogAccessible(window);
     if (auto* label = qobject_cast<StaticWidget*>(object)) {
         HWND hWnd = WindowOfWidget(label);
         bool icon = hWnd && (peer::Style(hWnd) & SS_TYPEMASK) == SS_ICON;

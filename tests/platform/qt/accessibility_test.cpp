@@ -140,6 +140,10 @@ TEST_F(AccessibilityTest, EveryControlHasItsNameRoleAndState)
     const AccessibleNode* list = FindNode(tree, "list", "プレイリスト");
     ASSERT_EQ(list->children.size(), 3u) << DumpTree(*list);
     EXPECT_EQ(list->children[0].name, "a.wav");
+    // Minimised, the window keeps its caption as its name.
+    ASSERT_TRUE(s_x->Iconify(s_x->FindClient("Vorn", kWaitMs), kWaitMs));
+    AccessibleNode minimised = Tree();
+    EXPECT_NE(FindNode(minimised, "dialog", "Vorn"), nullptr) << DumpTree(minimised);
     Quit(vorn);
 }
 
