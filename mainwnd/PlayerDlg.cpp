@@ -105,8 +105,14 @@ void CPlayerDlg::InitControls()
     m_btnNext.AutoLoad(IDC_NEXT, this);
     m_btnIcon.AutoLoad(IDC_ICON, this);
 
+    // A list box shows no text of its own: its text names the playlist to a screen reader.
+    CString strPlaylist;
+    strPlaylist.LoadString(IDS_PLAYLIST);
+    m_listName.SetWindowText(strPlaylist);
+
     RestorePlaylist();
     SetPlayButtons(PLAYBTN_PLAY);
+    TellPlayOrder();
 
     CWnd* pForeground = GetForegroundWindow();
     if (m_bMinimize == 1) {

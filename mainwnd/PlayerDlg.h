@@ -72,6 +72,7 @@ public:
     // Start-up and controls.
     void InitControls();
     void SetPlayButtons(int nMask);
+    void TellPlayOrder();
     void PressPlayButton(CBitmapButton& btn);
 
     // The playlist.
@@ -92,6 +93,7 @@ public:
 
     // The banner.
     void InitBanner();
+    void SetBannerTitle(const CString& strTitle);
     void CenterBannerText();
     void DrawBannerFrame();
 

@@ -49,6 +49,13 @@ void CPlayerDlg::InitBanner()
     m_banner.SetBitmap(m_bmpBanner);
 }
 
+// The banner's window text is the title as well: the picture cannot be read aloud.
+void CPlayerDlg::SetBannerTitle(const CString& strTitle)
+{
+    m_strBanner = strTitle;
+    m_banner.SetWindowText(m_strBanner);
+}
+
 void CPlayerDlg::CenterBannerText()
 {
     CDC dc;

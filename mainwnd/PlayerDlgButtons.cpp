@@ -19,6 +19,12 @@ void CPlayerDlg::SetPlayButtons(int nMask)
     SetNowPlayingInfo(&info);
 }
 
+// The queue always starts again after its last entry; the random option shuffles it.
+void CPlayerDlg::TellPlayOrder()
+{
+    SetNowPlayingOrder(NPO_REPEATLIST | (m_bRandom == 1 ? NPO_SHUFFLE : 0));
+}
+
 void CPlayerDlg::OnIcon()
 {
     CWnd* pNext = GetWindow(GW_HWNDNEXT);

@@ -51,4 +51,5 @@ void CPlayerDlg::OnSettings()
     m_bAutoPlay = dlg.m_bAutoPlay;
     m_bMinimize = dlg.m_bMinimize;
     m_bRandom = dlg.m_bRandom;
+    TellPlayOrder();
 }

@@ -60,7 +60,7 @@ void CPlayerDlg::PlayCurrent()
     m_listQueue.GetText(m_nQueuePos, strPath);
 
     SplitPath(strPath);
-    m_strBanner = m_strFname + m_strExt;
+    SetBannerTitle(m_strFname + m_strExt);
     CenterBannerText();
 
     m_player.CloseFile();
@@ -120,7 +120,7 @@ LRESULT CPlayerDlg::OnMciNotify(WPARAM, LPARAM)
         PlayCurrent();
         break;
     case PLAYCMD_STOP:
-        m_strBanner.Empty();
+        SetBannerTitle(CString());
         break;
     default:
         break;

@@ -21,13 +21,13 @@ run_packages=(
 )
 # fonts-vlgothic: the font tests' stand-in for a machine without the IPA fonts; a private
 # session bus, the desktop files' validators and the icon cache's maker, a headless Wayland
-# compositor, the desktop's player controls, a sound file converter, a system call tracer
-# and the manual page's formatter for the tests; pulseaudio-utils: pactl and pacat, which
-# both test sound servers are driven and recorded with, and which apt installs on any
-# desktop.
+# compositor, the desktop's player controls, a sound file converter, a system call tracer,
+# the manual page's formatter and the accessibility bus for the tests; pulseaudio-utils:
+# pactl and pacat, which both test sound servers are driven and recorded with, and which
+# apt installs on any desktop.
 test_packages=(libgtest-dev xvfb openbox xdotool x11-utils fonts-ipafont-mincho fonts-vlgothic
   dbus-daemon dbus-bin desktop-file-utils appstream gtk-update-icon-cache weston playerctl sox strace groff-base
-  pulseaudio-utils)
+  pulseaudio-utils at-spi2-core)
 dev_packages=(libbenchmark-dev clang)
 # The package's build runs its tests, so the test packages go in too.
 package_packages=(dpkg-dev debhelper lintian)

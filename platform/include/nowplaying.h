@@ -18,6 +18,12 @@ typedef struct tagNOWPLAYINGINFO {
     LPCSTR lpszPath;        // the file that device plays; NULL or "" while nothing plays
 } NOWPLAYINGINFO, *LPNOWPLAYINGINFO;
 
+// How the program plays its queue (SetNowPlayingOrder).
+#define NPO_SHUFFLE 0x1     // in random order
+#define NPO_REPEATLIST 0x2  // from the first entry again after the last
+
 // The file's length and rate are read from it here. FALSE when pInfo is NULL or its size
 // is wrong; the state is then left as it was.
 BOOL SetNowPlayingInfo(const NOWPLAYINGINFO* pInfo);
+// NPO_* flags; the order stays as told until told again.
+BOOL SetNowPlayingOrder(DWORD fOrder);

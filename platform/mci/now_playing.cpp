@@ -29,6 +29,8 @@ NowPlaying StateOf(const NOWPLAYINGINFO& info, const Told& before)
     state.bNext = (info.fButtons & NPB_NEXT) != 0;
     state.bPlaying = info.wDeviceID != 0 && info.lpszPath && *info.lpszPath;
     state.nTrack = before.state.nTrack;
+    state.bShuffle = before.state.bShuffle;
+    state.bRepeatList = before.state.bRepeatList;
     if (!state.bPlaying)
         return state;
     state.strPath = info.lpszPath;
@@ -78,6 +80,20 @@ BOOL SetNowPlayingInfo(const NOWPLAYINGINFO* pInfo)
     if (state == told.state)
         return TRUE;
     told.state = std::move(state);
+    if (told.watcher)
+        told.watcher();
+    return TRUE;
+}
+
+BOOL SetNowPlayingOrder(DWORD fOrder)
+{
+    using namespace vorn::mci;
+    Told& told = TheTold();
+    const bool bShuffle = (fOrder & NPO_SHUFFLE) != 0, bRepeatList = (fOrder & NPO_REPEATLIST) != 0;
+    if (told.state.bShuffle == bShuffle && told.state.bRepeatList == bRepeatList)
+        return TRUE;
+    told.state.bShuffle = bShuffle;
+    told.state.bRepeatList = bRepeatList;
     if (told.watcher)
         told.watcher();
     return TRUE;

@@ -18,6 +18,8 @@ struct NowPlaying {
     uint64_t nFrames { 0 }; // its length in its own frames, and its rate; 0 when unknown
     int nRate { 0 };
     uint64_t nTrack { 0 };  // counts the starts, so that the same file played again is told apart
+    bool bShuffle { false };     // the queue plays in random order
+    bool bRepeatList { false };  // and from its first entry again after the last
 
     bool operator==(const NowPlaying&) const = default;
 };

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "afxwin.h"
+#include "qt_accessible.h"
 #include "qt_desktop.h"
 #include "qt_desktop_services.h"
 #include "qt_display_choice.h"
@@ -25,6 +26,7 @@ void InitApplication()
     vorn::qt::InstallSubstitutions();
     InstallQtTranslations();
     InitDispatcher();
+    InstallAccessibility();
     WatchWindowManagerState();
     new MediaKeys(QCoreApplication::instance());
 }

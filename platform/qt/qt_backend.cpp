@@ -9,6 +9,7 @@
 #include "../gdi/for_desktop.h"
 #include "../user/desktop_events.h"
 #include "afxwin.h"
+#include "qt_accessible.h"
 #include "qt_controls.h"
 #include "qt_desktop.h"
 #include "qt_fonts.h"
@@ -96,6 +97,8 @@ void QtDesktop::SyncText(HWND hWnd)
         button->setText(text);
     else if (auto* group = qobject_cast<QGroupBox*>(widget))
         group->setTitle(text);
+    if (peer::Parent(hWnd))
+        vorn::qt::SyncAccessibleName(widget, hWnd);
     widget->update();
 }
 

@@ -11,6 +11,7 @@
 #include "../gdi/for_desktop.h"
 #include "../user/desktop_events.h"
 #include "afxwin.h"
+#include "qt_accessible.h"
 #include "qt_gdi.h"
 
 namespace vorn::qt {
@@ -23,12 +24,7 @@ void Bind(QWidget* widget, HWND hWnd)
     widget->setProperty("vornHwnd", QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(hWnd)));
     widget->setFont(DialogFont(hWnd));
     widget->setFocusPolicy((peer::Style(hWnd) & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
-}
-
-// What a label with "&" mnemonics shows: "&&" is a plain "&", any other "&" vanishes.
-QString WithoutMnemonic(const QString& label)
-{
-    return QString(label).replace("&&", "\x01").remove('&').replace('\x01', '&');
+    widget->setAccessibleName(AccessibleNameOf(hWnd));
 }
 
 void ApplyTextColors(QWidget* widget, const CtlColors& colors)
@@ -272,6 +268,20 @@ GroupBoxWidget::GroupBoxWidget(HWND hWnd, QWidget* parent)
     Bind(this, hWnd);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+bool GroupBoxWidget::event(QEvent* event)
+{
+    if (event->type() != QEvent::Shortcut || static_cast<QShortcutEvent*>(event)->isAmbiguous())
+        return QGroupBox::event(event);
+    // The focus chain is the template's order, and comes round again after its last.
+    for (QWidget* next = nextInFocusChain(); next && next != this; next = next->nextInFocusChain()) {
+        if (next->isWindow() || !next->isVisible() || !next->isEnabled() || !(next->focusPolicy() & Qt::TabFocus))
+            continue;
+        next->setFocus(Qt::ShortcutFocusReason);
+        break;
+    }
+    return true;
 }
 
 void GroupBoxWidget::paintEvent(QPaintEvent*)

@@ -84,6 +84,8 @@ public:
     GroupBoxWidget(HWND hWnd, QWidget* parent);
 
 protected:
+    // Its mnemonic moves the focus to the first control after it that takes the focus.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "qt_desktop.h"
+#include "qt_frame_hints.h"
 #include "qt_peers.h"
 
 // Xlib's macros would clash with names in the layer's code below.
@@ -142,10 +143,13 @@ void QtDesktop::Show(HWND hWnd, int nCmdShow)
     QWidget* widget = vorn::qt::WidgetOf(hWnd);
     if (!widget)
         return;
-    switch (nCmdShow) {
-    case SW_HIDE:
+    if (nCmdShow == SW_HIDE) {
         widget->hide();
         return;
+    }
+    if (!vorn::user::peer::Parent(hWnd))
+        vorn::qt::TellFrameStyles(widget, vorn::user::peer::Style(hWnd));
+    switch (nCmdShow) {
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
         widget->showMinimized();

@@ -24,6 +24,11 @@ QString FromLocal(const std::string& text)
     return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
 }
 
+QString WithoutMnemonic(const QString& label)
+{
+    return QString(label).replace("&&", "\x01").remove('&').replace('\x01', '&');
+}
+
 QFont DialogFont(HWND hWnd)
 {
     HWND hDlg = hWnd;

@@ -52,6 +52,11 @@ QString MprisService::StatusOf(const PlayerState& state)
     return state.bPlaying ? QStringLiteral("Playing") : QStringLiteral("Stopped");
 }
 
+QString MprisService::LoopStatusOf(const PlayerState& state)
+{
+    return state.bRepeatList ? QStringLiteral("Playlist") : QStringLiteral("None");
+}
+
 MprisService* MprisService::Start(QObject* parent)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -111,6 +116,10 @@ void MprisService::Update()
         changed["CanGoPrevious"] = state.bPre;
     if (CanControl(state) != CanControl(m_state))
         changed["CanControl"] = CanControl(state);
+    if (LoopStatusOf(state) != LoopStatusOf(m_state))
+        changed["LoopStatus"] = LoopStatusOf(state);
+    if (state.bShuffle != m_state.bShuffle)
+        changed["Shuffle"] = state.bShuffle;
     m_state = state;
     if (!changed.isEmpty())
         SendPropertiesChanged(changed);

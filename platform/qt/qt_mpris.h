@@ -21,6 +21,7 @@ public:
 
     static QVariantMap MetadataOf(const PlayerState& state);
     static QString StatusOf(const PlayerState& state);
+    static QString LoopStatusOf(const PlayerState& state);
     // Each action is possible whenever it would do something: Pause stops what plays.
     static bool CanPlay(const PlayerState& state) { return state.bPlay || state.bPlaying; }
     static bool CanPause(const PlayerState& state) { return state.bPlaying; }

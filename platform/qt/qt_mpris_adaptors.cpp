@@ -53,6 +53,9 @@ bool MprisPlayer::CanPlay() const { return MprisService::CanPlay(vorn::mci::Curr
 bool MprisPlayer::CanPause() const { return MprisService::CanPause(vorn::mci::CurrentlyPlaying()); }
 bool MprisPlayer::CanControl() const { return MprisService::CanControl(vorn::mci::CurrentlyPlaying()); }
 
+QString MprisPlayer::LoopStatus() const { return MprisService::LoopStatusOf(vorn::mci::CurrentlyPlaying()); }
+bool MprisPlayer::Shuffle() const { return vorn::mci::CurrentlyPlaying().bShuffle; }
+
 void MprisPlayer::Play() { vorn::user::SendAppCommand(APPCOMMAND_MEDIA_PLAY, FAPPCOMMAND_OEM); }
 void MprisPlayer::PlayPause() { vorn::user::SendAppCommand(APPCOMMAND_MEDIA_PLAY_PAUSE, FAPPCOMMAND_OEM); }
 void MprisPlayer::Pause() { vorn::user::SendAppCommand(APPCOMMAND_MEDIA_PAUSE, FAPPCOMMAND_OEM); }

@@ -52,6 +52,8 @@ class MprisPlayer : public QDBusAbstractAdaptor {
     Q_PROPERTY(bool CanPause READ CanPause)
     Q_PROPERTY(bool CanSeek READ CanSeek)
     Q_PROPERTY(bool CanControl READ CanControl)
+    Q_PROPERTY(QString LoopStatus READ LoopStatus)
+    Q_PROPERTY(bool Shuffle READ Shuffle)
 public:
     explicit MprisPlayer(MprisService* service);
 
@@ -72,6 +74,11 @@ public:
     bool CanPause() const;
     bool CanSeek() const { return false; }
     bool CanControl() const;
+    // The queue's order is the program's: it always starts again after its last entry,
+    // and the settings dialog's random option shuffles it. Neither can be written: the
+    // bus answers a write with PropertyReadOnly.
+    QString LoopStatus() const;
+    bool Shuffle() const;
 
 public slots:
     void Play();

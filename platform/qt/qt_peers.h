@@ -30,6 +30,8 @@ inline QWidget* WidgetOf(HWND hWnd)
 HWND WindowOfWidget(const QWidget* widget);
 
 QString FromLocal(const std::string& text);
+// What a label with "&" mnemonics shows: "&&" is a plain "&", any other "&" vanishes.
+QString WithoutMnemonic(const QString& label);
 QFont DialogFont(HWND hWnd);
 
 // What the parent's WM_CTLCOLOR handler chose for a control or the dialog itself.

@@ -105,40 +105,63 @@ std::string WmIcon(Display* dpy, unsigned long window)
     return text;
 }
 
-// The title bar the window asks for: which of _MOTIF_WM_HINTS' decorations and functions
-// it names ("min max" of each), and whether the window manager allows it to maximise.
-std::string TitleBarHints(Display* dpy, unsigned long window)
+// The frame the window asks for, by name: _MOTIF_WM_HINTS' decorations and functions
+// ("decor: border title menu func: move close"), or "decor: all func: all" without them.
+std::string FrameHints(Display* dpy, unsigned long window)
 {
     constexpr unsigned long kFunctions = 1, kDecorations = 2;
-    constexpr unsigned long kFuncMinimize = 0x08, kFuncMaximize = 0x10, kDecorMinimize = 0x20, kDecorMaximize = 0x40;
+    static const std::pair<unsigned long, const char*> kDecor[] = { { 0x02, "border" }, { 0x04, "resize" }, { 0x08, "title" },
+        { 0x10, "menu" }, { 0x20, "min" }, { 0x40, "max" } };
+    static const std::pair<unsigned long, const char*> kFunc[] = { { 0x02, "resize" }, { 0x04, "move" }, { 0x08, "min" },
+        { 0x10, "max" }, { 0x20, "close" } };
+    auto names = [](unsigned long bits, const auto& table) {
+        std::string text;
+        for (const auto& [bit, name] : table)
+            if ((bits & 1) || (bits & bit))
+                text += std::string(" ") + name;
+        return text;
+    };
     Atom motif = XInternAtom(dpy, "_MOTIF_WM_HINTS", False);
     Atom type;
     int format;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    std::string text = "decor:";
+    std::string text = "decor: all func: all";
     if (XGetWindowProperty(dpy, window, motif, 0, 5, False, motif, &type, &format, &count, &after, &data) == Success && data
         && count >= 3) {
         auto* hints = reinterpret_cast<unsigned long*>(data);
-        const bool decor = hints[0] & kDecorations, func = hints[0] & kFunctions;
-        text += std::string(!decor || (hints[2] & (kDecorMinimize | 1)) ? " min" : "") + (!decor || (hints[2] & (kDecorMaximize | 1)) ? " max" : "");
-        text += std::string(" func:") + (!func || (hints[1] & (kFuncMinimize | 1)) ? " min" : "") + (!func || (hints[1] & (kFuncMaximize | 1)) ? " max" : "");
+        text = "decor:" + ((hints[0] & kDecorations) ? names(hints[2], kDecor) : std::string(" all"));
+        text += " func:" + ((hints[0] & kFunctions) ? names(hints[1], kFunc) : std::string(" all"));
     }
     if (data)
         XFree(data);
-    std::vector<unsigned long> actions;
-    data = nullptr;
+    return text;
+}
+
+// What the window manager lets be done with the window (_NET_WM_ALLOWED_ACTIONS), each
+// action's name without its prefix, in the manager's order.
+std::string AllowedActions(Display* dpy, unsigned long window)
+{
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string text;
     if (XGetWindowProperty(dpy, window, XInternAtom(dpy, "_NET_WM_ALLOWED_ACTIONS", False), 0, 64, False, XA_ATOM, &type,
             &format, &count, &after, &data) == Success && data) {
         auto* atoms = reinterpret_cast<unsigned long*>(data);
-        actions.assign(atoms, atoms + count);
+        for (unsigned long i = 0; i < count; ++i) {
+            char* name = XGetAtomName(dpy, atoms[i]);
+            std::string action = name ? name : "";
+            if (name)
+                XFree(name);
+            const std::string prefix = "_NET_WM_ACTION_";
+            if (action.rfind(prefix, 0) == 0)
+                text += (text.empty() ? "" : " ") + action.substr(prefix.size());
+        }
         XFree(data);
     }
-    const unsigned long maxH = XInternAtom(dpy, "_NET_WM_ACTION_MAXIMIZE_HORZ", False), maxV = XInternAtom(dpy, "_NET_WM_ACTION_MAXIMIZE_VERT", False);
-    bool maximise = false;
-    for (unsigned long atom : actions)
-        maximise = maximise || atom == maxH || atom == maxV;
-    return text + (maximise ? " wm: max" : " wm:");
+    return text;
 }
 
 // The desktop as the X server and its window manager tell it, independent of the layer.
@@ -149,7 +172,8 @@ struct XView {
     bool playerIconic { false };
     unsigned long player { 0 };
     std::string playerIcon;
-    std::string playerTitleBar;
+    std::string playerFrame;
+    std::string playerActions;
 };
 
 XView LookAtX()
@@ -174,7 +198,8 @@ XView LookAtX()
             view.playerIconic = Iconic(dpy, window);
             view.player = window;
             view.playerIcon = WmIcon(dpy, window);
-            view.playerTitleBar = TitleBarHints(dpy, window);
+            view.playerFrame = FrameHints(dpy, window);
+            view.playerActions = AllowedActions(dpy, window);
         }
     XCloseDisplay(dpy);
     return view;
@@ -322,7 +347,8 @@ private:
                << "x_top=" << x.top << "\n"
                << "x_iconic=" << x.playerIconic << "\n"
                << "x_icon=" << x.playerIcon << "\n"
-               << "x_title_bar=" << x.playerTitleBar << "\n";
+               << "x_frame=" << x.playerFrame << "\n"
+               << "x_actions=" << x.playerActions << "\n";
         report.flush();
     }
 };

@@ -128,7 +128,19 @@ TEST_F(IconOnX11, IconMinimisesLowersAndActivatesTheOtherProgramsWindow)
     EXPECT_EQ(report["x_active"], "Foreign");
     EXPECT_EQ(report["x_bottom"], "Vorn");
     EXPECT_EQ(report["x_iconic"], "1");
-    EXPECT_EQ(report["x_title_bar"], "decor: func: wm:") << "a dialog frame: no minimise or maximise box";
+    // The styles' frame: caption and system menu, no minimise or maximise box, no sizing
+    // border; the minimise function stays, for ICON. Openbox keeps its own minimise button
+    // whatever a window asks ("don't let mwm hints kill any buttons"), as it keeps full
+    // screen for every normal window; maximising and resizing it takes away, as the hints
+    // and the fixed size say.
+    EXPECT_EQ(report["x_frame"], "decor: border title menu func: move min close");
+    std::set<std::string> actions;
+    std::istringstream words(report["x_actions"]);
+    for (std::string action; words >> action;)
+        actions.insert(action);
+    EXPECT_TRUE(actions.count("CLOSE") && actions.count("MOVE")) << report["x_actions"];
+    for (const char* refused : { "RESIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT" })
+        EXPECT_FALSE(actions.count(refused)) << refused << " in " << report["x_actions"];
     EXPECT_EQ(Sorted(report["x_icon"]), ExpectedWmIcon()) << "every size, clear at the corner and opaque in the middle";
     // Closed through WM_CLOSE, which saved.
     EXPECT_EQ(wd.Read("vrn.x"), SettingsWithOptions("0", "0", "0"));

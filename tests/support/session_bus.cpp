@@ -110,18 +110,18 @@ bool SessionBus::HasOwner(const std::string& name) const
     return reply.find("boolean true") != std::string::npos;
 }
 
-bool SessionBus::Monitor(ChildProcess& monitor, const std::string& rule, const std::string& file) const
+bool SessionBus::Monitor(ChildProcess& monitor, const std::string& rule, const std::string& file, const std::string& busAddress) const
 {
-    return StartWritingTo(monitor, { "/bin/sh", "-c", "exec dbus-monitor --session \"$0\" >&3", rule }, file);
+    return StartWritingTo(monitor, { "/bin/sh", "-c", "exec dbus-monitor --session \"$0\" >&3", rule }, file, busAddress);
 }
 
-bool SessionBus::StartWritingTo(ChildProcess& child, const std::vector<std::string>& argv, const std::string& file) const
+bool SessionBus::StartWritingTo(ChildProcess& child, const std::vector<std::string>& argv, const std::string& file, const std::string& busAddress) const
 {
     int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
         return false;
     ChildProcess::Options options;
-    options.env = { { "DBUS_SESSION_BUS_ADDRESS", m_address } };
+    options.env = { { "DBUS_SESSION_BUS_ADDRESS", busAddress.empty() ? m_address : busAddress } };
     options.passFd = fd;
     bool started = child.Start(argv, options);
     close(fd);

@@ -26,8 +26,9 @@ public:
     std::string Property(const std::string& service, const std::string& interface, const std::string& name) const;
     bool HasOwner(const std::string& name) const;
 
-    // dbus-monitor writing what it sees of rule to file, until the returned child ends.
-    bool Monitor(ChildProcess& monitor, const std::string& rule, const std::string& file) const;
+    // dbus-monitor writing what it sees of rule to file, until the returned child ends; on
+    // another bus (the accessibility bus) where busAddress is given.
+    bool Monitor(ChildProcess& monitor, const std::string& rule, const std::string& file, const std::string& busAddress = "") const;
 
     // playerctl with these arguments (quoted for the shell): its output, and its exit code
     // in *exitCode.
@@ -38,7 +39,7 @@ public:
 private:
     // Starts argv on this bus with file open as its fd 3, where the shell command points
     // the program's output.
-    bool StartWritingTo(ChildProcess& child, const std::vector<std::string>& argv, const std::string& file) const;
+    bool StartWritingTo(ChildProcess& child, const std::vector<std::string>& argv, const std::string& file, const std::string& busAddress = "") const;
 
     ChildProcess m_daemon;
     std::string m_address;

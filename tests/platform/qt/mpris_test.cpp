@@ -294,5 +294,35 @@ TEST_F(PlayerctlTest, TheActionsArePossibleWheneverTheyWouldDoSomething)
     ASSERT_TRUE(vorn.WaitForExit(kWaitMs));
 }
 
+// The queue always wraps; only the random option's 1 shuffles. Neither is written from
+// outside: playerctl says it could not.
+TEST_F(PlayerctlTest, LoopStatusIsPlaylistAndShuffleIsTheRandomOption)
+{
+    struct OrderCase {
+        const char* random;
+        const char* shuffle;
+    };
+    for (OrderCase c : { OrderCase { "1", "On" }, OrderCase { "0", "Off" }, OrderCase { "2", "Off" } }) {
+        SCOPED_TRACE(c.random);
+        std::ofstream(File("vrn.x"), std::ios::binary) << vorn::test::SettingsText("0", c.random, "0", { { File("a.wav"), true } });
+        vorn::test::ChildProcess vorn;
+        ASSERT_TRUE(StartShown(vorn));
+        EXPECT_EQ(Ctl({ "loop" }), "Playlist");
+        EXPECT_EQ(Ctl({ "shuffle" }), c.shuffle);
+        int exitCode = 0;
+        std::string refused = s_bus->Playerctl({ "-p", "vorn", "shuffle", std::string(c.shuffle) == "On" ? "Off" : "On" }, &exitCode);
+        EXPECT_NE(exitCode, 0) << refused;
+        EXPECT_NE(refused.find("read-only"), std::string::npos) << refused;
+        s_bus->Playerctl({ "-p", "vorn", "loop", "None" }, &exitCode);
+        EXPECT_NE(exitCode, 0);
+        EXPECT_EQ(Ctl({ "loop" }), "Playlist");
+        EXPECT_EQ(Ctl({ "shuffle" }), c.shuffle);
+        s_bus->Call(kMpris, "org.mpris.MediaPlayer2.Quit");
+        ASSERT_TRUE(vorn.WaitForExit(kWaitMs));
+        EXPECT_NE(ReadBytes(File("vrn.x")).find("[ Rand_Opt ] =\r\n" + std::string(c.random) + "\r\n"), std::string::npos)
+            << "the option was changed from outside";
+    }
+}
+
 }
 }
