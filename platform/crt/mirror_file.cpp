@@ -159,6 +159,24 @@ struct MirrorPlace {
 
 }
 
+namespace {
+
+// The folder of the file a save replaces, held, and what is there now under its name: 0, or
+// why it cannot be replaced (not a plain file, or another user's).
+int HoldPlace(const std::string& path, vorn::crt::MirrorPlace& place, struct stat& st, bool& bExists)
+{
+    place.folder.Reset(open(vorn::crt::FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!place.folder)
+        return errno;
+    place.base = vorn::crt::BaseNameOf(path);
+    bExists = fstatat(place.folder.Get(), place.base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (bExists && !S_ISREG(st.st_mode))
+        return EACCES;
+    return bExists && IsAnotherUsers(st) ? EPERM : 0;
+}
+
+}
+
 CMirrorFile::CMirrorFile() = default;
 
 CMirrorFile::~CMirrorFile()
@@ -179,12 +197,9 @@ BOOL CMirrorFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pE
         return FALSE;
     }
     auto place = std::make_unique<vorn::crt::MirrorPlace>();
-    place->folder.Reset(open(vorn::crt::FolderOf(target.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    place->base = vorn::crt::BaseNameOf(target.path);
     struct stat st {};
-    bool bExists = place->folder && fstatat(place->folder.Get(), place->base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    int err = !place->folder ? errno : bExists && !S_ISREG(st.st_mode) ? EACCES : bExists && IsAnotherUsers(st) ? EPERM : 0;
-    if (err != 0) {
+    bool bExists = false;
+    if (int err = HoldPlace(target.path, *place, st, bExists)) {
         vorn::crt::FillFileException(pError, vorn::crt::FileCauseFromErrno(err), err, lpszFileName);
         return FALSE;
     }

@@ -172,7 +172,9 @@ ShareLockResult LockFileFor(const std::string& name, UINT nOpenFlags)
     for (int i = 0; i < kLockFileAttempts; i++) {
         UniqueFd fd(openat(LockFolder(), name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
         struct flock guard = RangeLock(kGuard, 1, F_RDLCK);
-        if (!fd || fcntl(fd.Get(), F_OFD_SETLKW, &guard) != 0)
+        int locked = -1;
+        while (fd && (locked = fcntl(fd.Get(), F_OFD_SETLKW, &guard)) != 0 && errno == EINTR) { }
+        if (locked != 0)
             return {};
         struct stat st;
         if (fstat(fd.Get(), &st) != 0 || st.st_nlink == 0)
