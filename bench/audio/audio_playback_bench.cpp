@@ -78,6 +78,40 @@ struct Spread {
     }
 };
 
+// A queue of files of a few frames each, one after the other as the main window plays
+// them, for some seconds: the whole process's share of a core, each thread's, and how
+// many files a second went through (each with its notice).
+void MeasureShortFileQueue(const TempDir& dir, size_t frames)
+{
+    const int seconds = 3;
+    std::vector<std::string> files;
+    for (int i = 0; i < 3; ++i)
+        files.push_back(WriteNoiseWav(dir.Path("short" + std::to_string(frames) + "-" + std::to_string(i) + ".wav"),
+            kS16, 2, kRate, frames, 20 + i).path);
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3'000'000; ++i)
+        paths.push_back(files[size_t(i) % files.size()]);
+    QueueWindow window(paths);
+    std::vector<ThreadReading> threadsBefore = ReadThreads();
+    double cpuBefore = ProcessCpuSeconds();
+    auto wallBefore = std::chrono::steady_clock::now();
+    if (!window.Start()) {
+        std::printf("queue of %zu-frame files: the first did not play (error %u)\n", frames, window.m_lastError);
+        return;
+    }
+    vorn::testing::PumpFor(seconds * 1000);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    double cpu = ProcessCpuSeconds() - cpuBefore;
+    std::vector<ThreadReading> threadsAfter = ReadThreads();
+    int notices = window.Count(MM_MCINOTIFY);
+    window.Stop();
+    vorn::testing::PumpFor(200);
+    std::printf("queue of %zu-frame files: %.0f%% of one core, %.0f files (notices) a second, their sound %.1f%% "
+        "of the time; the window %s\n", frames, 100 * cpu / wall, notices / wall,
+        100.0 * double(notices) * double(frames) / kRate / wall, window.m_lastError ? "saw an error" : "answered");
+    PrintThreadShares(threadsBefore, threadsAfter, wall);
+}
+
 // Wall-clock time from a command to the moment the driver wrote the buffer that answers
 // it: from silence, MCI_PLAY to the first sample; while playing, MCI_CLOSE to silence.
 // Real hardware adds its own buffer to both.
@@ -169,6 +203,8 @@ void RunAll()
     MeasureCpu(dir, "16-bit stereo 44.1 kHz, copied", kRate, 2);
     MeasureCpu(dir, "16-bit mono 48 kHz, resampled", 48000, 1);
     MeasureIdleCpu();
+    for (size_t frames : { 1, 10, 100 })
+        MeasureShortFileQueue(dir, frames);
     MeasureMemory(dir);
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <string>
 
 #include "afxfile.h"
@@ -14,14 +15,11 @@ namespace {
 
 constexpr UINT kAccessMask = 0x3;
 
-int OpenWithAccess(LPCTSTR lpszFileName, int flags, UINT access, bool& bReadable)
+int OpenWithAccess(LPCTSTR lpszFileName, int flags, UINT access)
 {
-    bReadable = true;
     int fd = open(lpszFileName, flags | (access == CFile::modeRead ? O_RDONLY : O_RDWR), 0666);
-    if (fd < 0 && errno == EACCES && access == CFile::modeWrite) {
-        bReadable = false;
+    if (fd < 0 && errno == EACCES && access == CFile::modeWrite)
         fd = open(lpszFileName, flags | O_WRONLY, 0666);
-    }
     return fd;
 }
 
@@ -30,17 +28,17 @@ int OpenWithAccess(LPCTSTR lpszFileName, int flags, UINT access, bool& bReadable
 // the open until a writer comes; the file is checked to be a regular one afterwards. The
 // path holds no link any more: one that is there now came after the walk, and the walk is
 // made again (bNameLost).
-int OpenDescriptor(const std::string& path, bool bMissing, UINT nOpenFlags, bool& bReadable, bool& bNameLost)
+int OpenDescriptor(const std::string& path, bool bMissing, UINT nOpenFlags, bool& bNameLost)
 {
     const int flags = O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
     UINT access = nOpenFlags & kAccessMask;
     int fd = -1;
     if (!bMissing || !(nOpenFlags & CFile::modeCreate)) {
-        fd = OpenWithAccess(path.c_str(), flags, access, bReadable);
+        fd = OpenWithAccess(path.c_str(), flags, access);
         bNameLost = fd < 0 && (errno == ELOOP || (bMissing != (errno == ENOENT)));
         return fd;
     }
-    fd = OpenWithAccess(path.c_str(), flags | O_CREAT | O_EXCL, access, bReadable);
+    fd = OpenWithAccess(path.c_str(), flags | O_CREAT | O_EXCL, access);
     if (fd >= 0)
         return fd;
     bNameLost = errno == EEXIST;
@@ -49,15 +47,22 @@ int OpenDescriptor(const std::string& path, bool bMissing, UINT nOpenFlags, bool
     return fd;
 }
 
-// Directories, pipes and devices are not files to read or write as a whole.
-int NotARegularFile(int fd)
+// Directories, pipes and devices are not files to read or write as a whole. Another user's
+// file (the superuser's aside) is not the user's to trust or to change, and one of more
+// than one name is not written in place: that would change its other names too, which may
+// lead into another's folder.
+int NotAFileOfTheUsers(int fd, UINT nOpenFlags)
 {
     struct stat st;
     if (fstat(fd, &st) != 0)
         return errno;
-    if (S_ISREG(st.st_mode))
-        return 0;
-    return S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+    if (!S_ISREG(st.st_mode))
+        return S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+    if (st.st_uid != geteuid() && st.st_uid != 0)
+        return EPERM;
+    if ((nOpenFlags & kAccessMask) != CFile::modeRead && st.st_nlink > 1)
+        return EMLINK;
+    return 0;
 }
 
 // Whether the name still leads to the open file. Another process may rename or remove the
@@ -70,11 +75,38 @@ bool StillNamed(int fd, const std::string& path)
 }
 
 struct OpenAttempt {
-    int fd { -1 };
+    vorn::crt::UniqueFd fd;
+    std::unique_ptr<vorn::crt::ShareLock> shareLock;
     int cause { CFileException::none };
     int err { 0 };
     bool bNameLost { false };
 };
+
+void Fail(OpenAttempt& attempt, int cause, int err)
+{
+    attempt.cause = cause;
+    attempt.err = err;
+}
+
+// The checks and locks of an open descriptor; attempt.cause tells the first that failed.
+void Admit(OpenAttempt& attempt, const std::string& path, UINT nOpenFlags)
+{
+    int fd = attempt.fd.Get();
+    if (int err = NotAFileOfTheUsers(fd, nOpenFlags))
+        return Fail(attempt, CFileException::accessDenied, err);
+    if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        return Fail(attempt, vorn::crt::FileCauseFromErrno(errno), errno);
+    vorn::crt::ShareLockResult locks = vorn::crt::TakeShareLocks(fd, nOpenFlags);
+    if (locks.bRefused)
+        return Fail(attempt, CFileException::sharingViolation, EAGAIN);
+    attempt.shareLock = std::move(locks.lock);
+    if (!StillNamed(fd, path)) {
+        attempt.bNameLost = true;
+        return Fail(attempt, CFileException::sharingViolation, EAGAIN);
+    }
+    if ((nOpenFlags & CFile::modeCreate) && !(nOpenFlags & CFile::modeNoTruncate) && ftruncate(fd, 0) != 0)
+        return Fail(attempt, vorn::crt::FileCauseFromErrno(errno), errno);
+}
 
 // One open with its share locks: the descriptor, or the cause of the failure.
 OpenAttempt OpenLocked(LPCTSTR lpszFileName, UINT nOpenFlags)
@@ -83,38 +115,21 @@ OpenAttempt OpenLocked(LPCTSTR lpszFileName, UINT nOpenFlags)
     vorn::crt::LinkTarget target = vorn::crt::FollowLinks(lpszFileName);
     bool bDangling = target.err == ELOOP && !target.bForeignLink && !target.exists;
     if (target.err != 0 && !(bDangling && !(nOpenFlags & CFile::modeCreate))) {
-        attempt.err = target.err;
-        attempt.cause = vorn::crt::FileCauseOf(target);
+        Fail(attempt, vorn::crt::FileCauseOf(target), target.err);
         return attempt;
     }
-    bool bReadable = true;
-    int fd = bDangling ? -1 : OpenDescriptor(target.path, !target.exists, nOpenFlags, bReadable, attempt.bNameLost);
-    if (fd < 0) {
-        attempt.err = bDangling ? ENOENT : errno;
-        attempt.cause = vorn::crt::FileCauseFromErrno(attempt.err);
+    if (!bDangling)
+        attempt.fd.Reset(OpenDescriptor(target.path, !target.exists, nOpenFlags, attempt.bNameLost));
+    if (!attempt.fd) {
+        int err = bDangling ? ENOENT : errno;
+        Fail(attempt, vorn::crt::FileCauseFromErrno(err), err);
         return attempt;
     }
-    if (int err = NotARegularFile(fd)) {
-        attempt.cause = CFileException::accessDenied;
-        attempt.err = err;
-    } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        attempt.err = errno;
-        attempt.cause = vorn::crt::FileCauseFromErrno(attempt.err);
-    } else if (!vorn::crt::TakeShareLocks(fd, bReadable, nOpenFlags)) {
-        attempt.cause = CFileException::sharingViolation;
-        attempt.err = EAGAIN;
-    } else if (!StillNamed(fd, target.path)) {
-        attempt.bNameLost = true;
-        attempt.cause = CFileException::sharingViolation;
-        attempt.err = EAGAIN;
-    } else if ((nOpenFlags & CFile::modeCreate) && !(nOpenFlags & CFile::modeNoTruncate) && ftruncate(fd, 0) != 0) {
-        attempt.err = errno;
-        attempt.cause = vorn::crt::FileCauseFromErrno(attempt.err);
+    Admit(attempt, target.path, nOpenFlags);
+    if (attempt.cause != CFileException::none) {
+        attempt.shareLock.reset();
+        attempt.fd.Reset();
     }
-    if (attempt.cause != CFileException::none)
-        close(fd);
-    else
-        attempt.fd = fd;
     return attempt;
 }
 
@@ -122,6 +137,8 @@ OpenAttempt OpenLocked(LPCTSTR lpszFileName, UINT nOpenFlags)
 constexpr int kOpenAttempts = 16;
 
 }
+
+CFile::CFile() = default;
 
 CFile::~CFile()
 {
@@ -134,11 +151,12 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
     OpenAttempt attempt = OpenLocked(lpszFileName, nOpenFlags);
     for (int i = 1; attempt.bNameLost && i < kOpenAttempts; i++)
         attempt = OpenLocked(lpszFileName, nOpenFlags);
-    if (attempt.fd < 0) {
+    if (!attempt.fd) {
         vorn::crt::FillFileException(pError, attempt.cause, attempt.err, lpszFileName);
         return FALSE;
     }
-    m_fd = attempt.fd;
+    m_fd = attempt.fd.Release();
+    m_pShareLock = std::move(attempt.shareLock);
     m_nOpenFlags = nOpenFlags;
     m_strFileName = lpszFileName;
     return TRUE;
@@ -193,6 +211,7 @@ void CFile::Flush()
 
 void CFile::Close()
 {
+    m_pShareLock.reset();
     if (m_fd < 0)
         return;
     close(m_fd);

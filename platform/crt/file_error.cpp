@@ -59,17 +59,32 @@ void FillFileException(CFileException* pError, int cause, int err, LPCTSTR lpszF
 
 namespace {
 
+// A denied access of the layer's own choosing, told apart by the error it carries.
+const char* DenialText(LONG lOsError)
+{
+    switch (lOsError) {
+    case ELOOP:
+        return "ほかのユーザーが置き換えられるリンクなので、たどりませんでした。";
+    case EPERM:
+        return "ほかのユーザーのファイルなので、読み書きしませんでした。";
+    case EMLINK:
+        return "ほかの名前（ハードリンク）も付いたファイルなので、書き換えませんでした。";
+    case EROFS:
+        return "読み取り専用のファイルシステムなので、書き込めません。";
+    default:
+        return "ファイルまたはフォルダーへのアクセスが拒否されました。";
+    }
+}
+
 const char* CauseText(int cause, LONG lOsError)
 {
-    if (cause == CFileException::accessDenied && lOsError == ELOOP)
-        return "ほかのユーザーが置き換えられるリンクなので、たどりませんでした。";
     switch (cause) {
     case CFileException::fileNotFound:
         return "ファイルが見つかりません。";
     case CFileException::badPath:
         return "ファイルの場所を正しくたどれません。";
     case CFileException::accessDenied:
-        return "ファイルまたはフォルダーへのアクセスが拒否されました。";
+        return DenialText(lOsError);
     case CFileException::sharingViolation:
         return "ほかのプログラムがファイルを使用中です。";
     case CFileException::diskFull:

@@ -183,13 +183,4 @@ LinkTarget FollowLinks(const std::string& name)
     return result;
 }
 
-void SyncFolder(const std::string& folder)
-{
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    fsync(fd);
-    close(fd);
-}
-
 }

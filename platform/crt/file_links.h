@@ -22,7 +22,5 @@ bool OnlyOwnerWrites(const std::string& folder);
 // The folder part of a path, "." for a bare name.
 std::string FolderOf(const std::string& path);
 std::string BaseNameOf(const std::string& path);
-// Puts a folder's entries (a rename into it) on the disk.
-void SyncFolder(const std::string& folder);
 
 }

@@ -1,24 +1,21 @@
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <string>
 
 #include "afxpriv.h"
 #include "file_error.h"
 #include "file_links.h"
 #include "share_lock.h"
+#include "unique_fd.h"
 
 namespace {
 
 constexpr mode_t kModeBits = 07777;
 
-// The new file's name: the old one's, ".~", the saving process's id, "-" and six random
-// characters.
 const char kMirrorMark[] = ".~";
 constexpr size_t kRandomChars = 6;
 constexpr int kNameAttempts = 100;
@@ -37,66 +34,78 @@ std::string RandomSuffix()
     return suffix;
 }
 
-std::string MirrorPrefix(const std::string& base)
+// The new file's name: the old one's, ".~" and the user's id, a name found again without
+// looking through the folder. When it is taken (by another save of the user's running
+// now, or by another user's file), "-" and six random characters follow.
+std::string MirrorName(const std::string& base)
 {
-    return base + kMirrorMark;
+    return base + kMirrorMark + std::to_string(geteuid());
 }
 
-// The id of the process that made entry, when entry is a new file of base's; else 0.
-pid_t MirrorOwner(const std::string& entry, const std::string& base)
+// A save that was killed leaves its new file behind: one of this user's, open in no
+// CFile and marked by no save, is removed before the next save makes its own. Another
+// user's file of that name is left alone, as is every other name in the folder, however
+// many there are. One made read-only was renamed soon after: it was marked long before.
+bool RemoveIfLeft(int folder, const std::string& name)
 {
-    std::string prefix = MirrorPrefix(base);
-    size_t dash = entry.find('-', prefix.size());
-    if (entry.compare(0, prefix.size(), prefix) != 0 || dash == std::string::npos || dash == prefix.size()
-        || entry.size() != dash + 1 + kRandomChars)
-        return 0;
-    std::string digits = entry.substr(prefix.size(), dash - prefix.size());
-    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9)
-        return 0;
-    return pid_t(std::stol(digits));
+    vorn::crt::UniqueFd fd(openat(folder, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    bool bWritable = bool(fd);
+    if (!fd && errno == EACCES)
+        fd.Reset(openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (!fd || fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid())
+        return false;
+    bool bWriting = bWritable ? !vorn::crt::MarkBeingWritten(fd.Get()) : vorn::crt::IsBeingWritten(fd.Get());
+    if (bWriting || vorn::crt::IsOpenElsewhere(fd.Get()))
+        return false;
+    return unlinkat(folder, name.c_str(), 0) == 0;
 }
 
-bool IsRunning(pid_t pid)
+bool IsNamed(int folder, const std::string& name, int fd)
 {
-    return kill(pid, 0) == 0 || errno != ESRCH;
+    struct stat opened, named;
+    return fstat(fd, &opened) == 0 && fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
+        && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
-// A save that was killed leaves its new file behind: one of this user's, made by a process
-// that has ended and open in no CFile, is removed before the next save makes its own.
-void RemoveLeftMirrors(const std::string& target)
+// Made only where nothing has the name, never through a link, and marked as being written
+// while it still has the name: a save that found it not yet marked may have removed it.
+int CreateAt(int folder, const std::string& name)
 {
-    std::string folder = vorn::crt::FolderOf(target);
-    std::string base = vorn::crt::BaseNameOf(target);
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return;
-    while (dirent* entry = readdir(dir)) {
-        pid_t owner = MirrorOwner(entry->d_name, base);
-        if (owner <= 0 || IsRunning(owner))
-            continue;
-        std::string path = folder + "/" + entry->d_name;
-        int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat st;
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && !vorn::crt::IsOpenElsewhere(fd))
-            unlink(path.c_str());
-        close(fd);
+    vorn::crt::UniqueFd fd(openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd)
+        return -1;
+    if (vorn::crt::MarkBeingWritten(fd.Get()) && IsNamed(folder, name, fd.Get()))
+        return fd.Release();
+    errno = EEXIST;  // taken from under it: another name
+    return -1;
+}
+
+int CreateMirror(int folder, const std::string& base, std::string& name)
+{
+    const std::string own = MirrorName(base);
+    name = own;
+    int fd = CreateAt(folder, name);
+    if (fd >= 0 || errno != EEXIST)
+        return fd;
+    if (RemoveIfLeft(folder, name)) {
+        fd = CreateAt(folder, name);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
     }
-    closedir(dir);
-}
-
-// Made only where nothing has the name, never through a link.
-int CreateMirror(const std::string& target, std::string& name)
-{
     for (int i = 0; i < kNameAttempts; i++) {
-        name = MirrorPrefix(target) + std::to_string(getpid()) + "-" + RandomSuffix();
-        int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        name = own + "-" + RandomSuffix();
+        fd = CreateAt(folder, name);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     errno = EEXIST;
     return -1;
+}
+
+bool IsAnotherUsers(const struct stat& st)
+{
+    return st.st_uid != geteuid() && st.st_uid != 0;
 }
 
 // Blocks for the first length bytes, without changing the file's size; where the file
@@ -137,6 +146,39 @@ mode_t NewFileMode()
 
 }
 
+namespace vorn::crt {
+
+// Where a save goes: the folder of the file it replaces, held from the open to the rename,
+// so that the new file is made and renamed in that one folder whatever its path leads to
+// meanwhile.
+struct MirrorPlace {
+    UniqueFd folder;
+    std::string base;    // the replaced file's name in it
+    std::string mirror;  // the new file's name in it; empty when rewriting in place
+};
+
+}
+
+namespace {
+
+// The folder of the file a save replaces, held, and what is there now under its name: 0, or
+// why it cannot be replaced (not a plain file, or another user's).
+int HoldPlace(const std::string& path, vorn::crt::MirrorPlace& place, struct stat& st, bool& bExists)
+{
+    place.folder.Reset(open(vorn::crt::FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!place.folder)
+        return errno;
+    place.base = vorn::crt::BaseNameOf(path);
+    bExists = fstatat(place.folder.Get(), place.base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (bExists && !S_ISREG(st.st_mode))
+        return EACCES;
+    return bExists && IsAnotherUsers(st) ? EPERM : 0;
+}
+
+}
+
+CMirrorFile::CMirrorFile() = default;
+
 CMirrorFile::~CMirrorFile()
 {
     Abort();
@@ -154,55 +196,66 @@ BOOL CMirrorFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pE
         vorn::crt::FillFileException(pError, vorn::crt::FileCauseOf(target), target.err, lpszFileName);
         return FALSE;
     }
-    if (target.exists && !target.isRegular) {
-        vorn::crt::FillFileException(pError, CFileException::accessDenied, EACCES, lpszFileName);
-        return FALSE;
-    }
+    auto place = std::make_unique<vorn::crt::MirrorPlace>();
     struct stat st {};
-    m_bTargetExists = target.exists && stat(target.path.c_str(), &st) == 0;
-    m_nTargetMode = m_bTargetExists ? (st.st_mode & kModeBits) : NewFileMode();
-    m_strTarget = target.path.c_str();
-
-    RemoveLeftMirrors(target.path);
-    std::string mirror;
-    int fd = CreateMirror(target.path, mirror);
-    if (fd >= 0) {
-        vorn::crt::TakeShareLocks(fd, true, nOpenFlags);
-        m_fd = fd;
-        m_strMirrorName = mirror.c_str();
-        return TRUE;
-    }
-    int err = errno;
-    if (!m_bTargetExists) {
+    bool bExists = false;
+    if (int err = HoldPlace(target.path, *place, st, bExists)) {
         vorn::crt::FillFileException(pError, vorn::crt::FileCauseFromErrno(err), err, lpszFileName);
         return FALSE;
     }
-    return OpenInPlace(nOpenFlags, pError);
+    m_bTargetExists = bExists;
+    m_nTargetMode = m_bTargetExists ? (st.st_mode & kModeBits) : NewFileMode();
+    m_strTarget = target.path.c_str();
+    m_pPlace = std::move(place);
+    return OpenMirror(nOpenFlags, pError) || (m_bTargetExists && OpenInPlace(nOpenFlags, pError));
+}
+
+BOOL CMirrorFile::OpenMirror(UINT nOpenFlags, CFileException* pError)
+{
+    std::string mirror;
+    int fd = CreateMirror(m_pPlace->folder.Get(), m_pPlace->base, mirror);
+    if (fd < 0) {
+        vorn::crt::FillFileException(pError, vorn::crt::FileCauseFromErrno(errno), errno, m_strTarget);
+        return FALSE;
+    }
+    m_fd = fd;
+    m_pShareLock = vorn::crt::TakeShareLocks(fd, nOpenFlags).lock;
+    m_pPlace->mirror = mirror;
+    return TRUE;
 }
 
 // The old file itself, kept as it is until written over; its owner may make a read-only
-// one writable for the moment of the rewrite.
+// one writable for the moment of the rewrite, when it has no other name.
 BOOL CMirrorFile::OpenInPlace(UINT nOpenFlags, CFileException* pError)
 {
     UINT nFlags = (nOpenFlags & ~UINT(modeReadWrite)) | modeWrite | modeNoTruncate;
-    if (CFile::Open(m_strTarget, nFlags, pError))
-        return TRUE;
+    CFileException error;
+    BOOL bOpened = CFile::Open(m_strTarget, nFlags, &error);
+    int folder = m_pPlace->folder.Get();
+    const char* base = m_pPlace->base.c_str();
     struct stat st;
-    if (stat(m_strTarget, &st) != 0 || st.st_uid != geteuid() || (st.st_mode & S_IWUSR))
-        return FALSE;
-    if (chmod(m_strTarget, (st.st_mode & kModeBits) | S_IWUSR) != 0)
-        return FALSE;
-    if (CFile::Open(m_strTarget, nFlags, pError)) {
-        m_bModeToRestore = TRUE;
-        return TRUE;
+    if (!bOpened && error.m_lOsError == EACCES && fstatat(folder, base, &st, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_nlink == 1 && !(st.st_mode & S_IWUSR)
+        && fchmodat(folder, base, (st.st_mode & kModeBits) | S_IWUSR, AT_SYMLINK_NOFOLLOW) == 0) {
+        bOpened = CFile::Open(m_strTarget, nFlags, &error);
+        if (bOpened)
+            m_bModeToRestore = TRUE;
+        else
+            fchmodat(folder, base, st.st_mode & kModeBits, AT_SYMLINK_NOFOLLOW);
     }
-    chmod(m_strTarget, st.st_mode & kModeBits);
-    return FALSE;
+    if (!bOpened && pError)
+        *pError = error;
+    return bOpened;
+}
+
+bool CMirrorFile::IsInPlace() const
+{
+    return m_fd >= 0 && m_pPlace && m_pPlace->mirror.empty();
 }
 
 void CMirrorFile::Write(const void* lpBuf, UINT nCount)
 {
-    if (m_fd >= 0 && m_strMirrorName.IsEmpty())
+    if (IsInPlace())
         m_strInPlace.append(static_cast<const char*>(lpBuf), nCount);
     else
         CFile::Write(lpBuf, nCount);
@@ -211,21 +264,25 @@ void CMirrorFile::Write(const void* lpBuf, UINT nCount)
 // Renamed while still open, so that no other save takes it for a file left behind.
 int CMirrorFile::CloseMirror()
 {
+    int folder = m_pPlace->folder.Get();
     if (fchmod(m_fd, m_nTargetMode) != 0 || (fsync(m_fd) != 0 && errno != EINVAL)
-        || rename(m_strMirrorName, m_strTarget) != 0)
+        || renameat(folder, m_pPlace->mirror.c_str(), folder, m_pPlace->base.c_str()) != 0)
         return errno;
     m_nSaveState = newWritten;
-    vorn::crt::SyncFolder(vorn::crt::FolderOf(m_strTarget.Str()));
+    fsync(folder);
     return 0;
 }
 
 // The old text is overwritten only once the space for the new one is sure, so that a full
-// disk keeps it whole; a kill before the cut leaves the new text and zero bytes.
+// disk keeps it whole; a kill before the cut leaves the new text and zero bytes. A name
+// given to the file since the open is another's to keep as it is.
 int CMirrorFile::CloseInPlace()
 {
     struct stat st;
     if (fstat(m_fd, &st) != 0)
         return errno;
+    if (st.st_nlink > 1)
+        return EMLINK;
     off_t length = off_t(m_strInPlace.size());
     if (int err = ReserveSpace(m_fd, length, st.st_size))
         return err;
@@ -245,7 +302,7 @@ void CMirrorFile::Close()
 {
     if (m_fd < 0)
         return;
-    int err = m_strMirrorName.IsEmpty() ? CloseInPlace() : CloseMirror();
+    int err = IsInPlace() ? CloseInPlace() : CloseMirror();
     CString strTarget = m_strTarget;
     if (err != 0) {
         Abort();
@@ -257,8 +314,8 @@ void CMirrorFile::Close()
 
 void CMirrorFile::Abort()
 {
-    if (m_fd >= 0 && !m_strMirrorName.IsEmpty())
-        unlink(m_strMirrorName);
+    if (m_fd >= 0 && m_pPlace && !m_pPlace->mirror.empty())
+        unlinkat(m_pPlace->folder.Get(), m_pPlace->mirror.c_str(), 0);
     if (m_bModeToRestore && m_fd >= 0)
         fchmod(m_fd, m_nTargetMode);
     CFile::Close();
@@ -268,7 +325,7 @@ void CMirrorFile::Abort()
 void CMirrorFile::Forget()
 {
     m_strTarget = CString();
-    m_strMirrorName = CString();
+    m_pPlace.reset();
     m_bTargetExists = FALSE;
     m_bModeToRestore = FALSE;
     m_strInPlace.clear();

@@ -22,9 +22,11 @@ int _mbsicmp(const unsigned char* string1, const unsigned char* string2);
 // 10, other radixes show the bits of the value unsigned. Returns buffer.
 char* _itoa(int value, char* buffer, int radix);
 
-// NULL when the directory does not fit maxlen bytes; buffer is then left empty.
+// NULL when the directory does not fit maxlen bytes; buffer is then left empty. The folder
+// named is held open for _chdir.
 char* _getcwd(char* buffer, int maxlen);
-// 0 on success, -1 on failure.
+// 0 on success, -1 on failure. The name the last _getcwd gave leads back to that very
+// folder, even after it was moved or another was put at its path.
 int _chdir(const char* dirname);
 
 // The command line's arguments: the program's name, then the files named on it (as full

@@ -3,9 +3,15 @@
 // class library does; Open answers FALSE.
 #pragma once
 
+#include <memory>
+
 #include "afxstr.h"
 #include "afxtypes.h"
 #include "windows.h"
+
+namespace vorn::crt {
+class ShareLock;
+}
 
 class CException : public CObject {
 public:
@@ -67,7 +73,7 @@ public:
         directory = 0x10,
     };
 
-    CFile() = default;
+    CFile();
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
     ~CFile() override;
@@ -77,7 +83,9 @@ public:
     // without waiting for a writer. modeCreate makes a file only where nothing has the name,
     // never through a link that leads nowhere (badPath); a missing file that cannot be made
     // answers fileNotFound. A link is followed only when it is the user's own in a folder
-    // that no other user may write; any other is not opened through (accessDenied).
+    // that no other user may write; any other is not opened through (accessDenied). Another
+    // user's file (the superuser's aside) is not opened at all, and a file of more than one
+    // name (a hard link) is not opened for writing (accessDenied).
     virtual BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
     virtual ULONGLONG GetLength() const;
     // Reads up to nCount bytes; fewer only at the end of the file or on an error.
@@ -99,4 +107,5 @@ protected:
     int m_fd { -1 };
     UINT m_nOpenFlags { 0 };
     CString m_strFileName;
+    std::unique_ptr<vorn::crt::ShareLock> m_pShareLock;  // the share flags, held while open
 };

@@ -1,9 +1,14 @@
 // CMirrorFile, the class library's file for saving a document whole or not at all.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "afxfile.h"
+
+namespace vorn::crt {
+struct MirrorPlace;
+}
 
 // Opened with modeCreate, it writes into a new file made beside the file it replaces (a
 // link of the user's own is followed to the file it names, so that the link stays a link;
@@ -13,12 +18,13 @@
 // can be written, it is rewritten in place at Close: the space is made sure of first, then
 // the new contents and zero bytes up to the old length go in one pass (a reader that stops
 // at the first zero byte finds the new text even if the file is never cut to length), then
-// the file is cut and synced. Close throws CFileException* as Write does, and GetSaveState
+// the file is cut and synced; another user's file (the superuser's aside) is not
+// replaced, and one of more than one name is not rewritten in place. Close throws CFileException* as Write does, and GetSaveState
 // tells what the file holds then; Abort, or destruction before Close, keeps the old file
 // untouched.
 class CMirrorFile : public CFile {
 public:
-    CMirrorFile() = default;
+    CMirrorFile();
     ~CMirrorFile() override;
 
     enum SaveState {
@@ -34,13 +40,15 @@ public:
     SaveState GetSaveState() const { return m_nSaveState; }
 
 private:
+    BOOL OpenMirror(UINT nOpenFlags, CFileException* pError);
     BOOL OpenInPlace(UINT nOpenFlags, CFileException* pError);
+    bool IsInPlace() const;
     int CloseMirror();
     int CloseInPlace();
     void Forget();
 
-    CString m_strTarget;      // the file replaced, after any links
-    CString m_strMirrorName;  // the new file beside it; empty when writing in place
+    CString m_strTarget;  // the file replaced, after any links
+    std::unique_ptr<vorn::crt::MirrorPlace> m_pPlace;
     UINT m_nTargetMode { 0 };
     BOOL m_bTargetExists { FALSE };
     BOOL m_bModeToRestore { FALSE };  // made writable for an in-place rewrite

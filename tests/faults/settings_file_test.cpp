@@ -67,6 +67,8 @@ struct Case {
     const char* savedAt;
     mode_t savedMode;
     bool readFault;
+    // The save fails at the close: a box on the close box's way, a line on a signal's.
+    bool failsAtClose { false };
 };
 
 void PrintTo(const Case& value, std::ostream* out)
@@ -142,7 +144,7 @@ TEST_P(SettingsFileCase, ChangesExactlyWhatTheSaveMayChange)
     ASSERT_TRUE(result.shown) << log;
     EXPECT_EQ(result.exitCode, 0) << log;
     // A file kept unread says so once, at the start; a save that works says nothing.
-    int expectedBoxes = c.savedAt ? 0 : 1;
+    int expectedBoxes = c.savedAt || (c.failsAtClose && how != CloseBy::CloseBox) ? 0 : 1;
     EXPECT_EQ(result.boxes, expectedBoxes) << log;
     FolderSnapshot after = Snapshot(m_wd.Path(), kSkipped);
     for (const auto& [name, state] : expected) {
@@ -191,6 +193,39 @@ std::vector<Case> Cases()
                 t.OwnByNobody("vrn.x.~999999999-AbC123");
             },
             false, "vrn.x", 0444, false },
+        { "AnotherUsersFileAtTheSavesOwnTempName",
+            [](SettingsFileCase& t) {
+                t.Write("vrn.x", t.m_previous, 0644);
+                std::string temp = "vrn.x.~" + std::to_string(geteuid());
+                t.Write(temp, "planted", 0666);
+                t.OwnByNobody(temp);
+            },
+            false, "vrn.x", 0444, false },
+        // Read as the user's own, its options and playlist would steer the program.
+        { "AnotherUsersFileInASharedFolder",
+            [](SettingsFileCase& t) {
+                chmod(t.File("").c_str(), 01777);
+                t.Write("vrn.x", t.m_previous, 0666);
+                t.OwnByNobody("vrn.x");
+            },
+            false, nullptr, 0, false },
+        // Replacing the name leaves the other name's file as it was.
+        { "HardLinkInAFolderItMayWrite",
+            [](SettingsFileCase& t) {
+                t.Write("secret.txt", t.m_previous, 0644);
+                ASSERT_EQ(link(t.File("secret.txt").c_str(), t.File("vrn.x").c_str()), 0);
+            },
+            false, "vrn.x", 0444, false },
+        // Rewritten in place, the file would change under its other name too.
+        { "HardLinkInAFolderItMayNotWrite",
+            [](SettingsFileCase& t) {
+                ASSERT_EQ(mkdir(t.File("mine").c_str(), 0700), 0);
+                t.OwnByNobody("mine");
+                t.Write("mine/secret.txt", "the user's own", 0400);
+                t.OwnByNobody("mine/secret.txt");
+                ASSERT_EQ(link(t.File("mine/secret.txt").c_str(), t.File("vrn.x").c_str()), 0);
+            },
+            true, nullptr, 0, false, true },
         { "ReadOnlyFolderWithAWritableFile",
             [](SettingsFileCase& t) {
                 t.Write("vrn.x", t.m_previous, 0644);

@@ -218,3 +218,35 @@ TEST(PlaySequencing, PreAndNextMoveOneEntryAndWrapAtBothEnds)
         EXPECT_EQ(dlg.m_nNotifies, int(std::size(steps)));
     });
 }
+
+// Files of one frame each follow one another as fast as the window takes their notices
+// (what that costs is bench_audio_playback's figure): each still gets its own notice, in
+// the queue's order, and the window still answers its timer and a click behind them.
+TEST(PlaySequencing, AQueueOfOneFrameFilesGivesEachItsNoticeAndTheWindowAnswers)
+{
+    const std::vector<std::string> three = { "a.wav", "b.wav", "c.wav" };
+    PlaySession session;
+    for (const std::string& name : three)
+        vorn::test::WriteToneFrames(session.Path(name), 440, 1, 44100);
+    session.WriteSettings(0, 0, three, three);
+    session.Run([&](LoggedPlayerDlg& dlg, HWND hDlg) {
+        QueuedClicker clicker(hDlg);
+        vorn::testing::Click(hDlg, IDC_PLAY);
+        ASSERT_TRUE(WaitForStarts(dlg, 300));
+        int tick = dlg.m_nTick;
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return dlg.m_nTick >= tick + 3; }, kWaitMs))
+            << "the timer starved behind the notices";
+        clicker.Click(IDC_STOP);
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return ButtonMask(hDlg) == kStoppedMask; }, kWaitMs))
+            << "STOP was not answered";
+        vorn::testing::PumpFor(200);
+
+        std::vector<std::string> names = dlg.StartedNames();
+        for (size_t i = 0; i < names.size(); ++i)
+            ASSERT_EQ(names[i], three[i % 3]) << "start " << i;
+        // One notice ended each file that was started, the last one by the STOP.
+        EXPECT_EQ(dlg.m_nNotifies, int(names.size()));
+        EXPECT_EQ(dlg.m_nPlayCmd, PLAYCMD_STOP);
+        EXPECT_TRUE(vorn::testing::MessageBoxes().empty());
+    });
+}

@@ -12,6 +12,12 @@ bool QueueWindow::Done() const
     return m_next == m_paths.size() && Count(MM_MCINOTIFY) == int(m_paths.size());
 }
 
+void QueueWindow::Stop()
+{
+    Close();
+    m_paths.resize(m_next);
+}
+
 LRESULT QueueWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = MessageRecorder::WindowProc(message, wParam, lParam);

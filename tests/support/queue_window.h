@@ -18,6 +18,9 @@ public:
     bool Start();
     // Every file has been started and has reported its end.
     bool Done() const;
+    // Closes what plays and starts nothing more.
+    void Stop();
+    size_t Started() const { return m_next; }
     // The last command that failed, 0 while none has.
     MCIERROR m_lastError { 0 };
 

@@ -147,14 +147,23 @@ TEST_F(MirrorFileTest, AbortAndAFailedOpenLeaveTheOldFileAndNoStrays)
 
 TEST_F(MirrorFileTest, ASaveRemovesWhatKilledSavesLeftButNotWhatARunningOneWrites)
 {
+    const std::string own = "vrn.x.~" + std::to_string(geteuid());
     WriteRaw("vrn.x", "old");
-    // A process id above any the kernel hands out has surely ended.
-    WriteRaw("vrn.x.~999999999-AbCdEf", "left by a killed save");
-    WriteRaw("vrn.x.~" + std::to_string(getppid()) + "-AbCdEf", "being written");
+    WriteRaw(own, "left by a killed save");
+    WriteRaw("vrn.x.~999999999-AbCdEf", "not a name a save of this user's makes");
     WriteRaw("vrn.x.tmp", "someone else's");
     EXPECT_EQ(Save("new"), CFileException::none);
-    EXPECT_EQ(Names(),
-        (std::vector<std::string> { "vrn.x", "vrn.x.tmp", "vrn.x.~" + std::to_string(getppid()) + "-AbCdEf" }));
+    EXPECT_EQ(ReadWholeFile(PathOf("vrn.x")), "new");
+    EXPECT_EQ(Names(), (std::vector<std::string> { "vrn.x", "vrn.x.tmp", "vrn.x.~999999999-AbCdEf" }));
+
+    // A save running now holds the name open: the next one makes a name of its own beside.
+    CFile running;
+    ASSERT_TRUE(running.Open(PathOf(own).c_str(), kSaveFlags));
+    EXPECT_EQ(Save("newer"), CFileException::none);
+    EXPECT_EQ(ReadWholeFile(PathOf("vrn.x")), "newer");
+    std::vector<std::string> expected { "vrn.x", "vrn.x.tmp", "vrn.x.~999999999-AbCdEf", own };
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(), expected);
 }
 
 }
