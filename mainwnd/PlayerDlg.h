@@ -9,6 +9,8 @@
 #include "stdafx.h"
 #include "player/WavePlayer.h"
 
+#include <vector>
+
 #define PLAYBTN_PLAY 0x1
 #define PLAYBTN_STOP 0x2
 #define PLAYBTN_PRE 0x4
@@ -72,6 +74,7 @@ public:
     // Start-up and controls.
     void InitControls();
     void SetPlayButtons(int nMask);
+    void TellNowPlaying();
     void PressPlayButton(CBitmapButton& btn);
 
     // The playlist.
@@ -79,6 +82,7 @@ public:
     void SortPlaylist();
     void AddCommandLineFiles();
     void AddChosenFiles();
+    void RefuseOpenedFiles(const std::vector<CString>& opened);
 
     // The settings file.
     void LoadSettings();

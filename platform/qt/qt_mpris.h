@@ -21,10 +21,12 @@ public:
 
     static QVariantMap MetadataOf(const PlayerState& state);
     static QString StatusOf(const PlayerState& state);
-    // Each action is possible whenever it would do something: Pause stops what plays.
+    // Each action is possible whenever it would do something: Play while PLAY would start a
+    // file (or one plays), Pause stops what plays. The player can always be controlled: an
+    // OpenUri or a Quit does something whatever plays.
     static bool CanPlay(const PlayerState& state) { return state.bPlay || state.bPlaying; }
     static bool CanPause(const PlayerState& state) { return state.bPlaying; }
-    static bool CanControl(const PlayerState& state) { return CanPlay(state) || state.bStop || state.bPre || state.bNext; }
+    static bool CanControl(const PlayerState&) { return true; }
 
 private:
     explicit MprisService(QObject* parent);

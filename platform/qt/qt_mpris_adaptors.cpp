@@ -2,7 +2,6 @@
 
 #include <QUrl>
 
-#include "../user/desktop_events.h"
 #include "afxwin.h"
 #include "qt_mpris.h"
 #include "qt_raise.h"
@@ -26,9 +25,8 @@ void MprisRoot::Raise()
 
 void MprisRoot::Quit()
 {
-    // The close box's way, so that the settings are saved.
-    if (HWND hMain = MainWindow())
-        ::PostMessage(hMain, WM_CLOSE, 0, 0);
+    // The close box's way, so that the settings are saved; after any box that is up.
+    vorn::user::CloseFromOutside();
 }
 
 MprisPlayer::MprisPlayer(MprisService* service)
@@ -66,8 +64,8 @@ void MprisPlayer::SetPosition(const QDBusObjectPath&, qlonglong) { }
 
 void MprisPlayer::OpenUri(const QString& uri)
 {
-    if (HWND hMain = MainWindow())
-        vorn::user::events::FilesOpened(hMain, { QUrl(uri).toEncoded().toStdString() });
+    // Answered at once: the files wait for any box that is up.
+    vorn::user::OpenFilesFromOutside({ QUrl(uri).toEncoded().toStdString() });
 }
 
 }
