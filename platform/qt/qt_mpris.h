@@ -3,6 +3,7 @@
 // it plays (SetNowPlayingInfo).
 #pragma once
 
+#include <QDBusContext>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -11,7 +12,9 @@
 
 namespace vorn::qt {
 
-class MprisService : public QObject {
+// The object the adaptors export; a call that the window cannot take is answered with an
+// error through its D-Bus context.
+class MprisService : public QObject, public QDBusContext {
     Q_OBJECT
 public:
     // Owns org.mpris.MediaPlayer2.vorn, or a name of its own when another copy has that;
@@ -27,6 +30,8 @@ public:
     static bool CanPlay(const PlayerState& state) { return state.bPlay || state.bPlaying; }
     static bool CanPause(const PlayerState& state) { return state.bPlaying; }
     static bool CanControl(const PlayerState&) { return true; }
+    // The error reply to a call the window did not take: it is closing, or not there yet.
+    void Refuse() const;
 
 private:
     explicit MprisService(QObject* parent);

@@ -87,6 +87,9 @@ public slots:
 
 signals:
     void Seeked(qlonglong position);
+
+private:
+    void Command(short nCmd);
 };
 
 }

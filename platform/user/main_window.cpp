@@ -53,12 +53,13 @@ void Tell(CloseStage stage)
         TheOutside().watcher(stage);
 }
 
-void Queue(OutsideRequest request)
+bool Queue(OutsideRequest request)
 {
     if (IsClosing(MainWindow()))
-        return;
+        return false;
     TheOutside().waiting.push_back(std::move(request));
     ScheduleOutsideRequests();
+    return true;
 }
 
 void CarryOut(HWND hMain, const OutsideRequest& request)
@@ -98,23 +99,18 @@ bool MainWindowTakesInput()
 
 bool SendAppCommand(short nCmd, WORD nDevice)
 {
-    if (!MainWindow())
-        return false;
-    Queue({ OutsideRequest::Kind::Command, {}, {}, MAKELONG(0, WORD(nCmd) | nDevice) });
-    return true;
+    return MainWindow() && Queue({ OutsideRequest::Kind::Command, {}, {}, MAKELONG(0, WORD(nCmd) | nDevice) });
 }
 
-void OpenFilesFromOutside(std::vector<std::string> encodedUris, std::function<void()> afterwards)
+bool OpenFilesFromOutside(std::vector<std::string> encodedUris, std::function<void()> afterwards)
 {
-    Queue({ OutsideRequest::Kind::Files, std::move(encodedUris), std::move(afterwards), 0 });
+    return Queue({ OutsideRequest::Kind::Files, std::move(encodedUris), std::move(afterwards), 0 });
 }
 
 bool CloseFromOutside()
 {
-    if (!MainWindow())
-        return false;
-    Queue({ OutsideRequest::Kind::Close, {}, {}, 0 });
-    return true;
+    HWND hMain = MainWindow();
+    return hMain && (IsClosing(hMain) || Queue({ OutsideRequest::Kind::Close, {}, {}, 0 }));
 }
 
 void WatchMainWindowClose(std::function<void(CloseStage)> watcher)

@@ -22,13 +22,14 @@ bool MainWindowTakesInput();
 
 // WM_APPCOMMAND (APPCOMMAND_MEDIA_PLAY, ...) from nDevice (FAPPCOMMAND_KEY, ...) to the
 // main window, as the platform queues a key: the call returns before the button acts.
-// false when there is no main window.
+// false, and nothing is queued, when there is no main window or it is closing.
 bool SendAppCommand(short nCmd, WORD nDevice);
 // Files opened with the program, each as its encoded file: URI, heard as WM_OPENFILES;
 // afterwards runs once the window has taken them. They wait for a main window that is
-// still to be made.
-void OpenFilesFromOutside(std::vector<std::string> encodedUris, std::function<void()> afterwards = {});
-// WM_CLOSE, as the close box sends it. false when there is no main window.
+// still to be made; false, and they are not taken, when the main window is closing.
+bool OpenFilesFromOutside(std::vector<std::string> encodedUris, std::function<void()> afterwards = {});
+// WM_CLOSE, as the close box sends it; true at once when the close is under way. false
+// when there is no main window.
 bool CloseFromOutside();
 
 // The main window's close as the program's place on the desktop follows it. Closing: WM_CLOSE
