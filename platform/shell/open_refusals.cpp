@@ -34,7 +34,7 @@ Burst& TheBurst()
 // The first few files by name and reason, then how many more: a flood stays one short box.
 std::string RefusalText(const std::vector<Refusal>& refused)
 {
-    constexpr size_t kShown = 3;
+    constexpr size_t kShown = 5;
     std::string text = refused.size() == 1 ? "次のファイルは追加できませんでした:\n"
                                            : std::to_string(refused.size()) + " 個のファイルを追加できませんでした:\n";
     for (size_t i = 0; i < refused.size() && i < kShown; i++)
