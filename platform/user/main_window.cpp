@@ -30,6 +30,7 @@ struct Outside {
     std::vector<HWND> modals;  // the loops of the program's boxes and dialogs, innermost last
     bool bPosted { false };
     bool bCarrying { false };
+    bool bInBurst { false };  // the refusals of opens are being gathered
     // The main window whose close began, and the one whose close is done, by serial.
     uint64_t closingSerial { 0 };
     uint64_t closedSerial { 0 };
@@ -128,28 +129,34 @@ void ScheduleOutsideRequests()
         outside.bPosted = ::PostMessage(hMain, kOutsideRequestsMessage, 0, 0) != FALSE;
 }
 
-// All that waits, in order, as long as the window takes input: one burst, whose refused
-// files are named in one box at its end. A request may run a box of its own; the rest
-// wait for it and go on after it in the same pass.
+// One request a pass, as input comes one event at a time: what it posts (the device's
+// notice of a close, a button's click) is taken before the next one. What waited together
+// is one burst, whose refused files are named in one box once it is all carried out.
 void CarryOutOutsideRequests()
 {
     Outside& outside = TheOutside();
     outside.bPosted = false;
     if (outside.bCarrying)
         return;
-    outside.bCarrying = true;
-    vorn::shell::BeginOpenBurst();
-    while (!outside.waiting.empty() && MainWindowTakesInput()) {
+    if (!outside.waiting.empty() && MainWindowTakesInput()) {
+        if (!outside.bInBurst)
+            vorn::shell::BeginOpenBurst();
+        outside.bInBurst = true;
         OutsideRequest request = std::move(outside.waiting.front());
         outside.waiting.pop_front();
+        outside.bCarrying = true;
         CarryOut(MainWindow(), request);
+        outside.bCarrying = false;
     }
-    outside.bCarrying = false;
-    HWND hMain = MainWindow();
-    vorn::shell::EndOpenBurst(IsClosing(hMain) ? nullptr : hMain);
-    // Else the end of the box, or the window enabled again, asks for the next pass.
-    if (MainWindowTakesInput())
+    bool bGoesOn = !outside.waiting.empty() && MainWindowTakesInput();
+    if (bGoesOn) {
         ScheduleOutsideRequests();
+    } else if (outside.bInBurst) {
+        // Else the end of the box, or the window enabled again, asks for the next pass.
+        outside.bInBurst = false;
+        HWND hMain = MainWindow();
+        vorn::shell::EndOpenBurst(IsClosing(hMain) ? nullptr : hMain);
+    }
 }
 
 OwnModal::OwnModal(HWND hBox)

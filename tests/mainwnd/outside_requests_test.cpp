@@ -199,3 +199,31 @@ INSTANTIATE_TEST_SUITE_P(Table, OutsideRequest, ::testing::Values(
     [](const ::testing::TestParamInfo<OutsideCase>& info) {
         return std::string(NameOf(info.param.request)) + "While" + NameOf(info.param.state);
     });
+
+// What waited for the dialog is carried out in the order it came, each step after what the
+// one before it set going: two NEXTs move two files on, the open plays its file, STOP stops.
+TEST(OutsideRequests, ThoseThatWaitedTogetherAreCarriedOutInOrder)
+{
+    PlaySession session;
+    session.WriteTones({ "a.wav", "b.wav", "c.wav", "d.wav" }, kLongMs);
+    session.WriteSettings(0, 0, kListed, kListed);
+    session.Run([&](LoggedPlayerDlg& dlg, HWND hDlg) {
+        vorn::testing::Click(hDlg, IDC_PLAY);
+        ASSERT_TRUE(WaitForStarts(dlg, 1));
+        vorn::testing::WhenDialogOpens(IDD_OPTION_DIALOG, [&](HWND) {
+            EXPECT_TRUE(vorn::user::SendAppCommand(APPCOMMAND_MEDIA_NEXTTRACK, FAPPCOMMAND_OEM));
+            EXPECT_TRUE(vorn::user::SendAppCommand(APPCOMMAND_MEDIA_NEXTTRACK, FAPPCOMMAND_OEM));
+            EXPECT_TRUE(vorn::user::OpenFilesFromOutside({ FileUri(session.Path("d.wav")) }));
+            EXPECT_TRUE(vorn::user::SendAppCommand(APPCOMMAND_MEDIA_STOP, FAPPCOMMAND_OEM));
+            vorn::testing::PumpFor(200);
+            EXPECT_EQ(dlg.m_starts.size(), 1u);
+        });
+        vorn::testing::Click(hDlg, IDC_SETTINGS);
+        ASSERT_TRUE(WaitForStarts(dlg, 4));
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return ButtonMask(hDlg) == kStoppedMask; }, kWaitMs));
+        vorn::testing::PumpFor(300);
+        EXPECT_EQ(dlg.StartedNames(), (std::vector<std::string> { "a.wav", "b.wav", "c.wav", "d.wav" }));
+        EXPECT_EQ(ButtonMask(hDlg), kStoppedMask);
+        EXPECT_FALSE(vorn::mci::CurrentlyPlaying().bPlaying);
+    });
+}
