@@ -80,6 +80,7 @@ public:
     // The playlist.
     void SplitPath(CString strPath);
     void SortPlaylist();
+    BOOL IsListed(LPCTSTR pszPath, int nCount);
     void AddCommandLineFiles();
     void AddChosenFiles();
     void RefuseOpenedFiles(const std::vector<CString>& opened);

@@ -81,6 +81,18 @@ void CPlayerDlg::SortPlaylist()
     }
 }
 
+// Whether one of the first nCount entries is pszPath, as the drop compares paths.
+BOOL CPlayerDlg::IsListed(LPCTSTR pszPath, int nCount)
+{
+    for (int i = 0; i < nCount; i++) {
+        CString strEntry;
+        m_listPath.GetText(i, strEntry);
+        if (IsSameText(pszPath, strEntry))
+            return TRUE;
+    }
+    return FALSE;
+}
+
 void CPlayerDlg::OnDropFiles(HDROP hDropInfo)
 {
     int nOld = m_listPath.GetCount();
@@ -91,14 +103,7 @@ void CPlayerDlg::OnDropFiles(HDROP hDropInfo)
 
     for (int k = 0; k < nDropped; k++) {
         ::DragQueryFile(hDropInfo, UINT(k), szPath, MAX_PATH);
-
-        BOOL bPresent = FALSE;
-        for (int i = 0; i < nOld && !bPresent; i++) {
-            CString strEntry;
-            m_listPath.GetText(i, strEntry);
-            bPresent = IsSameText(szPath, strEntry);
-        }
-        if (bPresent)
+        if (IsListed(szPath, nOld))
             continue;
 
         SplitPath(szPath);
@@ -166,13 +171,7 @@ void CPlayerDlg::RefuseOpenedFiles(const std::vector<CString>& opened)
     _itoa(MAX_PLAYLIST, szMax, 10);
     CString strFull = CString("プレイリストがいっぱいです (") + szMax + " 件まで)";
     for (const CString& strPath : opened) {
-        BOOL bPresent = FALSE;
-        for (int i = 0; i < m_listPath.GetCount() && !bPresent; i++) {
-            CString strEntry;
-            m_listPath.GetText(i, strEntry);
-            bPresent = IsSameText(strPath, strEntry);
-        }
-        if (bPresent)
+        if (IsListed(strPath, m_listPath.GetCount()))
             continue;
         SplitPath(strPath);
         if (!IsSameText(m_strExt, ".wav"))

@@ -54,6 +54,15 @@ void Tell(CloseStage stage)
         TheOutside().watcher(stage);
 }
 
+void TellClosed(HWND hMain)
+{
+    Outside& outside = TheOutside();
+    if (outside.closedSerial == hMain->serial)
+        return;
+    outside.closedSerial = hMain->serial;
+    Tell(CloseStage::Closed);
+}
+
 bool Queue(OutsideRequest request)
 {
     if (IsClosing(MainWindow()))
@@ -162,14 +171,11 @@ void CarryOutOutsideRequests()
 OwnModal::OwnModal(HWND hBox)
     : m_hBox(hBox)
 {
-    Outside& outside = TheOutside();
-    outside.modals.push_back(hBox);
+    TheOutside().modals.push_back(hBox);
     // A box during the close comes after its save: the close has nothing more to write.
     HWND hMain = MainWindow();
-    if (hBox != hMain && IsClosing(hMain) && outside.closedSerial != hMain->serial) {
-        outside.closedSerial = hMain->serial;
-        Tell(CloseStage::Closed);
-    }
+    if (hBox != hMain && IsClosing(hMain))
+        TellClosed(hMain);
 }
 
 OwnModal::~OwnModal()
@@ -201,11 +207,7 @@ void NoteMainWindowClosing(HWND hMain)
 
 void NoteMainWindowGone(HWND hMain)
 {
-    Outside& outside = TheOutside();
-    if (outside.closedSerial == hMain->serial)
-        return;
-    outside.closedSerial = hMain->serial;
-    Tell(CloseStage::Closed);
+    TellClosed(hMain);
 }
 
 }
