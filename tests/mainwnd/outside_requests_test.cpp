@@ -227,3 +227,33 @@ TEST(OutsideRequests, ThoseThatWaitedTogetherAreCarriedOutInOrder)
         EXPECT_FALSE(vorn::mci::CurrentlyPlaying().bPlaying);
     });
 }
+
+// The player controls' Quit while a failure box is up: the window closes once the box is
+// answered, not under it, and its close saves the list.
+TEST(OutsideRequests, AQuitWaitsForTheBoxThenClosesAndSaves)
+{
+    PlaySession session;
+    session.WriteTones({ "a.wav", "b.wav", "d.wav" }, kLongMs);
+    session.WriteSettings(0, 0, { "a.wav", "b.wav" }, { "a.wav", "b.wav" });
+    bool bClosedUnderTheBox = true;
+    session.Run([&](LoggedPlayerDlg& dlg, HWND hDlg) {
+        std::remove(session.Path("b.wav").c_str());
+        vorn::testing::Click(hDlg, IDC_PLAY);
+        ASSERT_TRUE(WaitForStarts(dlg, 1));
+        bool bAsked = false;
+        vorn::testing::OnMessageBox([&](const vorn::testing::MessageBoxRecord&) {
+            EXPECT_TRUE(vorn::user::OpenFilesFromOutside({ FileUri(session.Path("d.wav")) }));
+            EXPECT_TRUE(vorn::user::CloseFromOutside());
+            vorn::testing::PumpFor(300);
+            bClosedUnderTheBox = !::IsWindow(hDlg) || !vorn::testing::IsInModalLoop(hDlg);
+            bAsked = true;
+        });
+        vorn::testing::Click(hDlg, IDC_NEXT);
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return bAsked; }, kWaitMs));
+        EXPECT_TRUE(vorn::testing::PumpUntil([&] { return !vorn::testing::IsInModalLoop(hDlg); }, kWaitMs)) << "Quit did not close";
+    });
+    vorn::testing::OnMessageBox(nullptr);
+    EXPECT_FALSE(bClosedUnderTheBox);
+    std::string saved = session.Dir().Read("vrn.x");
+    EXPECT_NE(saved.find("* " + session.Path("d.wav")), std::string::npos) << "the open before the Quit was lost: " << saved;
+}
