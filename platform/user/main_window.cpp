@@ -131,41 +131,49 @@ void WatchMainWindowClose(std::function<void(CloseStage)> watcher)
 void ScheduleOutsideRequests()
 {
     Outside& outside = TheOutside();
-    if (outside.bPosted || outside.waiting.empty())
+    if (outside.bPosted || (outside.waiting.empty() && !outside.bInBurst))
         return;
     // With no main window yet, the main window's loop asks again when it starts.
     if (HWND hMain = MainWindow())
         outside.bPosted = ::PostMessage(hMain, kOutsideRequestsMessage, 0, 0) != FALSE;
 }
 
+void EndBurst(HWND hOwner)
+{
+    TheOutside().bInBurst = false;
+    vorn::shell::EndOpenBurst(hOwner);
+}
+
 // One request a pass, as input comes one event at a time: what it posts (the device's
-// notice of a close, a button's click) is taken before the next one. What waited together
-// is one burst, whose refused files are named in one box once it is all carried out.
+// notice of a close, a button's click) is taken before the next pass. What waited together
+// is one burst, whose refused files are named in one box in a pass of its own after the
+// last, so that the box comes after whatever the last request set going.
 void CarryOutOutsideRequests()
 {
     Outside& outside = TheOutside();
     outside.bPosted = false;
-    if (outside.bCarrying)
+    // Delivered inside a box (one that the window opened between two passes): its end
+    // asks again, and the burst's own box never comes on top of it.
+    if (outside.bCarrying || !MainWindowTakesInput())
         return;
-    if (!outside.waiting.empty() && MainWindowTakesInput()) {
-        if (!outside.bInBurst)
-            vorn::shell::BeginOpenBurst();
-        outside.bInBurst = true;
-        OutsideRequest request = std::move(outside.waiting.front());
-        outside.waiting.pop_front();
-        outside.bCarrying = true;
-        CarryOut(MainWindow(), request);
-        outside.bCarrying = false;
+    if (outside.waiting.empty()) {
+        if (outside.bInBurst)
+            EndBurst(MainWindow());
+        return;
     }
-    bool bGoesOn = !outside.waiting.empty() && MainWindowTakesInput();
-    if (bGoesOn) {
+    if (!outside.bInBurst)
+        vorn::shell::BeginOpenBurst();
+    outside.bInBurst = true;
+    OutsideRequest request = std::move(outside.waiting.front());
+    outside.waiting.pop_front();
+    outside.bCarrying = true;
+    CarryOut(MainWindow(), request);
+    outside.bCarrying = false;
+    HWND hMain = MainWindow();
+    if (!hMain || IsClosing(hMain))
+        EndBurst(nullptr);
+    else
         ScheduleOutsideRequests();
-    } else if (outside.bInBurst) {
-        // Else the end of the box, or the window enabled again, asks for the next pass.
-        outside.bInBurst = false;
-        HWND hMain = MainWindow();
-        vorn::shell::EndOpenBurst(IsClosing(hMain) ? nullptr : hMain);
-    }
 }
 
 OwnModal::OwnModal(HWND hBox)

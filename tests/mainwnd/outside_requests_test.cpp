@@ -257,3 +257,36 @@ TEST(OutsideRequests, AQuitWaitsForTheBoxThenClosesAndSaves)
     std::string saved = session.Dir().Read("vrn.x");
     EXPECT_NE(saved.find("* " + session.Path("d.wav")), std::string::npos) << "the open before the Quit was lost: " << saved;
 }
+
+// An open refused and a NEXT onto a file that has gone waited for the dialog: the failed
+// start's box comes first, and the refusal's box only after it is answered, never on top.
+TEST(OutsideRequests, TheirBoxComesAfterABoxTheWindowOpensMeanwhile)
+{
+    PlaySession session;
+    session.WriteTones({ "a.wav", "b.wav" }, kLongMs);
+    session.WriteSettings(0, 0, { "a.wav", "b.wav" }, { "a.wav", "b.wav" });
+    session.Dir().Write("e.mp3", "not a wave");
+    int nOpen = 0;
+    int nMost = 0;
+    vorn::testing::OnMessageBox([&](const vorn::testing::MessageBoxRecord&) {
+        nMost = std::max(nMost, ++nOpen);
+        vorn::testing::PumpFor(300);
+        --nOpen;
+    });
+    session.Run([&](LoggedPlayerDlg& dlg, HWND hDlg) {
+        std::remove(session.Path("b.wav").c_str());
+        vorn::testing::Click(hDlg, IDC_PLAY);
+        ASSERT_TRUE(WaitForStarts(dlg, 1));
+        vorn::testing::WhenDialogOpens(IDD_OPTION_DIALOG, [&](HWND) {
+            EXPECT_TRUE(vorn::user::OpenFilesFromOutside({ FileUri(session.Path("e.mp3")) }));
+            EXPECT_TRUE(vorn::user::SendAppCommand(APPCOMMAND_MEDIA_NEXTTRACK, FAPPCOMMAND_OEM));
+        });
+        vorn::testing::Click(hDlg, IDC_SETTINGS);
+        ASSERT_TRUE(vorn::testing::PumpUntil([] { return vorn::testing::MessageBoxes().size() == 2; }, kWaitMs));
+        vorn::testing::PumpFor(300);
+    });
+    vorn::testing::OnMessageBox(nullptr);
+    ASSERT_EQ(vorn::testing::MessageBoxes().size(), 2u);
+    EXPECT_EQ(nMost, 1) << "a box came on top of another";
+    EXPECT_NE(vorn::testing::MessageBoxes()[1].text.find("e.mp3"), std::string::npos) << "the refusal is not the second box";
+}
