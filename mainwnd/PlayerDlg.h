@@ -9,6 +9,8 @@
 #include "stdafx.h"
 #include "player/WavePlayer.h"
 
+#include <vector>
+
 #define PLAYBTN_PLAY 0x1
 #define PLAYBTN_STOP 0x2
 #define PLAYBTN_PRE 0x4
@@ -73,13 +75,16 @@ public:
     void InitControls();
     void SetPlayButtons(int nMask);
     void TellPlayOrder();
+    void TellNowPlaying();
     void PressPlayButton(CBitmapButton& btn);
 
     // The playlist.
     void SplitPath(CString strPath);
     void SortPlaylist();
+    BOOL IsListed(LPCTSTR pszPath, int nCount);
     void AddCommandLineFiles();
     void AddChosenFiles();
+    void RefuseOpenedFiles(const std::vector<CString>& opened);
 
     // The settings file.
     void LoadSettings();

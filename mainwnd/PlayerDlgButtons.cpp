@@ -8,7 +8,16 @@ void CPlayerDlg::SetPlayButtons(int nMask)
     m_btnStop.EnableWindow((nMask & PLAYBTN_STOP) != 0);
     m_btnPre.EnableWindow((nMask & PLAYBTN_PRE) != 0);
     m_btnNext.EnableWindow((nMask & PLAYBTN_NEXT) != 0);
+    TellNowPlaying();
+}
 
+// The desktop's player controls hear what plays and what the buttons would do: PLAY only
+// with something selected, since without it PLAY starts nothing.
+void CPlayerDlg::TellNowPlaying()
+{
+    int nMask = (m_btnPlay.IsWindowEnabled() && m_listName.GetSelCount() > 0 ? PLAYBTN_PLAY : 0)
+        | (m_btnStop.IsWindowEnabled() ? PLAYBTN_STOP : 0) | (m_btnPre.IsWindowEnabled() ? PLAYBTN_PRE : 0)
+        | (m_btnNext.IsWindowEnabled() ? PLAYBTN_NEXT : 0);
     // PRE and NEXT close the file before the next one opens: the desktop hears of that one.
     if (m_player.m_wDeviceID == 0 && (nMask & PLAYBTN_STOP))
         return;

@@ -81,6 +81,18 @@ void CPlayerDlg::SortPlaylist()
     }
 }
 
+// Whether one of the first nCount entries is pszPath, as the drop compares paths.
+BOOL CPlayerDlg::IsListed(LPCTSTR pszPath, int nCount)
+{
+    for (int i = 0; i < nCount; i++) {
+        CString strEntry;
+        m_listPath.GetText(i, strEntry);
+        if (IsSameText(pszPath, strEntry))
+            return TRUE;
+    }
+    return FALSE;
+}
+
 void CPlayerDlg::OnDropFiles(HDROP hDropInfo)
 {
     int nOld = m_listPath.GetCount();
@@ -91,14 +103,7 @@ void CPlayerDlg::OnDropFiles(HDROP hDropInfo)
 
     for (int k = 0; k < nDropped; k++) {
         ::DragQueryFile(hDropInfo, UINT(k), szPath, MAX_PATH);
-
-        BOOL bPresent = FALSE;
-        for (int i = 0; i < nOld && !bPresent; i++) {
-            CString strEntry;
-            m_listPath.GetText(i, strEntry);
-            bPresent = IsSameText(szPath, strEntry);
-        }
-        if (bPresent)
+        if (IsListed(szPath, nOld))
             continue;
 
         SplitPath(szPath);
@@ -108,10 +113,13 @@ void CPlayerDlg::OnDropFiles(HDROP hDropInfo)
 
     SortPlaylist();
     ::DragFinish(hDropInfo);
+    // The rebuilt list has nothing selected: PLAY would start nothing now.
+    TellNowPlaying();
 }
 
 // Files opened with Vorn: taken in as a drop, then they alone are selected and played from
-// the first of them, as PLAY plays a selection.
+// the first of them, as PLAY plays a selection. An open that takes nothing changes nothing:
+// the selection stays, and what plays, and (at start-up) the auto-play rule.
 LRESULT CPlayerDlg::OnOpenFiles(WPARAM wParam, LPARAM)
 {
     HDROP hDrop = reinterpret_cast<HDROP>(wParam);
@@ -122,20 +130,30 @@ LRESULT CPlayerDlg::OnOpenFiles(WPARAM wParam, LPARAM)
         ::DragQueryFile(hDrop, UINT(k), szPath, MAX_PATH);
         opened.push_back(szPath);
     }
+    std::vector<int> wasSelected;
+    for (int i = 0; i < m_listName.GetCount(); i++)
+        wasSelected.push_back(m_listName.GetSel(i));
     OnDropFiles(hDrop);
 
+    std::vector<int> nowSelected(size_t(m_listPath.GetCount()), 0);
     BOOL bAny = FALSE;
     for (int i = 0; i < m_listPath.GetCount(); i++) {
         CString strEntry;
         m_listPath.GetText(i, strEntry);
         for (const CString& strPath : opened) {
             if (IsSameText(strPath, strEntry)) {
-                m_listName.SetSel(i, TRUE);
+                nowSelected[size_t(i)] = 1;
                 bAny = TRUE;
                 break;
             }
         }
     }
+    RefuseOpenedFiles(opened);
+    // Nothing taken, so nothing was added: the list is as it was, in the same order.
+    const std::vector<int>& marks = bAny ? nowSelected : wasSelected;
+    for (int i = 0; i < m_listName.GetCount() && i < int(marks.size()); i++)
+        m_listName.SetSel(i, marks[size_t(i)] > 0);
+    TellNowPlaying();
     if (!bAny)
         return 0;
     // The start's own play: auto-play does not start the queue again.
@@ -146,6 +164,23 @@ LRESULT CPlayerDlg::OnOpenFiles(WPARAM wParam, LPARAM)
     return 0;
 }
 
+// What an open did not take, and why, for the one box that names the refused files.
+void CPlayerDlg::RefuseOpenedFiles(const std::vector<CString>& opened)
+{
+    char szMax[34];
+    _itoa(MAX_PLAYLIST, szMax, 10);
+    CString strFull = CString("プレイリストがいっぱいです (") + szMax + " 件まで)";
+    for (const CString& strPath : opened) {
+        if (IsListed(strPath, m_listPath.GetCount()))
+            continue;
+        SplitPath(strPath);
+        if (!IsSameText(m_strExt, ".wav"))
+            DragRefuseFile(strPath, "WAV ファイル (.wav) ではありません");
+        else
+            DragRefuseFile(strPath, strFull);
+    }
+}
+
 void CPlayerDlg::OnDelete()
 {
     for (int i = m_listName.GetCount() - 1; i >= 0; i--) {
@@ -154,4 +189,5 @@ void CPlayerDlg::OnDelete()
             m_listPath.DeleteString(UINT(i));
         }
     }
+    TellNowPlaying();
 }

@@ -21,8 +21,13 @@ void DragDeliverFiles(HWND hWnd, LPCSTR lpszFiles);
 // Not of the platform: files opened with the program (named on its command line, handed
 // over by a second start, opened by the desktop's player controls). The window hears
 // WM_OPENFILES, wParam a drop handle as WM_DROPFILES has, and frees it with DragFinish;
-// the paths are taken as DragDeliverFiles takes them.
+// the paths are taken as DragDeliverFiles takes them, except that a file that cannot be
+// read is left out too. What the window refuses of them it names with DragRefuseFile: the
+// refusals of one burst of opens (the call, or all the requests from outside carried out
+// at once) are named in one box after it.
 #define WM_OPENFILES 0x0236
 void DragOpenFiles(HWND hWnd, LPCSTR lpszFiles);
+// Not of the platform: a file of WM_OPENFILES that the window did not take, and why.
+void DragRefuseFile(LPCSTR lpszFile, LPCSTR lpszReason);
 
 #define DragQueryFile DragQueryFileA

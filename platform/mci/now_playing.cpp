@@ -1,5 +1,7 @@
 #include "now_playing.h"
 
+#include <algorithm>
+
 #include "../audio/sound_timeline.h"
 #include "nowplaying.h"
 #include "waveaudio.h"
@@ -56,9 +58,14 @@ const NowPlaying& CurrentlyPlaying()
 
 int64_t HeardMicroseconds()
 {
+    const NowPlaying& state = TheTold().state;
     uint64_t heard = 0;
-    if (!TheTold().state.bPlaying || HeardWaveElement(TheTold().device, &heard) != 0)
+    if (!state.bPlaying || HeardWaveElement(TheTold().device, &heard) != 0)
         return 0;
+    // The output's clock may run a little past the file's last frame; the file's length is
+    // the most that can have been heard of it.
+    if (state.nRate > 0)
+        heard = std::min<uint64_t>(heard, state.nFrames * 1000000 / uint64_t(state.nRate));
     return int64_t(heard);
 }
 

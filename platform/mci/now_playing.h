@@ -25,7 +25,8 @@ struct NowPlaying {
 };
 
 const NowPlaying& CurrentlyPlaying();
-// Microseconds of the playing file heard so far; 0 while nothing plays.
+// Microseconds of the playing file heard so far, never more than its length; 0 while
+// nothing plays.
 int64_t HeardMicroseconds();
 // Called after every change of CurrentlyPlaying().
 void SetNowPlayingWatcher(std::function<void()> watcher);

@@ -1,5 +1,6 @@
 #include "qt_media_keys.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -39,7 +40,10 @@ bool MediaKeys::eventFilter(QObject* watched, QEvent* event)
         return false;
     short nCmd = AppCommandOfKey(static_cast<QKeyEvent*>(event)->key());
     QWidget* main = WidgetOf(MainWindow());
-    if (!nCmd || !main || static_cast<QWidget*>(watched)->window() != main)
+    QWidget* window = static_cast<QWidget*>(watched)->window();
+    // A key pressed while a box of the program's has the focus waits for the box to go.
+    bool bOurs = window == main || (window && window == QApplication::activeModalWidget());
+    if (!nCmd || !main || !bOurs)
         return false;
     vorn::user::SendAppCommand(nCmd, FAPPCOMMAND_KEY);
     return true;

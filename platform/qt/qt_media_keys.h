@@ -1,4 +1,5 @@
-// The keyboard's media keys, while the main window has the focus, become WM_APPCOMMAND.
+// The keyboard's media keys, while the main window or one of its boxes has the focus, become
+// WM_APPCOMMAND, carried out once no box is up.
 #pragma once
 
 #include <QObject>

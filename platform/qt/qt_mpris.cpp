@@ -76,6 +76,12 @@ MprisService* MprisService::Start(QObject* parent)
     return service;
 }
 
+void MprisService::Refuse() const
+{
+    if (calledFromDBus())
+        sendErrorReply(QDBusError::Failed, QStringLiteral("Vorn のウィンドウが閉じるところか、まだないため、受け付けられません。"));
+}
+
 MprisService::MprisService(QObject* parent)
     : QObject(parent)
 {

@@ -3,6 +3,7 @@
 // it plays (SetNowPlayingInfo).
 #pragma once
 
+#include <QDBusContext>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -11,7 +12,9 @@
 
 namespace vorn::qt {
 
-class MprisService : public QObject {
+// The object the adaptors export; a call that the window cannot take is answered with an
+// error through its D-Bus context.
+class MprisService : public QObject, public QDBusContext {
     Q_OBJECT
 public:
     // Owns org.mpris.MediaPlayer2.vorn, or a name of its own when another copy has that;
@@ -22,10 +25,14 @@ public:
     static QVariantMap MetadataOf(const PlayerState& state);
     static QString StatusOf(const PlayerState& state);
     static QString LoopStatusOf(const PlayerState& state);
-    // Each action is possible whenever it would do something: Pause stops what plays.
+    // Each action is possible whenever it would do something: Play while PLAY would start a
+    // file (or one plays), Pause stops what plays. The player can always be controlled: an
+    // OpenUri or a Quit does something whatever plays.
     static bool CanPlay(const PlayerState& state) { return state.bPlay || state.bPlaying; }
     static bool CanPause(const PlayerState& state) { return state.bPlaying; }
-    static bool CanControl(const PlayerState& state) { return CanPlay(state) || state.bStop || state.bPre || state.bNext; }
+    static bool CanControl(const PlayerState&) { return true; }
+    // The error reply to a call the window did not take: it is closing, or not there yet.
+    void Refuse() const;
 
 private:
     explicit MprisService(QObject* parent);

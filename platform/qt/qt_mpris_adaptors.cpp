@@ -2,7 +2,6 @@
 
 #include <QUrl>
 
-#include "../user/desktop_events.h"
 #include "afxwin.h"
 #include "qt_mpris.h"
 #include "qt_raise.h"
@@ -26,9 +25,9 @@ void MprisRoot::Raise()
 
 void MprisRoot::Quit()
 {
-    // The close box's way, so that the settings are saved.
-    if (HWND hMain = MainWindow())
-        ::PostMessage(hMain, WM_CLOSE, 0, 0);
+    // The close box's way, so that the settings are saved; after any box that is up.
+    if (!vorn::user::CloseFromOutside())
+        static_cast<MprisService*>(parent())->Refuse();
 }
 
 MprisPlayer::MprisPlayer(MprisService* service)
@@ -56,12 +55,20 @@ bool MprisPlayer::CanControl() const { return MprisService::CanControl(vorn::mci
 QString MprisPlayer::LoopStatus() const { return MprisService::LoopStatusOf(vorn::mci::CurrentlyPlaying()); }
 bool MprisPlayer::Shuffle() const { return vorn::mci::CurrentlyPlaying().bShuffle; }
 
-void MprisPlayer::Play() { vorn::user::SendAppCommand(APPCOMMAND_MEDIA_PLAY, FAPPCOMMAND_OEM); }
-void MprisPlayer::PlayPause() { vorn::user::SendAppCommand(APPCOMMAND_MEDIA_PLAY_PAUSE, FAPPCOMMAND_OEM); }
-void MprisPlayer::Pause() { vorn::user::SendAppCommand(APPCOMMAND_MEDIA_PAUSE, FAPPCOMMAND_OEM); }
-void MprisPlayer::Stop() { vorn::user::SendAppCommand(APPCOMMAND_MEDIA_STOP, FAPPCOMMAND_OEM); }
-void MprisPlayer::Next() { vorn::user::SendAppCommand(APPCOMMAND_MEDIA_NEXTTRACK, FAPPCOMMAND_OEM); }
-void MprisPlayer::Previous() { vorn::user::SendAppCommand(APPCOMMAND_MEDIA_PREVIOUSTRACK, FAPPCOMMAND_OEM); }
+// Each is answered at once; its effect comes once no box is up. A closing window takes
+// none, and the caller hears so.
+void MprisPlayer::Command(short nCmd)
+{
+    if (!vorn::user::SendAppCommand(nCmd, FAPPCOMMAND_OEM))
+        static_cast<MprisService*>(parent())->Refuse();
+}
+
+void MprisPlayer::Play() { Command(APPCOMMAND_MEDIA_PLAY); }
+void MprisPlayer::PlayPause() { Command(APPCOMMAND_MEDIA_PLAY_PAUSE); }
+void MprisPlayer::Pause() { Command(APPCOMMAND_MEDIA_PAUSE); }
+void MprisPlayer::Stop() { Command(APPCOMMAND_MEDIA_STOP); }
+void MprisPlayer::Next() { Command(APPCOMMAND_MEDIA_NEXTTRACK); }
+void MprisPlayer::Previous() { Command(APPCOMMAND_MEDIA_PREVIOUSTRACK); }
 
 // Nothing can seek: as the interface asks when CanSeek is false, these do nothing.
 void MprisPlayer::Seek(qlonglong) { }
@@ -69,8 +76,9 @@ void MprisPlayer::SetPosition(const QDBusObjectPath&, qlonglong) { }
 
 void MprisPlayer::OpenUri(const QString& uri)
 {
-    if (HWND hMain = MainWindow())
-        vorn::user::events::FilesOpened(hMain, { QUrl(uri).toEncoded().toStdString() });
+    // Answered at once: the files wait for any box that is up.
+    if (!vorn::user::OpenFilesFromOutside({ QUrl(uri).toEncoded().toStdString() }))
+        static_cast<MprisService*>(parent())->Refuse();
 }
 
 }

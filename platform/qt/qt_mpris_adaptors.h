@@ -94,6 +94,9 @@ public slots:
 
 signals:
     void Seeked(qlonglong position);
+
+private:
+    void Command(short nCmd);
 };
 
 }

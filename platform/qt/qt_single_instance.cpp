@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "../user/desktop_events.h"
+#include "../shell/open_refusals.h"
 #include "qt_player_state.h"
 #include "qt_raise.h"
 #include "qt_single_instance_claim.h"
@@ -45,6 +45,18 @@ void SayNoAnswer()
     ::MessageBoxA(nullptr, kNoAnswer, "Vorn", MB_OK | MB_ICONEXCLAMATION);
 }
 
+// The running copy names what it refuses in its box; what cannot be read at all is said
+// here too, for a start from a terminal.
+void SayUnreadable(const std::vector<std::string>& paths)
+{
+    for (const std::string& file : paths) {
+        std::string reason = vorn::shell::UnreadableReason(file);
+        if (!reason.empty())
+            std::fprintf(stderr, "Vorn: %s: %s\n", file.c_str(), reason.c_str());
+    }
+    std::fflush(stderr);
+}
+
 }
 
 FolderClaim* FolderClaim::Claim(const std::vector<std::string>& paths, QObject* parent, Outcome* pOutcome)
@@ -75,6 +87,7 @@ FolderClaim* FolderClaim::Claim(const std::vector<std::string>& paths, QObject* 
         claim::Handed handed = claim::HandOver(path, request, deadline);
         if (handed == claim::Handed::Answered) {
             *pOutcome = Outcome::Handed;
+            SayUnreadable(paths);
             break;
         }
         if (handed == claim::Handed::NoAnswer || claim::NowMs() >= deadline) {
@@ -98,24 +111,51 @@ FolderClaim::FolderClaim(QObject* parent, int listenFd, int lockFd, std::string 
     , m_listenNotifier(listenFd, QSocketNotifier::Read)
 {
     connect(&m_listenNotifier, &QSocketNotifier::activated, this, &FolderClaim::TakeConnections);
-    m_deliveryTimer.setSingleShot(true);
-    connect(&m_deliveryTimer, &QTimer::timeout, this, &FolderClaim::DeliverPending);
+    vorn::user::WatchMainWindowClose([this](vorn::user::CloseStage stage) {
+        if (stage == vorn::user::CloseStage::Closing)
+            StopAnswering();
+        else
+            Release();
+    });
 }
 
 FolderClaim::~FolderClaim()
 {
+    vorn::user::WatchMainWindowClose(nullptr);
     for (auto& [fd, caller] : m_callers) {
         caller.notifier.reset();
         close(fd);
     }
+    m_callers.clear();
+    Release();
+}
+
+void FolderClaim::StopAnswering()
+{
+    if (m_listenFd < 0)
+        return;
+    m_listenNotifier.setEnabled(false);
+    while (!m_callers.empty())
+        Hang(m_callers.begin()->first);
     close(m_listenFd);
+    m_listenFd = -1;
+}
+
+void FolderClaim::Release()
+{
+    StopAnswering();
+    if (m_lockFd < 0)
+        return;
     // Before the lock goes, so that the socket removed is this copy's and no successor's.
     claim::RemoveOwnSocket(m_path, m_dev, m_ino);
     close(m_lockFd);
+    m_lockFd = -1;
 }
 
 void FolderClaim::TakeConnections()
 {
+    if (m_listenFd < 0)
+        return;
     for (int i = 0; i < kAcceptsAtOnce; i++) {
         int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd >= 0) {
@@ -126,7 +166,7 @@ void FolderClaim::TakeConnections()
             continue;
         if (errno != EAGAIN) {
             m_listenNotifier.setEnabled(false);
-            QTimer::singleShot(kPauseMs, this, [this] { m_listenNotifier.setEnabled(true); });
+            QTimer::singleShot(kPauseMs, this, [this] { m_listenNotifier.setEnabled(m_listenFd >= 0); });
         }
         return;
     }
@@ -187,32 +227,9 @@ void FolderClaim::Answer(int fd)
         if (end > at)
             uris.push_back(request.substr(at, end - at));
     Hang(fd);
-    if (!bAnswered)
-        return;
-    m_pending.push_back(std::move(uris));
-    DeliverPending();
-}
-
-void FolderClaim::DeliverPending()
-{
-    HWND hMain = MainWindow();
-    if (!hMain) {
-        // Still starting: the files wait for the window.
-        if (!m_pending.empty() && !m_deliveryTimer.isActive())
-            m_deliveryTimer.start(100);
-        return;
-    }
-    // A delivery may run a loop of its own (a box), in which more requests come.
-    std::vector<std::vector<std::string>> batch;
-    batch.swap(m_pending);
-    for (const std::vector<std::string>& uris : batch)
-        Deliver(hMain, uris);
-}
-
-void FolderClaim::Deliver(HWND hMain, const std::vector<std::string>& uris)
-{
-    vorn::user::events::FilesOpened(hMain, uris);
-    RaiseMainWindow();
+    // Taken as input: after any box that is up, or once the window is made.
+    if (bAnswered)
+        vorn::user::OpenFilesFromOutside(std::move(uris), RaiseMainWindow);
 }
 
 void FolderClaim::Hang(int fd)

@@ -1,7 +1,8 @@
 // One Vorn per settings folder: a second start in the same folder hands its files to the
 // copy that runs there, which answers at once and then takes them as a drop and comes to
-// the front. The running copy holds the folder's lock for its whole life, so a start
-// never runs beside it, however busy or stopped it is.
+// the front. The running copy holds the folder's lock until its close has saved, so a start
+// never runs beside it, however busy or stopped it is; from the moment its window begins
+// to close it answers no one, and a start waits for the lock and becomes the next copy.
 #pragma once
 
 #include <sys/types.h>
@@ -14,8 +15,6 @@
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
-
-#include "windows.h"
 
 namespace vorn::qt {
 
@@ -47,9 +46,11 @@ private:
     void Take(int fd);
     void ReadFrom(int fd);
     void Answer(int fd);
-    void DeliverPending();
-    static void Deliver(HWND hMain, const std::vector<std::string>& uris);
     void Hang(int fd);
+    // The close has begun: callers are hung up on unanswered, and they retry for the lock.
+    void StopAnswering();
+    // The close has saved: the next copy may have the folder.
+    void Release();
 
     int m_listenFd;
     int m_lockFd;
@@ -58,8 +59,6 @@ private:
     ino_t m_ino;
     QSocketNotifier m_listenNotifier;
     std::map<int, Caller> m_callers;
-    std::vector<std::vector<std::string>> m_pending;  // taken, waiting for the window
-    QTimer m_deliveryTimer;
 };
 
 }

@@ -3,6 +3,7 @@
 #include "afxwin.h"
 #include "drop_handle.h"
 #include "file_uri.h"
+#include "open_refusals.h"
 #include "shellapi.h"
 
 namespace vorn::shell {
@@ -21,20 +22,47 @@ std::string TooLongText(const std::vector<std::string>& tooLong)
     return text;
 }
 
+void SendDrop(HWND hWnd, std::vector<std::string> paths, UINT nMessage)
+{
+    HDROP hDrop = NewDropHandle(std::move(paths));
+    ::SendMessage(hWnd, nMessage, reinterpret_cast<WPARAM>(hDrop), 0);
+    if (IsLiveDropHandle(hDrop))
+        ::DragFinish(hDrop);
+}
+
+// Opened files: what cannot be taken at all is refused here, with the window's own
+// refusals, in the burst's one box.
+void DeliverOpenedPaths(HWND hWnd, const std::vector<std::string>& paths)
+{
+    BeginOpenBurst();
+    std::vector<std::string> taken;
+    for (const std::string& path : paths) {
+        std::string reason = path.size() < MAX_PATH ? UnreadableReason(path)
+                                                    : "パスが長すぎます (" + std::to_string(MAX_PATH - 1) + " バイトまで)";
+        if (reason.empty())
+            taken.push_back(path);
+        else
+            RefuseOpenedFile(path, reason);
+    }
+    if (!taken.empty())
+        SendDrop(hWnd, std::move(taken), WM_OPENFILES);
+    EndOpenBurst(hWnd);
+}
+
 }
 
 void DeliverDroppedPaths(HWND hWnd, const std::vector<std::string>& paths, UINT nMessage)
 {
+    if (nMessage == WM_OPENFILES) {
+        DeliverOpenedPaths(hWnd, paths);
+        return;
+    }
     std::vector<std::string> fitting;
     std::vector<std::string> tooLong;
     for (const std::string& path : paths)
         (path.size() < MAX_PATH ? fitting : tooLong).push_back(path);
-    if (!fitting.empty()) {
-        HDROP hDrop = NewDropHandle(std::move(fitting));
-        ::SendMessage(hWnd, nMessage, reinterpret_cast<WPARAM>(hDrop), 0);
-        if (IsLiveDropHandle(hDrop))
-            ::DragFinish(hDrop);
-    }
+    if (!fitting.empty())
+        SendDrop(hWnd, std::move(fitting), nMessage);
     if (!tooLong.empty())
         ::MessageBoxA(hWnd, TooLongText(tooLong).c_str(), AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
 }
@@ -47,6 +75,20 @@ void DeliverDroppedUris(HWND hWnd, const std::vector<std::string>& encodedUris, 
             paths.push_back(std::move(*path));
     }
     DeliverDroppedPaths(hWnd, paths, nMessage);
+}
+
+void DeliverWithoutBox(HWND hWnd, const std::vector<std::string>& encodedUris)
+{
+    std::vector<std::string> fitting;
+    for (const std::string& uri : encodedUris) {
+        std::optional<std::string> path = LocalPathFromUri(uri);
+        if (path && path->size() < MAX_PATH)
+            fitting.push_back(std::move(*path));
+        else if (path)
+            RefuseOpenedFile(*path, "パスが長すぎます");
+    }
+    if (!fitting.empty())
+        SendDrop(hWnd, std::move(fitting), WM_DROPFILES);
 }
 
 }

@@ -5,6 +5,7 @@
 
 #include "commdlg.h"
 #include "desktop.h"
+#include "outside_requests.h"
 
 using vorn::user::FileFilter;
 using vorn::user::TheDesktop;
@@ -74,6 +75,7 @@ BOOL GetOpenFileNameA(LPOPENFILENAMEA lpofn)
     if (!lpofn || !lpofn->lpstrFile || lpofn->nMaxFile == 0)
         return FALSE;
     bool bMultiple = (lpofn->Flags & OFN_ALLOWMULTISELECT) != 0;
+    vorn::user::OwnModal modal(nullptr);
     std::vector<std::string> files = TheDesktop().ChooseFilesToOpen(lpofn->hwndOwner, lpofn->lpstrTitle ? lpofn->lpstrTitle : "",
         ParseFilters(lpofn->lpstrFilter), lpofn->nFilterIndex > 0 ? int(lpofn->nFilterIndex) - 1 : 0, bMultiple);
     if (files.empty())

@@ -6,6 +6,8 @@
 #include "afxwin.h"
 #include "desktop.h"
 #include "help_viewer.h"
+#include "main_window.h"
+#include "outside_requests.h"
 
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -225,6 +227,8 @@ LRESULT Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!IsLive(hWnd))
         return 0;
+    if (message == WM_CLOSE && hWnd == MainWindow())
+        NoteMainWindowClosing(hWnd);
     if (hWnd->wnd)
         return AfxCallWndProc(hWnd->wnd, hWnd, message, wParam, lParam);
     return DefaultWindowProc(hWnd, message, wParam, lParam);
@@ -260,6 +264,8 @@ void DestroyWindowTree(HWND hWnd)
     if (!IsLive(hWnd) || hWnd->destroying)
         return;
     hWnd->destroying = true;
+    if (hWnd == MainWindow())
+        NoteMainWindowGone(hWnd);
     TheDesktop().StopAllTimers(hWnd);
     SendDestroy(hWnd);
     if (!IsLive(hWnd))

@@ -3,6 +3,7 @@
 #include "../shell/drop_delivery.h"
 #include "afxwin.h"
 #include "default_procs.h"
+#include "outside_requests.h"
 #include "window_object.h"
 
 namespace vorn::user::events {
@@ -141,7 +142,11 @@ void Minimized(HWND hWnd, bool bMinimized)
 
 void MessagePosted(HWND hWnd, uint64_t serial, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (IsLive(hWnd, serial))
+    if (!IsLive(hWnd, serial))
+        return;
+    if (message == kOutsideRequestsMessage)
+        CarryOutOutsideRequests();
+    else
         Dispatch(hWnd, message, wParam, lParam);
 }
 

@@ -1,6 +1,7 @@
 #include "afxwin.h"
 #include "desktop.h"
 #include "dialog_builder.h"
+#include "outside_requests.h"
 #include "window_object.h"
 
 using vorn::user::TheDesktop;
@@ -41,6 +42,7 @@ INT_PTR CDialog::DoModal()
     Attach(hDlg);
     m_nModalResult = -1;
     m_bInModal = true;
+    vorn::user::OwnModal modal(hDlg);
 
     BOOL bSetFocus = BOOL(SendMessage(WM_INITDIALOG, 0, 0));
     if (m_bInModal && vorn::user::IsLive(hDlg)) {
@@ -50,6 +52,8 @@ INT_PTR CDialog::DoModal()
         if (bSetFocus)
             if (HWND hFirst = FirstTabStop(hDlg))
                 ::SetFocus(hFirst);
+        // The main window's own loop is where what waited from outside is carried out.
+        vorn::user::ScheduleOutsideRequests();
         TheDesktop().RunModalLoop(hDlg);
     }
     m_bInModal = false;

@@ -5,6 +5,7 @@
 #include "afxwin.h"
 #include "desktop.h"
 #include "default_procs.h"
+#include "outside_requests.h"
 #include "session_end.h"
 #include "../rc/resources.h"
 
@@ -52,6 +53,9 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable)
     hWnd->enabled = bEnable != FALSE;
     if (wasDisabled != !hWnd->enabled)
         TheDesktop().SyncEnabled(hWnd);
+    // The main window enabled again takes what waited from outside.
+    if (wasDisabled && hWnd->enabled && !hWnd->parent)
+        vorn::user::ScheduleOutsideRequests();
     return wasDisabled;
 }
 
@@ -178,6 +182,7 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
 {
     if (vorn::user::IsSessionEnding())
         return vorn::user::WriteBoxToStderr(lpText ? lpText : "", lpCaption ? lpCaption : "");
+    vorn::user::OwnModal modal(nullptr);
     return TheDesktop().ShowMessageBox(IsLive(hWnd) ? hWnd : nullptr, lpText ? lpText : "", lpCaption ? lpCaption : "", uType);
 }
 

@@ -195,6 +195,65 @@ TEST_F(FolderClaimTest, ASecondStartWhileTheFirstShowsABoxHandsItsFileOver)
     EXPECT_EQ(Settings(), Saved({ { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false }, { m_wd.File("c.wav"), true } }));
 }
 
+// The close's save fails and its box is up: the closing copy has given the folder up, so a
+// second start in that moment becomes the next copy with its file, whatever the box does,
+// and its own close saves that file.
+TEST_F(FolderClaimTest, ASecondStartDuringTheClosesSaveBoxBecomesTheNextCopy)
+{
+    RunOptions full = CopyOptions({}, "first.log");
+    full.fileSizeLimit = 16;
+    VornProcess first(*s_session, full);
+    ASSERT_TRUE(first.Start());
+    ASSERT_TRUE(first.WaitForWindow(kProgramWaitMs));
+    ASSERT_TRUE(first.RequestClose());
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgramWaitMs);
+    while (first.ShownBoxes().empty() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::vector<unsigned long> boxes = first.ShownBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << "the failed save showed no box: " << m_wd.Read("first.log");
+
+    VornProcess second(*s_session, CopyOptions({ m_wd.File("c.wav") }, "second.log"));
+    ASSERT_TRUE(second.Start());
+    ASSERT_NE(second.WaitForWindow(kProgramWaitMs), 0u) << "the second start did not become the next copy: " << m_wd.Read("second.log");
+    EXPECT_FALSE(second.HasExited());
+    EXPECT_FALSE(first.HasExited()) << "the first copy's box went away by itself";
+
+    first.RequestCloseOf(boxes.front());
+    int code = -1;
+    ASSERT_TRUE(first.WaitForExit(kProgramWaitMs, &code));
+    EXPECT_EQ(code, 0);
+    ASSERT_TRUE(second.RequestClose());
+    ASSERT_TRUE(second.WaitForExit(kProgramWaitMs, &code));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Settings(), Saved({ { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false }, { m_wd.File("c.wav"), true } }));
+}
+
+// A second start whose files cannot be read hands them over all the same, so that the
+// running copy names them in its one box, says so on its own stderr, and ends with 0.
+TEST_F(FolderClaimTest, ASecondStartOfUnreadableFilesSaysSoAndTheFirstShowsOneBox)
+{
+    VornProcess first(*s_session, CopyOptions({}, "first.log"));
+    ASSERT_TRUE(first.Start());
+    ASSERT_TRUE(first.WaitForWindow(kProgramWaitMs));
+    VornProcess second(*s_session, CopyOptions({ m_wd.File("missing.wav"), m_wd.Path() }, "second.log"));
+    ASSERT_TRUE(second.Start());
+    int code = -1;
+    ASSERT_TRUE(second.WaitForExit(kProgramWaitMs, &code));
+    EXPECT_EQ(code, 0);
+    std::string log = m_wd.Read("second.log");
+    EXPECT_NE(log.find(m_wd.File("missing.wav") + ": 見つかりません"), std::string::npos) << log;
+    EXPECT_NE(log.find(m_wd.Path() + ": ファイルではありません"), std::string::npos) << log;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgramWaitMs);
+    while (first.ShownBoxes().empty() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(first.ShownBoxes().size(), 1u) << "both refusals in one box";
+    first.RequestCloseOf(first.ShownBoxes().front());
+    ASSERT_TRUE(first.RequestClose());
+    ASSERT_TRUE(first.WaitForExit(kProgramWaitMs, &code));
+    EXPECT_EQ(Settings(), Saved({ { m_wd.File("a.wav"), true }, { m_wd.File("b.wav"), false } })) << "the selection changed";
+}
+
 // A stopped copy cannot answer: the second start says so, on stderr and in one box, and
 // ends without a window of its own; the first, woken, keeps the folder and its playlist.
 TEST_F(FolderClaimTest, ASecondStartWhileTheFirstIsStoppedIsRefusedWithAMessage)

@@ -102,6 +102,28 @@ TEST(NowPlaying, AFailedStartIsToldAsStopped)
     });
 }
 
+// PLAY counts as possible only while it would start something: with an entry selected.
+// Deleting the selection, or a drop (whose sort leaves nothing selected), takes it away;
+// the user's selection gives it back.
+TEST(NowPlaying, PlayIsPossibleOnlyWithSomethingSelected)
+{
+    PlaySession session;
+    session.WriteTones(kThree, kLongMs);
+    session.WriteSettings(0, 0, kThree, { "a.wav" });
+    session.Run([&](LoggedPlayerDlg&, HWND hDlg) {
+        EXPECT_TRUE(vorn::mci::CurrentlyPlaying().bPlay);
+        vorn::testing::Click(hDlg, IDC_DELETE);
+        EXPECT_FALSE(vorn::mci::CurrentlyPlaying().bPlay) << "nothing is selected after the delete";
+        HWND hList = ::GetDlgItem(hDlg, IDC_LIST_NAME);
+        vorn::testing::UserSelect(hList, { 0 });
+        EXPECT_TRUE(vorn::mci::CurrentlyPlaying().bPlay);
+        vorn::testing::DropFiles(hDlg, { session.Path("a.wav") });
+        ASSERT_TRUE(vorn::testing::PumpUntil([&] { return vorn::testing::ListItems(hList).size() == 3; }));
+        EXPECT_FALSE(vorn::mci::CurrentlyPlaying().bPlay) << "the drop's sort left nothing selected";
+        EXPECT_TRUE(vorn::testing::IsEnabled(hDlg, IDC_PLAY)) << "the button itself stays as it was";
+    });
+}
+
 TEST(NowPlaying, ACallWithoutItsBlockOrWithAnotherSizeIsRefused)
 {
     vorn::mci::NowPlaying before = vorn::mci::CurrentlyPlaying();

@@ -25,62 +25,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool IsTransient(Display* dpy, Window window)
-{
-    Window owner = 0;
-    return XGetTransientForHint(dpy, window, &owner) && owner != 0;
-}
-
-// The top-level windows of pid that the X server shows, searched two levels down so that
-// a window manager's frames are looked into.
-void ShownWindowsOf(Display* dpy, Window parent, pid_t pid, Atom pidAtom, int depth, std::vector<Window>& found)
-{
-    Window root = 0, up = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(dpy, parent, &root, &up, &children, &count))
-        return;
-    for (unsigned int i = 0; i < count; i++) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        bool shown = false;
-        if (XGetWindowProperty(dpy, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data)
-                == Success
-            && items == 1 && pid_t(*reinterpret_cast<unsigned long*>(data)) == pid) {
-            XWindowAttributes attributes;
-            shown = XGetWindowAttributes(dpy, children[i], &attributes) && attributes.map_state == IsViewable
-                && attributes.width > 1;
-        }
-        if (data)
-            XFree(data);
-        if (shown)
-            found.push_back(children[i]);
-        else if (depth > 1)
-            ShownWindowsOf(dpy, children[i], pid, pidAtom, depth - 1, found);
-    }
-    if (children)
-        XFree(children);
-}
-
-// Its shown main window (transient false) or boxes (transient true).
-std::vector<Window> ShownOf(const std::string& display, pid_t pid, bool transient)
-{
-    std::vector<Window> result;
-    Display* dpy = XOpenDisplay(display.c_str());
-    if (!dpy)
-        return result;
-    std::vector<Window> shown;
-    ShownWindowsOf(dpy, DefaultRootWindow(dpy), pid, XInternAtom(dpy, "_NET_WM_PID", False), 2, shown);
-    for (Window w : shown) {
-        if (IsTransient(dpy, w) == transient)
-            result.push_back(w);
-    }
-    XCloseDisplay(dpy);
-    return result;
-}
-
 // This process's environment with the given "NAME=value" entries in place of their
 // names' own.
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& entries)
@@ -210,14 +154,13 @@ unsigned long VornProcess::WaitForWindow(int timeoutMs)
 
 unsigned long VornProcess::ShownMainWindow() const
 {
-    std::vector<Window> shown = ShownOf(m_session.Display(), m_pid, false);
+    std::vector<unsigned long> shown = m_session.ShownWindowsOf(m_pid, false);
     return shown.empty() ? 0 : shown.front();
 }
 
 std::vector<unsigned long> VornProcess::ShownBoxes() const
 {
-    std::vector<Window> shown = ShownOf(m_session.Display(), m_pid, true);
-    return std::vector<unsigned long>(shown.begin(), shown.end());
+    return m_session.ShownWindowsOf(m_pid, true);
 }
 
 void VornProcess::RequestCloseOf(unsigned long window)

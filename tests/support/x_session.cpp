@@ -90,6 +90,45 @@ std::string ReadDisplayNumber(int fd, int timeoutMs)
     return number;
 }
 
+bool IsTransient(Display* dpy, Window window)
+{
+    Window owner = 0;
+    return XGetTransientForHint(dpy, window, &owner) && owner != 0;
+}
+
+// The top-level windows of pid that the X server shows, searched two levels down so that
+// a window manager's frames are looked into.
+void ShownTopLevelsOf(Display* dpy, Window parent, pid_t pid, Atom pidAtom, int depth, std::vector<Window>& found)
+{
+    Window root = 0, up = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(dpy, parent, &root, &up, &children, &count))
+        return;
+    for (unsigned int i = 0; i < count; i++) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool shown = false;
+        if (XGetWindowProperty(dpy, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data)
+                == Success
+            && items == 1 && pid_t(*reinterpret_cast<unsigned long*>(data)) == pid) {
+            XWindowAttributes attributes;
+            shown = XGetWindowAttributes(dpy, children[i], &attributes) && attributes.map_state == IsViewable
+                && attributes.width > 1;
+        }
+        if (data)
+            XFree(data);
+        if (shown)
+            found.push_back(children[i]);
+        else if (depth > 1)
+            ShownTopLevelsOf(dpy, children[i], pid, pidAtom, depth - 1, found);
+    }
+    if (children)
+        XFree(children);
+}
+
 }
 
 bool XSession::Installed()
@@ -260,6 +299,22 @@ bool XSession::Iconify(unsigned long window, int timeoutMs)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+std::vector<unsigned long> XSession::ShownWindowsOf(pid_t pid, bool boxes) const
+{
+    std::vector<unsigned long> result;
+    ::Display* dpy = XOpenDisplay(m_display.c_str());
+    if (!dpy)
+        return result;
+    std::vector<Window> shown;
+    ShownTopLevelsOf(dpy, DefaultRootWindow(dpy), pid, XInternAtom(dpy, "_NET_WM_PID", False), 2, shown);
+    for (Window w : shown) {
+        if (IsTransient(dpy, w) == boxes)
+            result.push_back(w);
+    }
+    XCloseDisplay(dpy);
+    return result;
 }
 
 }

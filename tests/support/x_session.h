@@ -2,8 +2,11 @@
 // does: Xvfb on a display number of its own choosing, and openbox on it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 
@@ -35,6 +38,9 @@ public:
     // Asks the window manager to iconify a client, as its minimise box does, and waits
     // until it is; false if it did not happen within timeoutMs.
     bool Iconify(unsigned long window, int timeoutMs);
+    // The windows of process pid that the X server shows now: its main windows, or
+    // (boxes) the windows that stand for another (WM_TRANSIENT_FOR), its message boxes.
+    std::vector<unsigned long> ShownWindowsOf(pid_t pid, bool boxes) const;
     // The size of a window's client area in pixels; false if it is gone.
     bool ClientSize(unsigned long window, int* width, int* height);
 

@@ -119,6 +119,24 @@ protected:
         return Start(vorn, m_dir) && s_x->FindClient("Vorn", kWaitMs) && WaitFor([] { return s_bus->HasOwner(kMpris); });
     }
 
+    // The message boxes the copy shows now.
+    static std::vector<unsigned long> Boxes(vorn::test::ChildProcess& vorn) { return s_x->ShownWindowsOf(vorn.Pid(), true); }
+    // Waits for the copy's one box; 0 when none shows.
+    static unsigned long WaitForBox(vorn::test::ChildProcess& vorn)
+    {
+        return WaitFor([&] { return !Boxes(vorn).empty(); }) ? Boxes(vorn).front() : 0;
+    }
+    // Waits for its box and answers it, as a person closes it: whether there was exactly one.
+    static bool AnswerOneBox(vorn::test::ChildProcess& vorn)
+    {
+        unsigned long box = WaitForBox(vorn);
+        if (!box)
+            return false;
+        bool bOne = Boxes(vorn).size() == 1;
+        s_x->RequestClose(box);
+        return WaitFor([&] { return Boxes(vorn).empty(); }) && bOne;
+    }
+
     static std::string ProgramPath()
     {
         const char* build = std::getenv("VORN_BUILD_DIR");

@@ -2,6 +2,11 @@
 // the calls acting on what plays exactly as the buttons would.
 #include "desktop_fixture.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "tests/support/proc_readings.h"
+
 namespace vorn::test::qt {
 namespace {
 
@@ -322,6 +327,82 @@ TEST_F(PlayerctlTest, LoopStatusIsPlaylistAndShuffleIsTheRandomOption)
         EXPECT_NE(ReadBytes(File("vrn.x")).find("[ Rand_Opt ] =\r\n" + std::string(c.random) + "\r\n"), std::string::npos)
             << "the option was changed from outside";
     }
+}
+
+// A selected file is gone, so PLAY fails with a box; what playerctl opens meanwhile waits
+// for the box. After OK the opened file plays as a queue of one and starts again at its
+// end; playerctl and the window agree on it, and stop stops it.
+TEST_F(PlayerctlTest, AFileOpenedDuringAFailureBoxPlaysAfterIt)
+{
+    WriteSettings({ { File("a.wav"), false }, { File("b.wav"), false }, { File("c.wav"), true } });
+    vorn::test::ChildProcess vorn;
+    ASSERT_TRUE(StartShown(vorn));
+    std::remove(File("c.wav").c_str());
+    Ctl({ "play" });
+    ASSERT_NE(WaitForBox(vorn), 0u) << "the failed start showed no box";
+    Ctl({ "open", "file://" + File("b.wav") });
+    EXPECT_TRUE(StaysSilent(300)) << "the open was carried out under the box";
+    EXPECT_EQ(Ctl({ "status" }), "Stopped");
+    ASSERT_TRUE(AnswerOneBox(vorn));
+
+    ASSERT_TRUE(WaitToHear({ 1 })) << "the opened b.wav did not play after the box";
+    EXPECT_TRUE(StatusIs("Playing"));
+    EXPECT_EQ(Metadata("xesam:title"), "b.wav");
+    EXPECT_LE(std::stod(Ctl({ "position" })), kToneMs / 1000.0);
+    // Its end starts it again, as another track.
+    std::string track = Metadata("mpris:trackid");
+    ASSERT_TRUE(WaitFor([&] { return Metadata("mpris:trackid") != track; })) << "the queue of one did not repeat";
+    EXPECT_EQ(Metadata("xesam:title"), "b.wav");
+    EXPECT_LE(std::stod(Ctl({ "position" })), kToneMs / 1000.0);
+    Ctl({ "stop" });
+    EXPECT_TRUE(StatusIs("Stopped"));
+    EXPECT_TRUE(StaysSilent(300));
+    s_bus->Call(kMpris, "org.mpris.MediaPlayer2.Quit");
+    ASSERT_TRUE(vorn.WaitForExit(kWaitMs));
+}
+
+// PLAY with nothing selected starts nothing: the controls do not offer it, and playerctl
+// does not send it; OpenUri is still taken.
+TEST_F(PlayerctlTest, PlayIsNotOfferedWithNothingSelected)
+{
+    WriteSettings({ { File("a.wav"), false }, { File("b.wav"), false } });
+    vorn::test::ChildProcess vorn;
+    ASSERT_TRUE(StartShown(vorn));
+    EXPECT_TRUE(PropertyHas("CanPlay", "boolean false"));
+    EXPECT_TRUE(PropertyHas("CanControl", "boolean true"));
+    Ctl({ "open", "file://" + File("b.wav") });
+    ASSERT_TRUE(WaitToHear({ 1 }));
+    EXPECT_TRUE(WaitFor([&] { return PropertyHas("CanPlay", "boolean true"); }));
+    s_bus->Call(kMpris, "org.mpris.MediaPlayer2.Quit");
+    ASSERT_TRUE(vorn.WaitForExit(kWaitMs));
+}
+
+// Hundreds of OpenUri calls of a folder named like a WAV file: each is answered while the
+// refusal's box is up, there is never more than one box, and memory stays where it was.
+TEST_F(MprisTest, AFloodOfRefusedOpensIsAnsweredAtOnceWithOneBoxAtATime)
+{
+    constexpr int kCalls = 300;
+    std::filesystem::create_directory(File("folder.wav"));
+    vorn::test::ChildProcess vorn;
+    ASSERT_TRUE(StartShown(vorn));
+    long before = vorn::test::ProcStatusKb(vorn.Pid(), "VmRSS");
+    size_t most = 0;
+    for (int i = 0; i < kCalls; i++) {
+        // A reply that waited on the box would come after the time-out: none may.
+        std::string reply = s_bus->Send("--reply-timeout=3000 --dest=" + kMpris + " /org/mpris/MediaPlayer2 " + kPlayer
+            + ".OpenUri string:file://" + File("folder.wav"));
+        ASSERT_FALSE(reply.empty()) << "call " << i << " was not answered";
+        most = std::max(most, Boxes(vorn).size());
+    }
+    EXPECT_EQ(most, 1u) << "the refusals did not come to one box at a time";
+    long after = vorn::test::ProcStatusKb(vorn.Pid(), "VmRSS");
+    EXPECT_LT(after - before, 16 * 1024) << "memory grew from " << before << " kB to " << after << " kB";
+    // The first call's box, then one for all that waited behind it.
+    EXPECT_TRUE(AnswerOneBox(vorn));
+    EXPECT_TRUE(AnswerOneBox(vorn));
+    EXPECT_TRUE(WaitFor([&] { return Boxes(vorn).empty(); }));
+    s_bus->Call(kMpris, "org.mpris.MediaPlayer2.Quit");
+    ASSERT_TRUE(vorn.WaitForExit(kWaitMs));
 }
 
 }

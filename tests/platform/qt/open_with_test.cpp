@@ -73,7 +73,8 @@ TEST_F(OpenWithTest, OpenUriAddsTheFileAndPlaysIt)
 }
 
 // Part of the drop's rules: a file that is not a WAV is refused, and with nothing left to
-// select, nothing changes in what plays.
+// select, nothing changes in what plays or in the selection; one box says why, while the
+// play goes on under it.
 TEST_F(OpenWithTest, AFileTheIntakeRefusesLeavesThePlayAsItWas)
 {
     std::ofstream(File("e.mp3")) << "not a wave";
@@ -84,11 +85,15 @@ TEST_F(OpenWithTest, AFileTheIntakeRefusesLeavesThePlayAsItWas)
     vorn::test::ChildProcess second;
     ASSERT_TRUE(Start(second, m_dir, { "e.mp3" }));
     ASSERT_TRUE(second.WaitForExit(kWaitMs));
+    EXPECT_EQ(second.ExitCode(), 0);
+    ASSERT_NE(WaitForBox(first), 0u) << "the refusal is not said";
     EXPECT_TRUE(PropertyHas("PlaybackStatus", "Playing"));
     EXPECT_TRUE(TitleIs("a.wav"));
     EXPECT_EQ(Heard(), std::vector<int> { 0 });
+    EXPECT_TRUE(AnswerOneBox(first));
+    // The selection too is as it was.
     EXPECT_EQ(QuitAndReadSettings(first), vorn::test::SettingsText("0", "0", "0",
-        { { File("a.wav"), false }, { File("b.wav"), false }, { File("c.wav"), false } }));
+        { { File("a.wav"), true }, { File("b.wav"), true }, { File("c.wav"), true } }));
 }
 
 }

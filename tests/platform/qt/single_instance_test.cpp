@@ -56,9 +56,9 @@ TEST_F(SingleInstanceTest, ASecondStartHandsOverTwoFilesAsADropAndEnds)
         { { File("a.wav"), false }, { File("b.wav"), false }, { File("c.wav"), true }, { File("d.wav"), true } }));
 }
 
-// The drop's rules hold: a duplicate (by the drop's comparison), a file that is not WAV
-// and one that does not exist are refused without a word; the duplicate is still one of
-// the files opened, so it is selected with the others.
+// The drop's rules hold: a duplicate (by the drop's comparison) is taken, a file that is
+// not WAV and one that does not exist are refused, both named in one box; the duplicate is
+// still one of the files opened, so it is selected with the others.
 TEST_F(SingleInstanceTest, HandedFilesAreTakenByTheDropsRules)
 {
     vorn::test::ChildProcess first;
@@ -68,6 +68,7 @@ TEST_F(SingleInstanceTest, HandedFilesAreTakenByTheDropsRules)
     ASSERT_TRUE(Start(second, m_dir, { "./a.wav", "e.mp3", "missing.wav", "--", "d.wav" }));
     ASSERT_TRUE(second.WaitForExit(kWaitMs));
     EXPECT_EQ(second.ExitCode(), 0);
+    EXPECT_TRUE(AnswerOneBox(first)) << "the two refusals are not named in one box";
     EXPECT_EQ(QuitAndReadSettings(first), vorn::test::SettingsText("0", "0", "0",
         { { File("a.wav"), true }, { File("b.wav"), false }, { File("d.wav"), true } }));
 }
