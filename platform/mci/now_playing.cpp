@@ -1,6 +1,6 @@
 #include "now_playing.h"
 
-#include "../audio/sound_timeline.h"
+#include "../audio/audio_calls.h"
 #include "nowplaying.h"
 #include "waveaudio.h"
 
@@ -40,7 +40,8 @@ NowPlaying StateOf(const NOWPLAYINGINFO& info, const Told& before)
     if (state.nTrack == before.state.nTrack) {
         state.nFrames = before.state.nFrames;
         state.nRate = before.state.nRate;
-    } else if (audio::SoundLength(info.lpszPath, &state.nFrames, &state.nRate) != audio::Status::Ok) {
+    } else if (const audio::Calls* calls = audio::SoundSide();
+               !calls || calls->soundLength(info.lpszPath, &state.nFrames, &state.nRate) != audio::Status::Ok) {
         state.nFrames = 0;
         state.nRate = 0;
     }
