@@ -1,14 +1,10 @@
-#include <poll.h>
-
 #include <chrono>
 #include <thread>
 
 #include "measures.h"
 #include "output_timeline.h"
 #include "session_bus.h"
-
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "window_map.h"
 
 namespace vorn::bench {
 
@@ -17,61 +13,6 @@ namespace {
 constexpr int kWaitMs = 30000;
 constexpr int kMaxEntries = 200;
 constexpr int kSettleMs = 500;
-
-bool HasPid(Display* dpy, Window window, Atom pidAtom, pid_t pid)
-{
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool ours = XGetWindowProperty(dpy, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data)
-            == Success
-        && items == 1 && pid_t(*reinterpret_cast<unsigned long*>(data)) == pid;
-    if (data)
-        XFree(data);
-    return ours;
-}
-
-// Whether a window that was just mapped on the root is the program's main window or the
-// window manager's frame around it.
-bool IsMainWindowOf(Display* dpy, Window window, Atom pidAtom, pid_t pid)
-{
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(dpy, window, &attributes) || attributes.width <= 1)
-        return false;
-    if (HasPid(dpy, window, pidAtom, pid))
-        return true;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    bool ours = false;
-    if (XQueryTree(dpy, window, &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && !ours; i++)
-            ours = HasPid(dpy, children[i], pidAtom, pid);
-    }
-    if (children)
-        XFree(children);
-    return ours;
-}
-
-// Watches the root window for maps from before the program starts; the milliseconds from
-// started to its main window's map, or -1.
-double MsUntilMapped(Display* dpy, pid_t pid, Clock::time_point started)
-{
-    Atom pidAtom = XInternAtom(dpy, "_NET_WM_PID", False);
-    auto until = started + std::chrono::milliseconds(kWaitMs);
-    while (Clock::now() < until) {
-        while (XPending(dpy)) {
-            XEvent event;
-            XNextEvent(dpy, &event);
-            if (event.type == MapNotify && IsMainWindowOf(dpy, event.xmap.window, pidAtom, pid))
-                return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-        }
-        pollfd p { ConnectionNumber(dpy), POLLIN, 0 };
-        poll(&p, 1, 50);
-    }
-    return -1;
-}
 
 // Starts the program 2 * runs + 1 times on settings, with env on top of the usual:
 // each start is short, and the first ones warm the file cache. The very first, on a cold

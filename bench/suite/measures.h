@@ -15,6 +15,9 @@ std::vector<Figure> MeasureGap(Bench& bench);
 std::vector<Figure> MeasureLatency(Bench& bench);
 // From the exec to the window mapped on the screen.
 std::vector<Figure> MeasureStartup(Bench& bench);
+// Start-up in rounds with xmessage (and another build, VORN_BENCH_BESIDE), and the memory
+// after it.
+std::vector<Figure> MeasureStartupBesidePeers(Bench& bench);
 // Peak resident memory and CPU, idle and playing with the banner swinging.
 std::vector<Figure> MeasureIdleAndPlaying(Bench& bench);
 // From a Next call of the desktop's player controls to the next file's first sample.

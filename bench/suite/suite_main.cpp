@@ -2,8 +2,8 @@
 // private Xvfb with openbox, its sound through SDL2's disk driver. Prints one table, each
 // figure the median of several runs with their min and max. Usage:
 //     bench_suite [runs [measure...]]
-// with 5 runs by default and every measure (gap, latency, startup, resources, length,
-// desktop, bus)
+// with 5 runs by default and every measure (gap, latency, startup, peers, resources,
+// length, desktop, bus)
 // unless some are named; scripts/bench.sh builds it in Release and runs it.
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -47,6 +47,7 @@ int main(int argc, char** argv)
     vorn::bench::Bench bench { session, runs };
     const std::vector<std::pair<std::string, std::vector<vorn::bench::Figure> (*)(vorn::bench::Bench&)>> measures = {
         { "gap", vorn::bench::MeasureGap }, { "latency", vorn::bench::MeasureLatency }, { "startup", vorn::bench::MeasureStartup },
+        { "peers", vorn::bench::MeasureStartupBesidePeers },
         { "resources", vorn::bench::MeasureIdleAndPlaying }, { "length", vorn::bench::MeasureFileLength },
         { "desktop", vorn::bench::MeasureNextOverBus }, { "bus", vorn::bench::MeasureStartupWithBus } };
     std::set<std::string> chosen(argv + std::min(argc, 2), argv + argc);

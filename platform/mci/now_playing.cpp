@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "../audio/sound_timeline.h"
+#include "../audio/audio_calls.h"
 #include "nowplaying.h"
 #include "waveaudio.h"
 
@@ -42,7 +42,8 @@ NowPlaying StateOf(const NOWPLAYINGINFO& info, const Told& before)
     if (state.nTrack == before.state.nTrack) {
         state.nFrames = before.state.nFrames;
         state.nRate = before.state.nRate;
-    } else if (audio::SoundLength(info.lpszPath, &state.nFrames, &state.nRate) != audio::Status::Ok) {
+    } else if (const audio::Calls* calls = audio::SoundSide();
+               !calls || calls->soundLength(info.lpszPath, &state.nFrames, &state.nRate) != audio::Status::Ok) {
         state.nFrames = 0;
         state.nRate = 0;
     }

@@ -2,8 +2,7 @@
 
 #include <map>
 
-#include "../audio/audio_backend.h"
-#include "../audio/sound_timeline.h"
+#include "../audio/audio_calls.h"
 
 namespace vorn::mci {
 
@@ -66,8 +65,11 @@ audio::EndNotice PostNotifyFromAnyThread(HWND hNotify, MCIDEVICEID id)
 
 MCIERROR OpenWaveElement(const char* path, MCIDEVICEID* id)
 {
+    const audio::Calls* calls = audio::SoundSide();
+    if (!calls)
+        return MCIERR_NO_OUTPUT_DEVICE;
     audio::SoundId sound = 0;
-    Status status = audio::OpenSound(path, &sound);
+    Status status = calls->openSound(path, &sound);
     if (status != Status::Ok)
         return ErrorOf(status);
     *id = NextDeviceId();
@@ -75,12 +77,14 @@ MCIERROR OpenWaveElement(const char* path, MCIDEVICEID* id)
     return 0;
 }
 
+// An element exists only once an open has succeeded, so from here on the sound side is
+// there.
 MCIERROR PlayWaveElement(MCIDEVICEID id, HWND hNotify)
 {
     auto element = Elements().find(id);
     if (element == Elements().end())
         return MCIERR_INVALID_DEVICE_ID;
-    return ErrorOf(audio::PlaySound(element->second, PostNotifyFromAnyThread(hNotify, id)));
+    return ErrorOf(audio::SoundSide()->playSound(element->second, PostNotifyFromAnyThread(hNotify, id)));
 }
 
 MCIERROR CloseWaveElement(MCIDEVICEID id)
@@ -88,7 +92,7 @@ MCIERROR CloseWaveElement(MCIDEVICEID id)
     auto element = Elements().find(id);
     if (element == Elements().end())
         return MCIERR_INVALID_DEVICE_ID;
-    MCIERROR error = ErrorOf(audio::CloseSound(element->second));
+    MCIERROR error = ErrorOf(audio::SoundSide()->closeSound(element->second));
     Elements().erase(element);
     return error;
 }
@@ -98,7 +102,7 @@ MCIERROR HeardWaveElement(MCIDEVICEID id, uint64_t* microseconds)
     auto element = Elements().find(id);
     if (element == Elements().end())
         return MCIERR_INVALID_DEVICE_ID;
-    return ErrorOf(audio::HeardTime(element->second, microseconds));
+    return ErrorOf(audio::SoundSide()->heardTime(element->second, microseconds));
 }
 
 }

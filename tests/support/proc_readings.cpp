@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -67,6 +68,23 @@ double ProcCpuSeconds(pid_t pid)
     if (clock_getcpuclockid(pid, &clock) == 0 && clock_gettime(clock, &ts) == 0)
         return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
     return StatCpuSeconds(pid);
+}
+
+std::vector<std::string> ProcMappedFiles(pid_t pid)
+{
+    std::vector<std::string> files;
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        // address perms offset dev inode path; the path starts at the first '/'.
+        size_t path = line.find('/');
+        if (path == std::string::npos)
+            continue;
+        std::string file = line.substr(path);
+        if (std::find(files.begin(), files.end(), file) == files.end())
+            files.push_back(file);
+    }
+    return files;
 }
 
 std::vector<std::string> ProcThreadNames(pid_t pid)

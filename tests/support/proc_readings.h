@@ -15,6 +15,9 @@ int ProcOpenDescriptors(pid_t pid);
 double ProcCpuSeconds(pid_t pid);
 // The names of its threads (their "comm").
 std::vector<std::string> ProcThreadNames(pid_t pid);
+// The files mapped into its memory (/proc/<pid>/maps), each named once, in the order
+// first mapped.
+std::vector<std::string> ProcMappedFiles(pid_t pid);
 // Whether any of its threads runs under a realtime policy (SCHED_FIFO or SCHED_RR).
 bool ProcHasRealtimeThread(pid_t pid);
 
