@@ -15,8 +15,8 @@ runs="${1:-5}"
 
 build="$top/build-release"
 programs=(bench_suite bench_banner_tick bench_banner_idle_cpu bench_audio_playback bench_pulse_playback)
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORN_BENCH=ON -DVORN_TESTS=OFF >/dev/null
-if ! log="$(cmake --build "$build" --target Vorn "${programs[@]}" 2>&1)"; then
+# The tree as CMakePresets.json describes it (preset "release").
+if ! log="$(cd "$top" && cmake --preset release 2>&1 && cmake --build --preset release --target Vorn "${programs[@]}" 2>&1)"; then
   echo "$log"
   exit 1
 fi

@@ -23,10 +23,10 @@ shift || true
 build="$top/build-fuzz"
 targets=(settings mci)
 
-CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVORN_FUZZ=ON -DVORN_SANITIZE=ON -DVORN_TESTS=OFF >/dev/null
+# The tree as CMakePresets.json describes it (preset "fuzz").
+(cd "$top" && cmake --preset fuzz >/dev/null)
 start=$SECONDS
-cmake --build "$build" --target "${targets[@]/%/_fuzz}"
+(cd "$top" && cmake --build --preset fuzz --target "${targets[@]/%/_fuzz}")
 echo "fuzz.sh: built in $((SECONDS - start)) s"
 
 export ASAN_OPTIONS="abort_on_error=1:${ASAN_OPTIONS:-}"

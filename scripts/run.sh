@@ -5,8 +5,8 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/setup-debian.sh" run
 build="$top/build-run"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_TESTS=OFF >/dev/null
-cmake --build "$build" --target Vorn
+# The tree as CMakePresets.json describes it (preset "run").
+(cd "$top" && cmake --preset run >/dev/null && cmake --build --preset run)
 # Only the window needs a display; --help and --version do not.
 informational() {
   for arg in "$@"; do
