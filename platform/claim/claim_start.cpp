@@ -34,8 +34,12 @@ std::unique_ptr<FolderClaim>& TheClaim()
 }
 
 // On the terminal as one line, and in a box on the display.
-void Say(const char* text)
+void Say(Telling telling, const char* text)
 {
+    if (telling == Telling::BoxAlone) {
+        ::MessageBoxA(nullptr, text, "Vorn", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     std::string line = text;
     for (char& c : line) {
         if (c == '\n')
@@ -70,7 +74,7 @@ void FollowTheClose(FolderClaim* claim)
 
 }
 
-bool ClaimStartFolder(int* pnExitCode)
+bool ClaimStartFolder(Telling telling, int* pnExitCode)
 {
     using Outcome = FolderClaim::Outcome;
     std::vector<std::string> paths(__argv + 1, __argv + __argc);
@@ -82,15 +86,15 @@ bool ClaimStartFolder(int* pnExitCode)
         *pnExitCode = 0;
         return false;
     case Outcome::Refused:
-        Say(kNoAnswer);
+        Say(telling, kNoAnswer);
         *pnExitCode = 1;
         return false;
     case Outcome::Taken:
-        Say(kTakenWithoutPrivateFolder);
+        Say(telling, kTakenWithoutPrivateFolder);
         *pnExitCode = 1;
         return false;
     case Outcome::LockedOnly:
-        Say(kNoPrivateFolder);
+        Say(telling, kNoPrivateFolder);
         break;
     default:
         break;

@@ -7,9 +7,13 @@
 
 namespace vorn::claim {
 
+// How the user is told: in a box and on the terminal, or in a box alone where the desktop's
+// boxes are lines on the terminal already.
+enum class Telling { BoxAndLine, BoxAlone };
+
 // The files are the command line's, left in __argv as full paths. false: this copy ends
 // here with *pnExitCode.
-bool ClaimStartFolder(int* pnExitCode);
+bool ClaimStartFolder(Telling telling, int* pnExitCode);
 
 // What the desktop's loop watches for the claim: -1 when this copy holds none that answers.
 int ClaimDescriptor();

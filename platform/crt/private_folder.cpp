@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace vorn::crt {
 
@@ -20,23 +21,26 @@ bool IsOwnFolder(int fd)
         && !(st.st_mode & (S_IWGRP | S_IWOTH));
 }
 
-UniqueFd OwnFolderAt(int parent, const char* name)
+UniqueFd OwnFolderAt(int parent, const char* name, bool bMayBeLink)
 {
     mkdirat(parent, name, 0700);
-    UniqueFd folder(openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd folder(openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (bMayBeLink ? 0 : O_NOFOLLOW)));
     return IsOwnFolder(folder.Get()) ? std::move(folder) : UniqueFd();
 }
 
-// Each folder on the way is held and checked before the next is made in it.
-UniqueFd OwnFolderBelow(const char* base, std::initializer_list<const char*> names)
+// Each folder on the way is held and checked before the next is made in it. The first may
+// be a link where the user keeps it elsewhere (~/.cache): its parent is the user's alone,
+// so only the user can have made the link. Vorn's own folders are never links.
+UniqueFd OwnFolderBelow(const char* base, std::initializer_list<const char*> names, bool bFirstMayBeLink)
 {
     if (!base || base[0] != '/')
         return UniqueFd();
     UniqueFd folder(open(base, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!IsOwnFolder(folder.Get()))
         return UniqueFd();
+    bool bMayBeLink = bFirstMayBeLink;
     for (const char* name : names) {
-        folder = OwnFolderAt(folder.Get(), name);
+        folder = OwnFolderAt(folder.Get(), name, std::exchange(bMayBeLink, false));
         if (!folder)
             break;
     }
@@ -48,8 +52,8 @@ UniqueFd OwnFolderBelow(const char* base, std::initializer_list<const char*> nam
 UniqueFd OpenPrivateFolder(const char* name)
 {
     std::string runtimeName = std::string("vorn-") + name;
-    UniqueFd folder = OwnFolderBelow(std::getenv("XDG_RUNTIME_DIR"), { runtimeName.c_str() });
-    return folder ? std::move(folder) : OwnFolderBelow(std::getenv("HOME"), { ".cache", "vorn", name });
+    UniqueFd folder = OwnFolderBelow(std::getenv("XDG_RUNTIME_DIR"), { runtimeName.c_str() }, false);
+    return folder ? std::move(folder) : OwnFolderBelow(std::getenv("HOME"), { ".cache", "vorn", name }, true);
 }
 
 std::string PathInHeldFolder(int folder, const char* name, size_t maxLength)

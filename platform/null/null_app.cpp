@@ -10,7 +10,8 @@ namespace vorn::null {
 int RunApplication()
 {
     int nExitCode = 0;
-    if (!vorn::claim::ClaimStartFolder(&nExitCode))
+    // A box here is a line on the terminal already.
+    if (!vorn::claim::ClaimStartFolder(vorn::claim::Telling::BoxAlone, &nExitCode))
         return nExitCode;
     WatchDescriptor(vorn::claim::ClaimDescriptor(), [] { vorn::claim::ServeClaim({}); });
     SetSessionEndHandler([] { vorn::user::EndSession(QuitAllLoops); });

@@ -14,7 +14,7 @@ bool StartDesktopServices(int* pnExitCode)
     // On Wayland the window's app id; elsewhere what ties the window to its launcher.
     QGuiApplication::setDesktopFileName("vorn");
     QObject* app = QCoreApplication::instance();
-    if (!vorn::claim::ClaimStartFolder(pnExitCode))
+    if (!vorn::claim::ClaimStartFolder(vorn::claim::Telling::BoxAndLine, pnExitCode))
         return false;
     if (int fd = vorn::claim::ClaimDescriptor(); fd >= 0) {
         auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, app);

@@ -141,26 +141,6 @@ protected:
 
     std::string Saved(const std::vector<SettingsEntry>& entries) const { return SettingsText("0", "0", "0", entries); }
 
-    // Closes copy's boxes as they show, until it ends: how many it showed, and whether one
-    // of them was a main window that came up beside the running copy.
-    int CloseBoxesUntilExit(VornProcess& copy, int* exitCode)
-    {
-        std::set<unsigned long> seen;
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgramWaitMs);
-        while (!copy.HasExited() && std::chrono::steady_clock::now() < until) {
-            std::vector<unsigned long> shown = copy.ShownBoxes();
-            if (unsigned long window = copy.ShownMainWindow())
-                shown.push_back(window);
-            for (unsigned long window : shown) {
-                if (seen.insert(window).second)
-                    copy.RequestCloseOf(window);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        EXPECT_TRUE(copy.WaitForExit(0, exitCode));
-        return int(seen.size());
-    }
-
     std::string m_runtime;
 };
 
