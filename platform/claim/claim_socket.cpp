@@ -8,7 +8,6 @@
 #include <time.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -88,16 +87,6 @@ long long NowMs()
     timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
-}
-
-std::string SocketName(int folderFd)
-{
-    struct stat st;
-    if (fstat(folderFd, &st) != 0)
-        return "";
-    char name[64];
-    std::snprintf(name, sizeof name, "%llx-%llx", (unsigned long long)st.st_dev, (unsigned long long)st.st_ino);
-    return name;
 }
 
 std::string Request(const std::vector<std::string>& paths)

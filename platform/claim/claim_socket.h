@@ -1,6 +1,6 @@
-// The claim of a settings folder as the system calls see it: the names of its socket and
-// lock in the user's private folder, the socket the running copy listens on, and the
-// hand-over a second start makes to it. Every end checks that its peer is the same user.
+// The claim of a settings folder as the system calls see it: the socket the running copy
+// listens on in the user's private folder, and the hand-over a second start makes to it.
+// Every end checks that its peer is the same user.
 #pragma once
 
 #include <sys/types.h>
@@ -20,9 +20,6 @@ inline constexpr char kEnd[] = "\n\n";
 inline constexpr char kAnswer[] = "ok\n";
 // No request of a playlist's worth of files comes near it.
 inline constexpr size_t kMaxRequest = 1 << 20;
-
-// The socket's name for the folder held by fd: its device and inode, however it was reached.
-std::string SocketName(int folderFd);
 
 // The request that hands paths over (made absolute here), as long as it may be.
 std::string Request(const std::vector<std::string>& paths);

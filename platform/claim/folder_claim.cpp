@@ -63,7 +63,8 @@ std::unique_ptr<FolderClaim> FolderClaim::Claim(const std::vector<std::string>& 
 std::unique_ptr<FolderClaim> FolderClaim::ClaimIn(UniqueFd folder, const std::vector<std::string>& paths, Outcome* pOutcome)
 {
     UniqueFd start(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    std::string name = start ? SocketName(start.Get()) : "";
+    // The socket and lock file are named after the folder itself, however it was reached.
+    std::string name = start ? lock_file::NameOf(start.Get()) : "";
     UniqueFd lock = name.empty() ? UniqueFd() : lock_file::OpenGuarded(folder.Get(), name + ".lock");
     if (!lock)
         return nullptr;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace vorn::crt::lock_file {
 
@@ -21,6 +22,16 @@ struct flock RangeLock(off_t start, off_t length, short type)
     lock.l_start = start;
     lock.l_len = length;
     return lock;
+}
+
+std::string NameOf(int fd)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return "";
+    char name[64];
+    std::snprintf(name, sizeof name, "%llx-%llx", (unsigned long long)st.st_dev, (unsigned long long)st.st_ino);
+    return name;
 }
 
 UniqueFd OpenGuarded(int folder, const std::string& name)

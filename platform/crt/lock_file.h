@@ -19,6 +19,10 @@ constexpr off_t kGuard = INT64_MAX - 17;
 // Open file description locks: owned by the open, not the process.
 struct flock RangeLock(off_t start, off_t length, short type);
 
+// A name for fd's file or folder in a lock folder: its device and inode, which stay the
+// same however it is reached or renamed. Empty when fd cannot be looked at.
+std::string NameOf(int fd);
+
 // name in folder, made 0600 if need be, of the user's own, with the guard read-locked.
 UniqueFd OpenGuarded(int folder, const std::string& name);
 void Unguard(int fd);

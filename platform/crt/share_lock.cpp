@@ -105,16 +105,6 @@ int LockFolder()
     return folder.Get();
 }
 
-std::string LockFileName(int fd)
-{
-    struct stat st;
-    if (fstat(fd, &st) != 0)
-        return "";
-    char name[64];
-    std::snprintf(name, sizeof name, "%llx-%llx", (unsigned long long)st.st_dev, (unsigned long long)st.st_ino);
-    return name;
-}
-
 // The lock file of the user's own, locked for what the open does.
 ShareLockResult LockFileFor(const std::string& name, UINT nOpenFlags)
 {
@@ -146,7 +136,7 @@ ShareLock::~ShareLock()
 
 ShareLockResult TakeShareLocks(int fd, UINT nOpenFlags)
 {
-    std::string name = LockFolder() >= 0 ? LockFileName(fd) : "";
+    std::string name = LockFolder() >= 0 ? lock_file::NameOf(fd) : "";
     if (!name.empty())
         return LockFileFor(name, nOpenFlags);
     UniqueFd own(fcntl(fd, F_DUPFD_CLOEXEC, 0));
@@ -162,7 +152,7 @@ bool IsOpenElsewhere(int fd)
 {
     UniqueFd lockFile;
     if (LockFolder() >= 0) {
-        std::string name = LockFileName(fd);
+        std::string name = lock_file::NameOf(fd);
         lockFile.Reset(openat(LockFolder(), name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
         if (!lockFile)
             return false;

@@ -326,11 +326,8 @@ TEST_F(FolderClaimTest, APeerOfAnotherUserIsDroppedOnBothSides)
     RunOptions options = Options();
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can be another user in the program's runtime folder";
-    if (std::string why = AsNobody(options); !why.empty())
+    if (std::string why = AsNobodyInTheFolder(options); !why.empty())
         GTEST_SKIP() << why;
-    // nobody's folder, so that its copy can save there.
-    ASSERT_EQ(chown(m_wd.Path().c_str(), options.uid, options.gid), 0);
-    ASSERT_EQ(chown(m_wd.File("vrn.x").c_str(), options.uid, options.gid), 0);
     std::string runtime = m_wd.File("runtime");  // nobody's own, made by AsNobody
     std::string path = SocketIn(runtime);
     {

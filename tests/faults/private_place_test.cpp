@@ -3,13 +3,13 @@
 // one else can have made or replaced; where there is none it says so and still runs no
 // second copy in the folder. Its lock file goes with the last copy.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "program_fixture.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 
@@ -22,16 +22,6 @@ void SetEnv(RunOptions& options, const std::string& name, const std::string& val
 {
     std::erase_if(options.env, [&](const std::string& entry) { return entry.rfind(name + "=", 0) == 0; });
     options.env.push_back(name + "=" + value);
-}
-
-// The names in folder (none when it is not there).
-std::vector<std::string> NamesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        names.push_back(entry.path().filename().string());
-    return names;
 }
 
 size_t CountOf(const std::string& text, const std::string& part)
@@ -89,10 +79,8 @@ TEST_F(PrivatePlaceTest, APlantedRuntimeFolderInTmpLetsNoSecondCopyRun)
     RunOptions options = Options();
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can plant a folder as another user for nobody's copy";
-    if (std::string why = AsNobody(options); !why.empty())
+    if (std::string why = AsNobodyInTheFolder(options); !why.empty())
         GTEST_SKIP() << why;
-    ASSERT_EQ(chown(m_wd.Path().c_str(), options.uid, options.gid), 0);
-    ASSERT_EQ(chown(m_wd.File("vrn.x").c_str(), options.uid, options.gid), 0);
     SetEnv(options, "XDG_RUNTIME_DIR", "");
     const std::string planted = "/tmp/vorn-runtime-" + std::to_string(options.uid);
     struct stat st;

@@ -124,6 +124,18 @@ protected:
         return "";
     }
 
+    // As AsNobody, with the test's folder and its vrn.x nobody's, so that its copy can save
+    // there.
+    std::string AsNobodyInTheFolder(vorn::test::RunOptions& options)
+    {
+        if (std::string why = AsNobody(options); !why.empty())
+            return why;
+        if (chown(m_wd.Path().c_str(), options.uid, options.gid) != 0
+            || chown(m_wd.File("vrn.x").c_str(), options.uid, options.gid) != 0)
+            return "the test's folder cannot be given to nobody";
+        return "";
+    }
+
     // Closes copy's boxes as they show, until it ends: how many it showed, and whether one
     // of them was a main window that came up beside the running copy.
     int CloseBoxesUntilExit(VornProcess& copy, int* exitCode)

@@ -7,13 +7,11 @@
 #include <sys/stat.h>
 
 #include <csignal>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
 #include "tests/support/child_process.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/settings_text.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/vorn_process.h"
@@ -23,23 +21,10 @@
 namespace {
 
 using vorn::test::ChildProcess;
+using vorn::test::NamesIn;
+using vorn::test::ReadWholeFile;
 
 constexpr int kWaitMs = 20000;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> NamesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
 
 class ClaimProgramTest : public ::testing::Test {
 protected:
@@ -89,18 +74,18 @@ TEST_F(ClaimProgramTest, ASecondStartHandsItsFileOverAndTheLastCopyLeavesNothing
     ChildProcess first;
     ASSERT_TRUE(Start(first, {}, "first.log"));
     ASSERT_TRUE(vorn::test::WaitFor([&] { return NamesIn(claims).size() == 2 || !first.Running(); }, kWaitMs));
-    ASSERT_TRUE(first.Running()) << ReadFile(m_dir.File("first.log"));
+    ASSERT_TRUE(first.Running()) << ReadWholeFile(m_dir.File("first.log"));
 
-    EXPECT_EQ(RunToEnd({ m_dir.File("b.wav") }, "second.log"), 0) << ReadFile(m_dir.File("second.log"));
+    EXPECT_EQ(RunToEnd({ m_dir.File("b.wav") }, "second.log"), 0) << ReadWholeFile(m_dir.File("second.log"));
     // Answered only from the first copy's loop once nothing else is due there: by then it
     // has taken the file handed before, which the close must not overtake.
-    EXPECT_EQ(RunToEnd({}, "third.log"), 0) << ReadFile(m_dir.File("third.log"));
+    EXPECT_EQ(RunToEnd({}, "third.log"), 0) << ReadWholeFile(m_dir.File("third.log"));
     ASSERT_TRUE(first.Running());
 
     ASSERT_EQ(kill(first.Pid(), SIGTERM), 0);
     ASSERT_TRUE(first.WaitForExit(kWaitMs));
-    EXPECT_EQ(first.ExitCode(), 0) << ReadFile(m_dir.File("first.log"));
-    EXPECT_EQ(ReadFile(m_dir.File("vrn.x")), Saved({ { m_dir.File("a.wav"), false }, { m_dir.File("b.wav"), true } }));
+    EXPECT_EQ(first.ExitCode(), 0) << ReadWholeFile(m_dir.File("first.log"));
+    EXPECT_EQ(ReadWholeFile(m_dir.File("vrn.x")), Saved({ { m_dir.File("a.wav"), false }, { m_dir.File("b.wav"), true } }));
     EXPECT_EQ(NamesIn(claims), std::vector<std::string> {}) << "the lock file or socket stayed";
 }
 
@@ -114,18 +99,18 @@ TEST_F(ClaimProgramTest, WithoutAPrivateFolderASecondStartIsRefusedAndTheFirstSa
     ChildProcess first;
     ASSERT_TRUE(Start(first, {}, "first.log"));
     const std::string said = "Vorn が自分専用に使えるフォルダーがありません";
-    ASSERT_TRUE(vorn::test::WaitFor([&] { return ReadFile(m_dir.File("first.log")).find(said) != std::string::npos; }, kWaitMs));
+    ASSERT_TRUE(vorn::test::WaitFor([&] { return ReadWholeFile(m_dir.File("first.log")).find(said) != std::string::npos; }, kWaitMs));
 
     EXPECT_EQ(RunToEnd({ m_dir.File("b.wav") }, "second.log"), 1);
-    EXPECT_NE(ReadFile(m_dir.File("second.log")).find("このフォルダーではすでに Vorn が動いています"), std::string::npos)
-        << ReadFile(m_dir.File("second.log"));
+    EXPECT_NE(ReadWholeFile(m_dir.File("second.log")).find("このフォルダーではすでに Vorn が動いています"), std::string::npos)
+        << ReadWholeFile(m_dir.File("second.log"));
     ASSERT_TRUE(first.Running());
     ASSERT_EQ(kill(first.Pid(), SIGTERM), 0);
     ASSERT_TRUE(first.WaitForExit(kWaitMs));
     EXPECT_EQ(first.ExitCode(), 0);
-    std::string log = ReadFile(m_dir.File("first.log"));
+    std::string log = ReadWholeFile(m_dir.File("first.log"));
     EXPECT_EQ(log.find(said), log.rfind(said)) << "said more than once: " << log;
-    EXPECT_EQ(ReadFile(m_dir.File("vrn.x")), Saved({ { m_dir.File("a.wav"), true } }));
+    EXPECT_EQ(ReadWholeFile(m_dir.File("vrn.x")), Saved({ { m_dir.File("a.wav"), true } }));
     EXPECT_EQ(NamesIn(open), std::vector<std::string> {});
 }
 
