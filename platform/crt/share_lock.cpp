@@ -9,32 +9,19 @@
 #include <cstdlib>
 
 #include "afxfile.h"
+#include "lock_file.h"
+#include "private_folder.h"
 
 namespace vorn::crt {
 
 namespace {
 
-// One lock byte per role, far past any data, so that no real byte-range lock meets them,
-// and a guard byte before them that keeps a lock file from being removed while it is
-// being taken.
+// One lock byte per role, right after the lock file's guard (owned by the open, not the
+// process, so two CFiles of one process see each other too).
 enum Role { kReads, kWrites, kDeniesRead, kDeniesWrite, kRoleCount };
-constexpr off_t kRoleBase = INT64_MAX - 16;
-constexpr off_t kGuard = kRoleBase - 1;
-constexpr off_t kWritingMark = kRoleBase - 2;
-// A lock file removed between its open and its lock is opened again, made anew.
-constexpr int kLockFileAttempts = 16;
-
-// Open file description locks: owned by the open, not the process, so two CFiles of
-// one process see each other too.
-struct flock RangeLock(off_t start, off_t length, short type)
-{
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = start;
-    lock.l_len = length;
-    return lock;
-}
+constexpr off_t kRoleBase = lock_file::kGuard + 1;
+constexpr off_t kWritingMark = lock_file::kGuard - 1;
+using lock_file::RangeLock;
 
 struct flock RoleLock(Role role, short type)
 {
@@ -111,86 +98,28 @@ Taken TakeRoles(int fd, UINT nOpenFlags)
     return Taken::Taken;
 }
 
-// The user's own folder, which no one else may write.
-bool IsOwnFolder(int fd)
-{
-    struct stat st;
-    return fd >= 0 && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid()
-        && !(st.st_mode & (S_IWGRP | S_IWOTH));
-}
-
-UniqueFd OwnFolderAt(int parent, const char* name)
-{
-    mkdirat(parent, name, 0700);
-    UniqueFd folder(openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    return IsOwnFolder(folder.Get()) ? std::move(folder) : UniqueFd();
-}
-
-// Each folder on the way is held and checked before the next is made in it.
-UniqueFd OwnFolderBelow(const char* base, std::initializer_list<const char*> names)
-{
-    if (!base || base[0] != '/')
-        return UniqueFd();
-    UniqueFd folder(open(base, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!IsOwnFolder(folder.Get()))
-        return UniqueFd();
-    for (const char* name : names) {
-        folder = OwnFolderAt(folder.Get(), name);
-        if (!folder)
-            break;
-    }
-    return folder;
-}
-
-UniqueFd FindLockFolder()
-{
-    UniqueFd folder = OwnFolderBelow(std::getenv("XDG_RUNTIME_DIR"), { "vorn-share" });
-    return folder ? std::move(folder) : OwnFolderBelow(std::getenv("HOME"), { ".cache", "vorn", "share" });
-}
-
 // Found once and held: -1 when the user has no folder of their own alone.
 int LockFolder()
 {
-    static UniqueFd folder = FindLockFolder();
+    static UniqueFd folder = OpenPrivateFolder("share");
     return folder.Get();
 }
 
-std::string LockFileName(int fd)
-{
-    struct stat st;
-    if (fstat(fd, &st) != 0)
-        return "";
-    char name[64];
-    std::snprintf(name, sizeof name, "%llx-%llx", (unsigned long long)st.st_dev, (unsigned long long)st.st_ino);
-    return name;
-}
-
-// The lock file of the user's own, locked for what the open does; it may have been
-// removed by its last holder between the open and the guard's lock: then made anew.
+// The lock file of the user's own, locked for what the open does.
 ShareLockResult LockFileFor(const std::string& name, UINT nOpenFlags)
 {
-    for (int i = 0; i < kLockFileAttempts; i++) {
-        UniqueFd fd(openat(LockFolder(), name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-        struct flock guard = RangeLock(kGuard, 1, F_RDLCK);
-        int locked = -1;
-        while (fd && (locked = fcntl(fd.Get(), F_OFD_SETLKW, &guard)) != 0 && errno == EINTR) { }
-        if (locked != 0)
-            return {};
-        struct stat st;
-        if (fstat(fd.Get(), &st) != 0 || st.st_nlink == 0)
-            continue;
-        Taken taken = TakeRoles(fd.Get(), nOpenFlags);
-        guard.l_type = F_UNLCK;
-        fcntl(fd.Get(), F_OFD_SETLK, &guard);
-        ShareLockResult result;
-        result.bRefused = taken == Taken::Refused;
-        if (taken != Taken::NoLocks)
-            result.lock = std::make_unique<ShareLock>(std::move(fd), name);
-        if (result.bRefused)
-            result.lock.reset();  // and the file with it, if the other went meanwhile
-        return result;
-    }
-    return {};
+    UniqueFd fd = lock_file::OpenGuarded(LockFolder(), name);
+    if (!fd)
+        return {};
+    Taken taken = TakeRoles(fd.Get(), nOpenFlags);
+    lock_file::Unguard(fd.Get());
+    ShareLockResult result;
+    result.bRefused = taken == Taken::Refused;
+    if (taken != Taken::NoLocks)
+        result.lock = std::make_unique<ShareLock>(std::move(fd), name);
+    if (result.bRefused)
+        result.lock.reset();  // and the file with it, if the other went meanwhile
+    return result;
 }
 
 }
@@ -201,16 +130,13 @@ ShareLock::ShareLock(UniqueFd fd, std::string name) : m_fd(std::move(fd)), m_nam
 // to hold this file once it is gone.
 ShareLock::~ShareLock()
 {
-    if (m_name.empty())
-        return;
-    struct flock all = RangeLock(kGuard, 1 + kRoleCount, F_WRLCK);
-    if (fcntl(m_fd.Get(), F_OFD_SETLK, &all) == 0)
-        unlinkat(LockFolder(), m_name.c_str(), 0);
+    if (!m_name.empty())
+        lock_file::RemoveIfLast(m_fd.Get(), LockFolder(), m_name, kRoleCount);
 }
 
 ShareLockResult TakeShareLocks(int fd, UINT nOpenFlags)
 {
-    std::string name = LockFolder() >= 0 ? LockFileName(fd) : "";
+    std::string name = LockFolder() >= 0 ? lock_file::NameOf(fd) : "";
     if (!name.empty())
         return LockFileFor(name, nOpenFlags);
     UniqueFd own(fcntl(fd, F_DUPFD_CLOEXEC, 0));
@@ -226,7 +152,7 @@ bool IsOpenElsewhere(int fd)
 {
     UniqueFd lockFile;
     if (LockFolder() >= 0) {
-        std::string name = LockFileName(fd);
+        std::string name = lock_file::NameOf(fd);
         lockFile.Reset(openat(LockFolder(), name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
         if (!lockFile)
             return false;

@@ -53,6 +53,8 @@ std::vector<ModalFrame*> g_frames;  // innermost last
 bool g_quitting = false;
 std::atomic<bool> g_sessionEndAsked { false };
 std::function<void()> g_onSessionEnd;
+int g_watchedFd = -1;
+std::function<void()> g_onWatchedReadable;
 
 void Wake(Queue& queue)
 {
@@ -144,12 +146,16 @@ void Wait(std::optional<Clock::time_point> until)
         timeoutMs = int(std::max<long long>(0, left.count()));
     }
     Queue& queue = TheQueue();
-    pollfd fd { queue.wake, POLLIN, 0 };
-    if (poll(&fd, 1, timeoutMs) > 0) {
+    pollfd fds[] = { { queue.wake, POLLIN, 0 }, { g_watchedFd, POLLIN, 0 } };
+    if (poll(fds, g_watchedFd >= 0 ? 2 : 1, timeoutMs) <= 0)
+        return;
+    if (fds[0].revents) {
         uint64_t count;
         ssize_t got = read(queue.wake, &count, sizeof count);
         (void)got;
     }
+    if (g_watchedFd >= 0 && fds[1].revents && g_onWatchedReadable)
+        g_onWatchedReadable();
 }
 
 }
@@ -204,6 +210,12 @@ void RunFor(int ms)
             return;
         Wait(until);
     }
+}
+
+void WatchDescriptor(int fd, std::function<void()> onReadable)
+{
+    g_watchedFd = fd;
+    g_onWatchedReadable = std::move(onReadable);
 }
 
 void QuitAllLoops()

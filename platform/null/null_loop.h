@@ -23,6 +23,10 @@ bool IsInModalLoop(HWND hWnd);
 // Delivers what is due for ms milliseconds (0: what is due now), inside whatever loop runs.
 void RunFor(int ms);
 
+// UI thread: while any loop waits, onReadable runs from it whenever fd is readable (one
+// descriptor at a time: a later call takes the place of an earlier one; -1 watches none).
+void WatchDescriptor(int fd, std::function<void()> onReadable);
+
 // Ends every loop, the one running and those nested in it, and any opened later.
 void QuitAllLoops();
 // Async-signal-safe: wakes the loop, which then calls onSessionEnd once.

@@ -1,10 +1,11 @@
 #include "qt_desktop_services.h"
 
 #include <QGuiApplication>
+#include <QSocketNotifier>
 
-#include "afxcrt.h"
+#include "../claim/claim_start.h"
 #include "qt_mpris.h"
-#include "qt_single_instance.h"
+#include "qt_raise.h"
 
 namespace vorn::qt {
 
@@ -13,12 +14,11 @@ bool StartDesktopServices(int* pnExitCode)
     // On Wayland the window's app id; elsewhere what ties the window to its launcher.
     QGuiApplication::setDesktopFileName("vorn");
     QObject* app = QCoreApplication::instance();
-    FolderClaim::Outcome outcome = FolderClaim::Outcome::Unclaimed;
-    // The command line has left only its files in __argv, as full paths.
-    FolderClaim::Claim(std::vector<std::string>(__argv + 1, __argv + __argc), app, &outcome);
-    if (outcome == FolderClaim::Outcome::Handed || outcome == FolderClaim::Outcome::Refused) {
-        *pnExitCode = outcome == FolderClaim::Outcome::Handed ? 0 : 1;
+    if (!vorn::claim::ClaimStartFolder(vorn::claim::Telling::BoxAndLine, pnExitCode))
         return false;
+    if (int fd = vorn::claim::ClaimDescriptor(); fd >= 0) {
+        auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, app);
+        QObject::connect(notifier, &QSocketNotifier::activated, app, [] { vorn::claim::ServeClaim(RaiseMainWindow); });
     }
     MprisService::Start(app);
     return true;

@@ -129,41 +129,17 @@ protected:
     }
 
     // Where the program looks for the copy of this folder in runtime: the socket named
-    // after the folder's SHA-256, as "sha256sum" prints it.
+    // after the folder's device and inode, in the program's own folder there.
     std::string SocketIn(const std::string& runtime) const
     {
-        std::string command = "printf '%s' '" + std::filesystem::canonical(m_wd.Path()).string() + "' | sha256sum";
-        std::string hex;
-        if (FILE* out = popen(command.c_str(), "r")) {
-            char buffer[128] = {};
-            if (fgets(buffer, sizeof buffer, out))
-                hex = std::string(buffer).substr(0, 24);
-            pclose(out);
-        }
-        return runtime + "/vorn-" + hex;
+        struct stat st {};
+        stat(m_wd.Path().c_str(), &st);
+        char name[64];
+        std::snprintf(name, sizeof name, "%llx-%llx", (unsigned long long)st.st_dev, (unsigned long long)st.st_ino);
+        return runtime + "/vorn-claim/" + name;
     }
 
     std::string Saved(const std::vector<SettingsEntry>& entries) const { return SettingsText("0", "0", "0", entries); }
-
-    // Closes copy's boxes as they show, until it ends: how many it showed, and whether one
-    // of them was a main window that came up beside the running copy.
-    int CloseBoxesUntilExit(VornProcess& copy, int* exitCode)
-    {
-        std::set<unsigned long> seen;
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgramWaitMs);
-        while (!copy.HasExited() && std::chrono::steady_clock::now() < until) {
-            std::vector<unsigned long> shown = copy.ShownBoxes();
-            if (unsigned long window = copy.ShownMainWindow())
-                shown.push_back(window);
-            for (unsigned long window : shown) {
-                if (seen.insert(window).second)
-                    copy.RequestCloseOf(window);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        EXPECT_TRUE(copy.WaitForExit(0, exitCode));
-        return int(seen.size());
-    }
 
     std::string m_runtime;
 };
@@ -328,6 +304,8 @@ TEST_F(FolderClaimTest, AStrangersSocketInASharedRuntimeFolderGetsNothing)
     std::string shared = m_wd.File("shared-runtime");
     ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
     ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(mkdir((shared + "/vorn-claim").c_str(), 0777), 0);
+    ASSERT_EQ(chmod((shared + "/vorn-claim").c_str(), 0777), 0);
     Socket stranger = Socket::Listening(SocketIn(shared));
     ASSERT_TRUE(stranger.Ok());
     RunOptions options = CopyOptions({ m_wd.File("c.wav") }, "first.log");
@@ -348,11 +326,8 @@ TEST_F(FolderClaimTest, APeerOfAnotherUserIsDroppedOnBothSides)
     RunOptions options = Options();
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can be another user in the program's runtime folder";
-    if (std::string why = AsNobody(options); !why.empty())
+    if (std::string why = AsNobodyInTheFolder(options); !why.empty())
         GTEST_SKIP() << why;
-    // nobody's folder, so that its copy can save there.
-    ASSERT_EQ(chown(m_wd.Path().c_str(), options.uid, options.gid), 0);
-    ASSERT_EQ(chown(m_wd.File("vrn.x").c_str(), options.uid, options.gid), 0);
     std::string runtime = m_wd.File("runtime");  // nobody's own, made by AsNobody
     std::string path = SocketIn(runtime);
     {
@@ -370,10 +345,18 @@ TEST_F(FolderClaimTest, APeerOfAnotherUserIsDroppedOnBothSides)
     std::string kept = Settings();
     EXPECT_EQ(kept.find("c.wav"), std::string::npos) << kept;
 
-    // Root holds the folder's lock and listens at its socket, as a copy would.
-    int lock = open((path + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+    // Root holds the folder's lock (nobody's lock file, as its copy left it: the write
+    // lock of the byte after the file's guard, far past any data) and listens at its
+    // socket, as a copy would.
+    int lock = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(lock, 0);
-    ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(fchown(lock, options.uid, options.gid), 0);
+    struct flock claimByte {};
+    claimByte.l_type = F_WRLCK;
+    claimByte.l_whence = SEEK_SET;
+    claimByte.l_start = INT64_MAX - 16;
+    claimByte.l_len = 1;
+    ASSERT_EQ(fcntl(lock, F_OFD_SETLK, &claimByte), 0);
     Socket stranger = Socket::Listening(path);
     ASSERT_TRUE(stranger.Ok());
     options.args = { m_wd.File("c.wav") };

@@ -124,6 +124,38 @@ protected:
         return "";
     }
 
+    // As AsNobody, with the test's folder and its vrn.x nobody's, so that its copy can save
+    // there.
+    std::string AsNobodyInTheFolder(vorn::test::RunOptions& options)
+    {
+        if (std::string why = AsNobody(options); !why.empty())
+            return why;
+        if (chown(m_wd.Path().c_str(), options.uid, options.gid) != 0
+            || chown(m_wd.File("vrn.x").c_str(), options.uid, options.gid) != 0)
+            return "the test's folder cannot be given to nobody";
+        return "";
+    }
+
+    // Closes copy's boxes as they show, until it ends: how many it showed, and whether one
+    // of them was a main window that came up beside the running copy.
+    int CloseBoxesUntilExit(VornProcess& copy, int* exitCode)
+    {
+        std::set<unsigned long> seen;
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgramWaitMs);
+        while (!copy.HasExited() && std::chrono::steady_clock::now() < until) {
+            std::vector<unsigned long> shown = copy.ShownBoxes();
+            if (unsigned long window = copy.ShownMainWindow())
+                shown.push_back(window);
+            for (unsigned long window : shown) {
+                if (seen.insert(window).second)
+                    copy.RequestCloseOf(window);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_TRUE(copy.WaitForExit(0, exitCode));
+        return int(seen.size());
+    }
+
     // Starts the program, waits for its window and closes it: its exit code, or -1 when it
     // did not show its window or did not end.
     int RunAndClose(const vorn::test::RunOptions& options) const { return Run(options, CloseBy::CloseBox).exitCode; }
