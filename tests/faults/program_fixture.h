@@ -216,7 +216,11 @@ private:
         if (!mkdtemp(pattern))
             return false;
         std::error_code ec;
-        std::filesystem::copy_file(vorn::test::VornProcess::ProgramPath(), std::string(pattern) + "/Vorn", ec);
+        // The sound module goes beside it, where the program looks in a build tree.
+        const std::filesystem::path program = vorn::test::VornProcess::ProgramPath();
+        std::filesystem::copy_file(program, std::string(pattern) + "/Vorn", ec);
+        if (!ec)
+            std::filesystem::copy_file(program.parent_path() / "vorn_audio.so", std::string(pattern) + "/vorn_audio.so", ec);
         if (ec || chmod(pattern, 0755) != 0 || chmod((std::string(pattern) + "/Vorn").c_str(), 0755) != 0) {
             std::filesystem::remove_all(pattern, ec);
             return false;
