@@ -90,7 +90,8 @@ private:
     // What the decoder thread does next, decided with the locks held, done without them.
     struct Step {
         std::shared_ptr<DeviceFrames> read;  // a piece of this to read
-        bool awaitOutput { false };          // the output is still opening
+        std::shared_ptr<Output> opening;     // still opening: waited for with no lock held
+        Clock::time_point openDeadline;      // until then
         uint64_t generation { 0 };
         uint64_t wakeups { 0 };  // m_wakeups when it was decided: a later wake-up ends the sleep
         OutputFlow::Order order { OutputFlow::Order::None };
@@ -98,7 +99,7 @@ private:
     };
 
     void RunDecoder();
-    std::optional<Step> PlanStep(std::shared_ptr<Output>& opening, Clock::time_point& deadline, PendingEnds& ends);
+    std::optional<Step> PlanStep(PendingEnds& ends);
     void AwaitOutput(const std::shared_ptr<Output>& output, Clock::time_point deadline, PendingEnds& ends);
     void GiveFramesAtRate(const std::shared_ptr<Output>& output, bool ready, PendingEnds& ends);
     Step PlanLocked(size_t unheard, size_t needAhead, bool lost, PendingEnds& ends);

@@ -28,16 +28,14 @@ void Sequencer::RunDecoder()
     pthread_setname_np(pthread_self(), "vorn-decoder");
     PendingEnds ends;
     for (;;) {
-        std::shared_ptr<Output> opening;
-        Clock::time_point deadline;
-        std::optional<Step> step = PlanStep(opening, deadline, ends);
+        std::optional<Step> step = PlanStep(ends);
         if (!step)
             return;
         for (PendingEnd& end : ends)
             end.Report();
         ends.clear();
-        if (opening)
-            AwaitOutput(opening, deadline, ends);
+        if (step->opening)
+            AwaitOutput(step->opening, step->openDeadline, ends);
         else if (step->read)
             ReadPiece(*step);
         else
@@ -45,10 +43,9 @@ void Sequencer::RunDecoder()
     }
 }
 
-// Decides the next step with the locks held and gives the output its order; an output
-// still opening comes back in opening, to be waited for with no lock held. None once the
+// Decides the next step with the locks held and gives the output its order. None once the
 // sequencer is going away.
-std::optional<Sequencer::Step> Sequencer::PlanStep(std::shared_ptr<Output>& opening, Clock::time_point& deadline, PendingEnds& ends)
+std::optional<Sequencer::Step> Sequencer::PlanStep(PendingEnds& ends)
 {
     std::unique_lock output(m_outputLock);
     bool ready = m_output && m_output->IsReady();
@@ -60,9 +57,8 @@ std::optional<Sequencer::Step> Sequencer::PlanStep(std::shared_ptr<Output>& open
         return std::nullopt;
     Step step = PlanLocked(unheard, needAhead, lost, ends);
     lock.unlock();
-    if (step.awaitOutput)
-        opening = m_output;
-    deadline = m_outputDeadline;
+    if (step.opening)
+        step.openDeadline = m_outputDeadline;
     if (m_output)
         CarryOut(*m_output, step.order);
     return step;
@@ -132,7 +128,7 @@ Sequencer::Step Sequencer::PlanLocked(size_t unheard, size_t needAhead, bool los
         return step;
     }
     if (sound && sound->state == State::Playing && !sound->frames) {
-        step.awaitOutput = true;
+        step.opening = m_output;
         return step;
     }
     if (sound && sound->state == State::Playing) {
