@@ -118,9 +118,11 @@ bool PulseOutput::WaitReady(Clock::time_point deadline)
             pa_threaded_mainloop_signal(a->loop, 0);
         },
         &alarm);
-    while (!m_ready && !m_lost && !alarm.rang)
+    // Without its timer the wait would have no deadline: then it does not wait at all.
+    while (timer && !m_ready && !m_lost && !alarm.rang)
         pa_threaded_mainloop_wait(m_loop);
-    api->time_free(timer);
+    if (timer)
+        api->time_free(timer);
     pa_threaded_mainloop_unlock(m_loop);
     return m_ready;
 }
