@@ -1,22 +1,22 @@
 #include "audio_backend.h"
 
-#include "mixer.h"
+#include "sequencer.h"
 
 namespace vorn::audio {
 
 Status OpenSound(const char* path, SoundId* id)
 {
-    return Mixer::Instance().Open(path, id);
+    return Sequencer::Instance().Open(path, id);
 }
 
 Status PlaySound(SoundId id, EndNotice notice)
 {
-    return Mixer::Instance().Play(id, std::move(notice));
+    return Sequencer::Instance().Play(id, std::move(notice));
 }
 
 Status CloseSound(SoundId id)
 {
-    return Mixer::Instance().Close(id);
+    return Sequencer::Instance().Close(id);
 }
 
 }

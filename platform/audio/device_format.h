@@ -2,7 +2,9 @@
 // output's own rate. Files already in it reach the output bit for bit.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 
 namespace vorn::audio {
 
@@ -21,8 +23,12 @@ constexpr int kMaxFileRate = 1536000;
 // microseconds: 50 joins with two busy loops per core had 30-117 dropouts at 1,024
 // frames, 0-23 at 2,048. Twice that held, but told the end a quarter of a second early.
 constexpr int kPeriodFrames = 2048;
-// Output that starts from silence waits up to this long (about 23 ms) before it plays, so
-// that a file shorter than the notice lead can still have the next one queued behind it.
-constexpr size_t kStartHoldFrames = 1024;
+
+// How long frames last at a rate; a rate not known yet counts as 1 Hz.
+inline std::chrono::steady_clock::duration FramesTime(uint64_t frames, int rate)
+{
+    uint64_t hz = rate > 0 ? uint64_t(rate) : 1;
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::microseconds(frames * 1000000 / hz));
+}
 
 }

@@ -1,3 +1,5 @@
+// The server's output while it plays: start, stop, the writes on the loop's thread and
+// what is still unheard.
 #include "pulse_output.h"
 
 #include <pulse/pulseaudio.h>
@@ -10,168 +12,6 @@
 
 namespace vorn::audio {
 
-namespace {
-
-// Deep enough that a busy desktop does not starve it, shallow enough to keep the server's
-// wake-ups few; a flush cuts it at once anyway.
-constexpr int kBufferMs = 200;
-constexpr int kRequestMs = 25;
-
-uint32_t BytesFor(int rate, int ms)
-{
-    return static_cast<uint32_t>(static_cast<size_t>(rate) * static_cast<size_t>(ms) / 1000 * kFrameBytes);
-}
-
-bool ContextIsOver(pa_context_state_t state)
-{
-    return state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED;
-}
-
-bool StreamIsOver(pa_stream_state_t state)
-{
-    return state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED;
-}
-
-// Operations whose answer nobody waits for.
-void Forget(pa_operation* op)
-{
-    if (op)
-        pa_operation_unref(op);
-}
-
-}
-
-std::shared_ptr<PulseOutput> PulseOutput::Begin(Pull pull, void* context)
-{
-    std::shared_ptr<PulseOutput> output(new PulseOutput(pull, context));
-    if (!output->Connect())
-        return nullptr;
-    return output;
-}
-
-PulseOutput::~PulseOutput()
-{
-    if (!m_loop)
-        return;
-    // Nothing here waits on the server: a stuck one must not hold up the exit.
-    pa_threaded_mainloop_lock(m_loop);
-    if (m_stream) {
-        pa_stream_set_write_callback(m_stream, nullptr, nullptr);
-        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-        pa_stream_disconnect(m_stream);
-        pa_stream_unref(m_stream);
-    }
-    if (m_server) {
-        pa_context_set_state_callback(m_server, nullptr, nullptr);
-        pa_context_disconnect(m_server);
-        pa_context_unref(m_server);
-    }
-    pa_threaded_mainloop_unlock(m_loop);
-    pa_threaded_mainloop_stop(m_loop);
-    pa_threaded_mainloop_free(m_loop);
-}
-
-bool PulseOutput::Connect()
-{
-    m_loop = pa_threaded_mainloop_new();
-    if (!m_loop)
-        return false;
-    pa_threaded_mainloop_set_name(m_loop, "vorn-sound");
-    pa_proplist* props = pa_proplist_new();
-    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Vorn");
-    pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "music");
-    m_server = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(m_loop), "Vorn", props);
-    pa_proplist_free(props);
-    if (!m_server)
-        return false;
-    pa_context_set_state_callback(m_server, OnContextState, this);
-    // Never a server started on demand: one that does not run is no output.
-    if (pa_context_connect(m_server, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        m_lost = m_refused = true;
-        return true;
-    }
-    return pa_threaded_mainloop_start(m_loop) == 0;
-}
-
-bool PulseOutput::WaitReady(Clock::time_point deadline)
-{
-    if (m_ready || m_lost)
-        return m_ready;
-    // The loop's own timer wakes the wait at the deadline; the callbacks wake it sooner.
-    struct Alarm {
-        pa_threaded_mainloop* loop;
-        bool rang { false };
-    } alarm { m_loop };
-    auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
-    pa_threaded_mainloop_lock(m_loop);
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
-    timeval when {};
-    pa_timeval_add(pa_gettimeofday(&when), static_cast<pa_usec_t>(std::max<int64_t>(left.count(), 0)));
-    pa_time_event* timer = api->time_new(api, &when,
-        [](pa_mainloop_api*, pa_time_event*, const timeval*, void* data) {
-            auto* a = static_cast<Alarm*>(data);
-            a->rang = true;
-            pa_threaded_mainloop_signal(a->loop, 0);
-        },
-        &alarm);
-    while (!m_ready && !m_lost && !alarm.rang)
-        pa_threaded_mainloop_wait(m_loop);
-    api->time_free(timer);
-    pa_threaded_mainloop_unlock(m_loop);
-    return m_ready;
-}
-
-void PulseOutput::AskSinkRateLocked()
-{
-    // The sink that plays, not the server's default for new sinks: that is what a stream
-    // at another rate would be converted to.
-    Forget(pa_context_get_sink_info_by_name(
-        m_server, "@DEFAULT_SINK@",
-        [](pa_context*, const pa_sink_info* info, int eol, void* data) {
-            auto* self = static_cast<PulseOutput*>(data);
-            if (info && pa_sample_spec_valid(&info->sample_spec) && self->m_rate == 0)
-                self->m_rate = static_cast<int>(info->sample_spec.rate);
-            if (eol != 0 && !self->m_stream)
-                self->OpenStreamLocked();
-        },
-        this));
-}
-
-void PulseOutput::OpenStreamLocked()
-{
-    if (m_rate <= 0)
-        m_rate = kDeviceRate;
-    pa_sample_spec spec { PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(m_rate), kDeviceChannels };
-    pa_buffer_attr attr {};
-    attr.maxlength = static_cast<uint32_t>(-1);
-    attr.tlength = BytesFor(m_rate, kBufferMs);
-    // Started and stopped by corking: an empty buffer plays silence rather than stopping
-    // the stream, so a short file is heard at once and not only when more follows.
-    attr.prebuf = 0;
-    attr.minreq = BytesFor(m_rate, kRequestMs);
-    attr.fragsize = static_cast<uint32_t>(-1);
-    m_stream = pa_stream_new(m_server, "Vorn", &spec, nullptr);
-    if (!m_stream) {
-        FailLocked();
-        return;
-    }
-    pa_stream_set_state_callback(m_stream, OnStreamState, this);
-    pa_stream_set_write_callback(m_stream, OnWritable, this);
-    auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING
-        | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
-    if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) != 0)
-        FailLocked();
-}
-
-void PulseOutput::FailLocked()
-{
-    // Refused: no server there at all; not a server that stopped answering and timed out.
-    if (!m_ready)
-        m_refused = pa_context_errno(m_server) != PA_ERR_TIMEOUT;
-    m_lost = true;
-    pa_threaded_mainloop_signal(m_loop, 0);
-}
-
 void PulseOutput::Start()
 {
     pa_threaded_mainloop_lock(m_loop);
@@ -180,9 +20,11 @@ void PulseOutput::Start()
         // an empty buffer would land behind what is already played. Uncorked only once
         // frames are there: a sink that rendered from the empty stream first would skip
         // the start of what follows.
-        Forget(pa_stream_flush(m_stream, nullptr, nullptr));
+        ExpectLocked(pa_stream_flush(m_stream, OnDone, this));
         m_uncorkAtWrite = m_playing = true;
-        WriteLocked(pa_stream_writable_size(m_stream));
+        m_writtenSinceStart = 0;
+        m_wantsFrames = true;
+        WriteSoonLocked();
     }
     pa_threaded_mainloop_unlock(m_loop);
 }
@@ -192,8 +34,8 @@ void PulseOutput::Stop()
     pa_threaded_mainloop_lock(m_loop);
     if (m_ready && !m_lost) {
         // Corked first, so that the server reads nothing more, then emptied.
-        Forget(pa_stream_cork(m_stream, 1, nullptr, nullptr));
-        Forget(pa_stream_flush(m_stream, nullptr, nullptr));
+        ExpectLocked(pa_stream_cork(m_stream, 1, OnDone, this));
+        ExpectLocked(pa_stream_flush(m_stream, OnDone, this));
         m_uncorkAtWrite = m_playing = false;
         m_runningSinceUsec = 0;
     }
@@ -203,44 +45,87 @@ void PulseOutput::Stop()
 void PulseOutput::Kick()
 {
     pa_threaded_mainloop_lock(m_loop);
-    if (m_ready && !m_lost && m_playing)
-        WriteLocked(pa_stream_writable_size(m_stream));
+    // A stream that got all it asked for asks again by itself.
+    if (m_ready && !m_lost && m_playing && m_wantsFrames)
+        WriteSoonLocked();
     pa_threaded_mainloop_unlock(m_loop);
+}
+
+void PulseOutput::WriteSoonLocked()
+{
+    // Enabling the event wakes the loop, which runs it next.
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
+    api->defer_enable(m_writeSoon, 1);
+}
+
+void PulseOutput::OnWriteSoon(pa_mainloop_api* api, pa_defer_event* event, void* data)
+{
+    api->defer_enable(event, 0);
+    auto* self = static_cast<PulseOutput*>(data);
+    if (self->m_playing && !self->m_lost)
+        self->WriteLocked(pa_stream_writable_size(self->m_stream));
+}
+
+// A cork or a flush the server refused leaves a stream that plays on while stopped, or new
+// frames behind old ones: the output is no longer one to play through.
+void PulseOutput::ExpectLocked(pa_operation* op)
+{
+    if (!op) {
+        FailLocked();
+        return;
+    }
+    pa_operation_unref(op);
+}
+
+void PulseOutput::OnDone(pa_stream*, int success, void* self)
+{
+    if (!success)
+        static_cast<PulseOutput*>(self)->FailLocked();
 }
 
 size_t PulseOutput::UnheardFrames()
 {
     if (!m_ready)
         return 0;
-    size_t unheard = 0;
     pa_threaded_mainloop_lock(m_loop);
-    if (!m_lost && !ExtrapolateUnheardLocked(unheard)) {
-        pa_usec_t latency = 0;
-        int negative = 0;
-        if (pa_stream_get_latency(m_stream, &latency, &negative) == 0 && !negative)
-            unheard = static_cast<size_t>(latency * static_cast<pa_usec_t>(m_rate) / 1000000);
-    }
+    size_t unheard = m_lost || !m_playing ? 0 : UnheardLocked();
     pa_threaded_mainloop_unlock(m_loop);
     return unheard;
 }
 
-// The server's read index carried forward from its last snapshot at the stream's rate.
-// libpulse's own estimate takes a snapshot as current when it arrives, but pipewire-pulse
-// hands out a read index that can be a second old: that estimate then runs up to 100 ms
-// behind what is heard. Only while the stream has run since the snapshot was current.
-bool PulseOutput::ExtrapolateUnheardLocked(size_t& unheard)
+// The one estimate: the server's last timing snapshot, its read index carried forward at
+// the stream's rate from the snapshot's own timestamp. libpulse's interpolation takes a
+// snapshot as current when it arrives, but pipewire-pulse hands out read indexes up to
+// 1.2 s old: that estimate ran up to 100 ms behind what is heard. Only a snapshot taken
+// since the stream last began to run counts; until one comes, nothing written since the
+// start counts as heard.
+size_t PulseOutput::UnheardLocked()
 {
-    const pa_timing_info* timing = m_playing ? pa_stream_get_timing_info(m_stream) : nullptr;
+    const pa_timing_info* timing = pa_stream_get_timing_info(m_stream);
     if (!timing || timing->write_index_corrupt || timing->read_index_corrupt || !timing->playing
-        || m_runningSinceUsec == 0 || pa_timeval_load(&timing->timestamp) < m_runningSinceUsec)
-        return false;
+        || m_runningSinceUsec == 0 || pa_timeval_load(&timing->timestamp) < m_runningSinceUsec) {
+        AskTimingLocked();
+        return m_writtenSinceStart;
+    }
     NoteBlockLocked(*timing);
     auto frames = [this](uint64_t usec) { return static_cast<int64_t>(usec * static_cast<uint64_t>(m_rate) / 1000000); };
     int64_t written = timing->write_index / static_cast<int64_t>(kFrameBytes);
     int64_t snapshotRead = timing->read_index / static_cast<int64_t>(kFrameBytes);
     int64_t heard = snapshotRead - frames(timing->sink_usec) + frames(pa_timeval_age(&timing->timestamp));
-    unheard = static_cast<size_t>(std::max<int64_t>(written - heard, 0));
-    return true;
+    return static_cast<size_t>(std::max<int64_t>(written - heard, 0));
+}
+
+// One snapshot asked for at a time; the automatic ones come too, further and further apart.
+void PulseOutput::AskTimingLocked()
+{
+    if (m_timingAsked || m_runningSinceUsec == 0)
+        return;
+    pa_operation* op = pa_stream_update_timing_info(
+        m_stream, [](pa_stream*, int, void* data) { static_cast<PulseOutput*>(data)->m_timingAsked = false; }, this);
+    // The answer only clears the flag: one that never comes is followed by the automatic ones.
+    m_timingAsked = op != nullptr;
+    if (op)
+        pa_operation_unref(op);
 }
 
 // PipeWire reads a whole quantum at a time (up to 2,048 frames), and a quantum it finds
@@ -272,11 +157,17 @@ void PulseOutput::NoteBlockLocked(const pa_timing_info& timing)
     }
 }
 
+// Writes what the pull gives, up to bytes; a pull that comes up short leaves the stream
+// wanting frames, and the next kick writes them.
 void PulseOutput::WriteLocked(size_t bytes)
 {
-    while (bytes >= kFrameBytes && bytes != static_cast<size_t>(-1)) {
+    if (bytes == static_cast<size_t>(-1))
+        return;
+    m_wantsFrames = true;
+    while (bytes >= kFrameBytes) {
         void* data = nullptr;
         size_t room = bytes;
+        // A stream that refuses a write has failed; its state callback says so.
         if (pa_stream_begin_write(m_stream, &data, &room) < 0 || !data)
             return;
         size_t given = m_pull(m_context, static_cast<float*>(data), room / kFrameBytes);
@@ -286,50 +177,35 @@ void PulseOutput::WriteLocked(size_t bytes)
         }
         if (pa_stream_write(m_stream, data, given * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
             return;
+        m_writtenSinceStart += given;
         if (std::exchange(m_uncorkAtWrite, false))
             UncorkLocked();
         bytes -= given * kFrameBytes;
         if (given < room / kFrameBytes)
             return;
     }
+    m_wantsFrames = false;
 }
 
 void PulseOutput::UncorkLocked()
 {
     m_runningSinceUsec = 0;
-    Forget(pa_stream_cork(m_stream, 0,
-        [](pa_stream* stream, int success, void* data) {
+    ExpectLocked(pa_stream_cork(m_stream, 0,
+        [](pa_stream*, int success, void* data) {
             auto* self = static_cast<PulseOutput*>(data);
-            if (!success || !self->m_playing)
+            if (!success) {
+                self->FailLocked();
+                return;
+            }
+            if (!self->m_playing)
                 return;
             timeval now {};
             self->m_runningSinceUsec = pa_timeval_load(pa_gettimeofday(&now));
             // A snapshot of the running stream, sooner than the next automatic one.
-            Forget(pa_stream_update_timing_info(stream, nullptr, nullptr));
+            self->m_timingAsked = false;
+            self->AskTimingLocked();
         },
         this));
-}
-
-void PulseOutput::OnContextState(pa_context* context, void* data)
-{
-    auto* self = static_cast<PulseOutput*>(data);
-    pa_context_state_t state = pa_context_get_state(context);
-    if (state == PA_CONTEXT_READY)
-        self->AskSinkRateLocked();
-    else if (ContextIsOver(state))
-        self->FailLocked();
-}
-
-void PulseOutput::OnStreamState(pa_stream* stream, void* data)
-{
-    auto* self = static_cast<PulseOutput*>(data);
-    pa_stream_state_t state = pa_stream_get_state(stream);
-    if (state == PA_STREAM_READY) {
-        self->m_ready = true;
-        pa_threaded_mainloop_signal(self->m_loop, 0);
-    } else if (StreamIsOver(state)) {
-        self->FailLocked();
-    }
 }
 
 void PulseOutput::OnWritable(pa_stream*, size_t bytes, void* self)

@@ -2,7 +2,7 @@
 
 #include <sndfile.h>
 
-#include "mixer.h"
+#include "sequencer.h"
 
 namespace vorn::audio {
 
@@ -20,7 +20,7 @@ Status SoundLength(const char* path, uint64_t* frames, int* rate)
 
 Status HeardTime(SoundId id, uint64_t* microseconds)
 {
-    return Mixer::Instance().Heard(id, microseconds);
+    return Sequencer::Instance().Heard(id, microseconds);
 }
 
 }

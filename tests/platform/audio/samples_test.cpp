@@ -7,6 +7,7 @@
 
 #include "audio_backend.h"
 #include "device_format.h"
+#include "output_flow.h"
 #include "disk_capture.h"
 #include "notice_log.h"
 #include "play_sequence.h"

@@ -1,12 +1,12 @@
 // How far into the playing sound the listener is: what the output has taken, less what
 // it still holds, counted from the sound's first frame.
-#include "mixer.h"
+#include "sequencer.h"
 
 #include <algorithm>
 
 namespace vorn::audio {
 
-Status Mixer::Heard(SoundId id, uint64_t* microseconds)
+Status Sequencer::Heard(SoundId id, uint64_t* microseconds)
 {
     std::lock_guard output(m_outputLock);
     size_t unheard = m_output ? m_output->UnheardFrames() : 0;
