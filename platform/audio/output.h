@@ -1,4 +1,4 @@
-// What the mixer needs of a sound output, and the one place that chooses which one plays:
+// What the sequencer needs of a sound output, and the one place that chooses which one plays:
 // the desktop's sound server through libpulse when one answers, SDL2 for everything else.
 // VORN_AUDIO=pulse or VORN_AUDIO=sdl forces one; SDL_AUDIODRIVER naming an SDL driver
 // other than pulseaudio chooses SDL.
