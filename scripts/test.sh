@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds Vorn and runs every test. With --sanitize: the same, built with AddressSanitizer
-# and UndefinedBehaviorSanitizer in build-asan/. After ctest's summary it lists the skipped
-# tests with the reason each gave.
+# and UndefinedBehaviorSanitizer in build-asan/. Further arguments go to ctest, e.g.
+#     ./scripts/test.sh -LE 'frame-count|soak'
+# for all but the tests of those labels (.ci/run uses them to run a test in one phase
+# only). After ctest's summary it lists the tests that failed and the tests that skipped,
+# each skip with the reason it gave.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/setup-debian.sh" test
@@ -9,6 +12,7 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 build="$top/build"
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [ "${1:-}" = "--sanitize" ]; then
+  shift
   build="$top/build-asan"
   flags=(-DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON)
   export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
@@ -21,12 +25,15 @@ cmake --build "$build"
 echo "test.sh: built in $((SECONDS - start)) s"
 start=$SECONDS
 # The tests mostly wait on timers and programs they start, so twice as many as the cores
-# run side by side. A test that fails gets one more run: the sound tests count frames at a
-# private server's sink, which a machine busy with other work can still make drop a block
-# now and then; a test that fails twice fails the run, and the first failure stays in the
-# output.
+# run side by side; those that count frames at a sound server's sink run alone (RUN_SERIAL).
+# Each test runs once: a test that fails fails the run.
 status=0
-ctest --test-dir "$build" --output-on-failure --repeat until-pass:2 -j "${CTEST_PARALLEL_LEVEL:-$(($(nproc) * 2))}" || status=$?
+ctest --test-dir "$build" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(($(nproc) * 2))}" "$@" || status=$?
 echo "test.sh: tests ran in $((SECONDS - start)) s"
 "$top/scripts/skipped-tests.sh" "$build"
+failed="$build/Testing/Temporary/LastTestsFailed.log"
+if [ "$status" -ne 0 ] && [ -s "$failed" ]; then
+  echo "Failed tests (each ran once):"
+  sed 's/^[0-9]*:/  /' "$failed"
+fi
 exit "$status"
