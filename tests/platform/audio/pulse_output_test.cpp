@@ -45,6 +45,14 @@ protected:
         setenv("VORN_AUDIO", "pulse", 1);
     }
 
+    // Whose a lost frame was: the server's log tells of each stream that ran dry and each
+    // time its graph ran late.
+    void TearDown() override
+    {
+        if (HasFailure() && m_server)
+            std::printf("The server's underruns and xruns:\n%s", m_server->Server().TimingFaults().c_str());
+    }
+
     int Rate() const { return GetParam().rate; }
     CaptureFile& Capture() { return m_server->Capture(); }
 
