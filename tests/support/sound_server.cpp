@@ -175,14 +175,14 @@ int SoundServer::Pactl(const std::string& args, std::string* output) const
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string SoundServer::TimingFaults() const
+std::string SoundServer::TimingFaultsSince(size_t logMark) const
 {
     std::string log = Log(), faults;
-    for (size_t at = 0; at < log.size();) {
+    for (size_t at = std::min(logMark, log.size()); at < log.size();) {
         size_t end = std::min(log.find('\n', at), log.size());
         std::string line = log.substr(at, end - at);
         at = end + 1;
-        for (const char* mark : { "UNDERFLOW", "XRun", "nderrun", "verrun" }) {
+        for (const char* mark : { "UNDERFLOW", "XRun", "missed", "nderrun", "verrun" }) {
             if (line.find(mark) != std::string::npos) {
                 faults += line + "\n";
                 break;
