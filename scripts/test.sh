@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Vorn and runs every test. With --sanitize: the same, built with AddressSanitizer
-# and UndefinedBehaviorSanitizer in build-asan/. Further arguments go to ctest, e.g.
+# and UndefinedBehaviorSanitizer in build-asan/. With --build-only (after --sanitize, if
+# given): the build alone. Further arguments go to ctest, e.g.
 #     ./scripts/test.sh -LE 'frame-count|soak'
 # for all but the tests of those labels (.ci/run uses them to run a test in one phase
 # only). After ctest's summary it lists the tests that failed and the tests that skipped,
@@ -19,10 +20,17 @@ if [ "${1:-}" = "--sanitize" ]; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi
 
+build_only=0
+if [ "${1:-}" = "--build-only" ]; then
+  shift
+  build_only=1
+fi
+
 cmake -S "$top" -B "$build" -G Ninja "${flags[@]}" >/dev/null
 start=$SECONDS
 cmake --build "$build"
 echo "test.sh: built in $((SECONDS - start)) s"
+[ "$build_only" -eq 0 ] || exit 0
 start=$SECONDS
 # The tests mostly wait on timers and programs they start, so twice as many as the cores
 # run side by side; those that count frames at a sound server's sink run alone (RUN_SERIAL).
