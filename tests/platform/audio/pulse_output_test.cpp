@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -62,9 +63,28 @@ protected:
     // server's buffer. At a quantum of 256 frames (5.3 ms) a busy machine delays the
     // server's realtime thread by a cycle or two now and then (2 of 26 cases in one run
     // of 800 tests beside other work; none at 1,024 or 2,048). The second try says so in
-    // the output ("Second try:"), and test.sh lists it; a try that lost frames without
-    // that fails at once, as does a second try that loses them again.
+    // the output ("Second try:"), and test.sh lists it. When the second try loses frames
+    // with missed cycles too (a machine loaded several times over: the server then misses
+    // a cycle every few hundred ms), frames cannot be counted here, and the case skips
+    // saying so. A try that loses frames without missed cycles fails at once.
     void PlayTwiceIfTheServerMissedCycles(const std::function<void()>& play)
+    {
+        std::string missed;
+        if (TrySettles(play, &missed))
+            return;
+        std::printf("Second try: the first lost frames while the server missed cycles of its graph:\n%s",
+            missed.c_str());
+        size_t first = Lines(missed);
+        if (!TrySettles(play, &missed)) {
+            GTEST_SKIP() << "the tests' PipeWire missed cycles of its graph in both tries (" << first << " and "
+                         << Lines(missed) << " times), too busy a machine to count frames at this quantum";
+        }
+    }
+
+    // True when a try of play settles the case: it lost nothing, or it failed and that is
+    // reported. A loss while the server missed cycles is kept out of the test's results,
+    // with the server's lines in *missed, and false returned.
+    bool TrySettles(const std::function<void()>& play, std::string* missed)
     {
         size_t logMark = m_server->Server().Log().size();
         ::testing::TestPartResultArray failures;
@@ -74,19 +94,18 @@ protected:
             play();
         }
         if (failures.size() == 0)
-            return;
-        std::string missed = MissedCyclesSince(logMark);
-        if (missed.empty()) {
-            for (int i = 0; i < failures.size(); ++i) {
-                const ::testing::TestPartResult& f = failures.GetTestPartResult(i);
-                ADD_FAILURE_AT(f.file_name() ? f.file_name() : "?", f.line_number()) << f.message();
-            }
-            return;
+            return true;
+        *missed = MissedCyclesSince(logMark);
+        if (!missed->empty())
+            return false;
+        for (int i = 0; i < failures.size(); ++i) {
+            const ::testing::TestPartResult& f = failures.GetTestPartResult(i);
+            ADD_FAILURE_AT(f.file_name() ? f.file_name() : "?", f.line_number()) << f.message();
         }
-        std::printf("Second try: the first lost frames while the server missed cycles of its graph:\n%s",
-            missed.c_str());
-        play();
+        return true;
     }
+
+    static size_t Lines(const std::string& text) { return size_t(std::count(text.begin(), text.end(), '\n')); }
 
     std::string MissedCyclesSince(size_t logMark)
     {
