@@ -15,7 +15,9 @@ flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [ "${1:-}" = "--sanitize" ]; then
   shift
   build="$top/build-asan"
-  flags=(-DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON)
+  # Line tables only (-g1), as the tests' own sources have: the sanitizers' reports still
+  # name file and line, and the build is about a sixth faster.
+  flags=(-DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
   export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi
