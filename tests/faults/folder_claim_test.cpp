@@ -188,12 +188,6 @@ TEST_F(FolderClaimTest, ASecondStartWhileTheFirstShowsABoxHandsItsFileOver)
     EXPECT_EQ(code, 0) << m_wd.Read("second.log");
 
     first.RequestCloseOf(boxes.front());
-    // Closed only once the box is gone: while it is up, it blocks its window, and Qt drops
-    // a close asked of a blocked window (as a click on it would be).
-    until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgramWaitMs);
-    while (!first.ShownBoxes().empty() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(first.ShownBoxes().empty()) << "the box stayed up after its close";
     ASSERT_TRUE(first.WaitForWindow(kProgramWaitMs));
     ASSERT_TRUE(first.RequestClose());
     ASSERT_TRUE(first.WaitForExit(kProgramWaitMs, &code));

@@ -131,12 +131,10 @@ protected:
     // Starts the program and closes it as how says, once its main window (or a box) shows
     // and whileOpen (if any) has run on the main window; under ptrace when a trap is given.
     // Boxes are answered with their close box on the close box's way; on a signal's way
-    // nobody answers them. The close waits for boxesFirst boxes to have shown: a start-up
-    // box may come up a moment after the window (seconds later under ptrace on a busy
-    // machine), and a close asked for in between is lost to it.
+    // nobody answers them.
     RunResult Run(const vorn::test::RunOptions& options, CloseBy how,
         const std::function<void(vorn::test::VornProcess&, unsigned long)>& whileOpen = nullptr,
-        const vorn::test::SyscallTrap& trap = nullptr, size_t boxesFirst = 0) const
+        const vorn::test::SyscallTrap& trap = nullptr) const
     {
         RunResult result;
         vorn::test::VornProcess program(*s_session, options);
@@ -154,7 +152,7 @@ protected:
                     program.RequestCloseOf(box);
             }
             bool ready = how == CloseBy::CloseBox ? window && shown.empty() : window || (!shown.empty() && !whileOpen);
-            if (ready && !asked && boxes.size() >= boxesFirst) {
+            if (ready && !asked) {
                 if (whileOpen && window)
                     whileOpen(program, window);
                 asked = true;

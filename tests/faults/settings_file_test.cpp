@@ -134,16 +134,15 @@ TEST_P(SettingsFileCase, ChangesExactlyWhatTheSaveMayChange)
         saved.mode = c.savedMode;
     }
 
-    // A file kept unread says so once, at the start; a save that works says nothing.
-    int expectedBoxes = c.savedAt ? 0 : 1;
     ReadFault fault;
     RunResult result = Run(options, how, nullptr,
-        c.readFault ? SyscallTrap([&](const SyscallStop& stop) { return fault.At(stop); }) : SyscallTrap(),
-        size_t(expectedBoxes));
+        c.readFault ? SyscallTrap([&](const SyscallStop& stop) { return fault.At(stop); }) : SyscallTrap());
     std::string log = m_wd.Read("program.log");
 
     ASSERT_TRUE(result.shown) << log;
     EXPECT_EQ(result.exitCode, 0) << log;
+    // A file kept unread says so once, at the start; a save that works says nothing.
+    int expectedBoxes = c.savedAt ? 0 : 1;
     EXPECT_EQ(result.boxes, expectedBoxes) << log;
     FolderSnapshot after = Snapshot(m_wd.Path(), kSkipped);
     for (const auto& [name, state] : expected) {
