@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Builds Vorn and runs every test. With --sanitize: the same, built with AddressSanitizer
-# and UndefinedBehaviorSanitizer in build-asan/. After ctest's summary it lists the skipped
-# tests with the reason each gave.
+# and UndefinedBehaviorSanitizer in build-asan/. With --build-only (after --sanitize, if
+# given): the build alone. Further arguments go to ctest, e.g.
+#     ./scripts/test.sh -LE 'frame-count|soak'
+# for all but the tests of those labels (.ci/run uses them to run a test in one phase
+# only). After ctest's summary it lists the tests that failed and the tests that skipped,
+# each skip with the reason it gave.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/setup-debian.sh" test
@@ -9,24 +13,37 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 build="$top/build"
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [ "${1:-}" = "--sanitize" ]; then
+  shift
   build="$top/build-asan"
-  flags=(-DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON)
+  # Line tables only (-g1), as the tests' own sources have: the sanitizers' reports still
+  # name file and line, and the build is about a sixth faster.
+  flags=(-DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
   export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+fi
+
+build_only=0
+if [ "${1:-}" = "--build-only" ]; then
+  shift
+  build_only=1
 fi
 
 cmake -S "$top" -B "$build" -G Ninja "${flags[@]}" >/dev/null
 start=$SECONDS
 cmake --build "$build"
 echo "test.sh: built in $((SECONDS - start)) s"
+[ "$build_only" -eq 0 ] || exit 0
 start=$SECONDS
 # The tests mostly wait on timers and programs they start, so twice as many as the cores
-# run side by side. A test that fails gets one more run: the sound tests count frames at a
-# private server's sink, which a machine busy with other work can still make drop a block
-# now and then; a test that fails twice fails the run, and the first failure stays in the
-# output.
+# run side by side; those that count frames at a sound server's sink run alone (RUN_SERIAL).
+# Each test runs once: a test that fails fails the run.
 status=0
-ctest --test-dir "$build" --output-on-failure --repeat until-pass:2 -j "${CTEST_PARALLEL_LEVEL:-$(($(nproc) * 2))}" || status=$?
+ctest --test-dir "$build" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(($(nproc) * 2))}" "$@" || status=$?
 echo "test.sh: tests ran in $((SECONDS - start)) s"
 "$top/scripts/skipped-tests.sh" "$build"
+failed="$build/Testing/Temporary/LastTestsFailed.log"
+if [ "$status" -ne 0 ] && [ -s "$failed" ]; then
+  echo "Failed tests (each ran once):"
+  sed 's/^[0-9]*:/  /' "$failed"
+fi
 exit "$status"

@@ -55,6 +55,14 @@ protected:
         m_wd.Write("vrn.x", SettingsSelecting({ m_wd.File("a.wav"), m_wd.File("b.wav"), m_wd.File("c.wav") }, true));
     }
 
+    // Whose a late or lost frame was: the server's log tells of each stream that ran dry
+    // and each time its graph ran late.
+    void TearDown() override
+    {
+        if (HasFailure() && m_server)
+            std::printf("The server's underruns and xruns:\n%s", m_server->TimingFaults().c_str());
+    }
+
     // Where the file's first frame was recorded, searching from frame from.
     size_t StartOf(const vorn::test::WavFixture& file, size_t from)
     {

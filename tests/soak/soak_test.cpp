@@ -3,8 +3,10 @@
 // what comes out is the files' samples one after the other with no gap, and the close
 // leaks nothing (LeakSanitizer, in the sanitizer build).
 //
-// CI runs a minute of it. The long form, ten minutes (ctest would time it out; run the
-// binary itself):
+// A minute of it in the plain build; in the sanitizer build 40 s, the first wrap through
+// the 200 files (about 35 s) and the close: there the leak check at the close is what it
+// is for, and memory is not measured (the quarantine). The long form, ten minutes (ctest
+// would time it out; run the binary itself):
 //     VORN_SOAK_SECONDS=600 VORN_BUILD_DIR=build build/tests/soak/soak_test
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -34,13 +36,6 @@ using namespace vorn::test;
 constexpr int kFiles = 200;
 constexpr int kWaitMs = 60000;
 
-int SoakSeconds()
-{
-    const char* given = std::getenv("VORN_SOAK_SECONDS");
-    int seconds = given ? std::atoi(given) : 0;
-    return seconds > 0 ? seconds : 60;
-}
-
 bool IsSanitizerBuild()
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -51,6 +46,13 @@ bool IsSanitizerBuild()
 #endif
 #endif
     return false;
+}
+
+int SoakSeconds()
+{
+    const char* given = std::getenv("VORN_SOAK_SECONDS");
+    int seconds = given ? std::atoi(given) : 0;
+    return seconds > 0 ? seconds : IsSanitizerBuild() ? 40 : 60;
 }
 
 // Readings of the running program, one a second.
@@ -113,9 +115,13 @@ TEST(Soak, PlaysAndWrapsWithFlatMemoryNoGapAndNoLeak)
         std::this_thread::sleep_until(next);
     }
     long peakKb = program.PeakResidentKb();
-    ASSERT_FALSE(program.HasExited()) << wd.Read("program.log");
-    ASSERT_TRUE(program.RequestClose());
     int code = -1;
+    if (program.HasExited()) {
+        program.WaitForExit(0, &code);
+        FAIL() << "the program ended after " << samples.size() << " s with status " << code << " (128 + a signal): "
+               << wd.Read("program.log");
+    }
+    ASSERT_TRUE(program.RequestClose());
     ASSERT_TRUE(program.WaitForExit(kWaitMs, &code));
     EXPECT_EQ(code, 0) << wd.Read("program.log");
 

@@ -121,7 +121,11 @@ std::vector<std::string> PipeWireServer::Environment() const
     std::vector<std::string> env = { "HOME=" + m_dir, "XDG_RUNTIME_DIR=" + m_runtime, "PIPEWIRE_RUNTIME_DIR=" + m_runtime,
         "XDG_CONFIG_HOME=" + m_dir + "/config", "XDG_STATE_HOME=" + m_dir + "/state",
         "DBUS_SESSION_BUS_ADDRESS=unix:path=" + m_runtime + "/bus", "PATH=/usr/bin:/bin",
-        "PULSE_RUNTIME_PATH=" + m_runtime + "/pulse" };
+        "PULSE_RUNTIME_PATH=" + m_runtime + "/pulse",
+        // Info: each stream that runs dry (UNDERFLOW) and each late graph cycle (XRun) is
+        // in the log, so that a frame lost at the sink can be told to be the player's or the
+        // server's own.
+        "PIPEWIRE_DEBUG=3" };
     // The system bus is the machine's, where rtkit answers; without one, nothing to ask.
     if (const char* system = std::getenv("DBUS_SYSTEM_BUS_ADDRESS"))
         env.push_back(std::string("DBUS_SYSTEM_BUS_ADDRESS=") + system);

@@ -39,7 +39,10 @@ bool PulseServer::Start(int timeoutMs)
         + std::to_string(m_sinkRate);
     // Root is warned against but served; a system-wide server would not take -L.
     std::vector<std::string> args = { "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-        "--use-pid-file=no", "--realtime=no", "--high-priority=no", "--log-target=stderr", "-L", sink,
+        "--use-pid-file=no", "--realtime=no", "--high-priority=no", "--log-target=stderr",
+        // Debug: a stream that runs dry is told ("Implicit underrun of 'Vorn'"), among some
+        // hundred other lines a run.
+        "--log-level=debug", "-L", sink,
         "-L", protocol };
     m_pid = Spawn(vorn::test::FindOnPath("pulseaudio"), args, env, logPath);
     if (m_pid < 0)

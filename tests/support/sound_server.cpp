@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -195,6 +196,23 @@ int SoundServer::Pactl(const std::string& args, std::string* output) const
     if (output)
         *output = text;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string SoundServer::TimingFaultsSince(size_t logMark) const
+{
+    std::string log = Log(), faults;
+    for (size_t at = std::min(logMark, log.size()); at < log.size();) {
+        size_t end = std::min(log.find('\n', at), log.size());
+        std::string line = log.substr(at, end - at);
+        at = end + 1;
+        for (const char* mark : { "UNDERFLOW", "XRun", "missed", "nderrun", "verrun" }) {
+            if (line.find(mark) != std::string::npos) {
+                faults += line + "\n";
+                break;
+            }
+        }
+    }
+    return faults;
 }
 
 int SoundServer::PlayingStreams() const

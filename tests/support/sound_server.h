@@ -68,6 +68,11 @@ public:
     // The address that PULSE_SERVER takes.
     std::string Address() const { return "unix:" + m_socket; }
     virtual std::string Log() const = 0;
+    // The lines of Log() that tell of a stream running dry or of the server running late
+    // (underruns, xruns): what a test that lost frames at the sink prints, to tell whose.
+    std::string TimingFaults() const { return TimingFaultsSince(0); }
+    // The same, of the log from byte logMark on (a size of Log() taken before).
+    std::string TimingFaultsSince(size_t logMark) const;
     // Why the running server does not keep time when the machine is busy; empty when it does.
     virtual std::string WhyNotKeepingTime() const { return ""; }
     // Makes the graph run in blocks of this many frames (PipeWire's quantum); false where
