@@ -10,14 +10,15 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/setup-debian.sh" test
 
+# The trees as CMakePresets.json describes them.
+preset=default
 build="$top/build"
-flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [ "${1:-}" = "--sanitize" ]; then
   shift
+  # Its tree has line tables only (-g1), as the tests' own sources have: the sanitizers'
+  # reports still name file and line, and the build is about a sixth faster.
+  preset=sanitize
   build="$top/build-asan"
-  # Line tables only (-g1), as the tests' own sources have: the sanitizers' reports still
-  # name file and line, and the build is about a sixth faster.
-  flags=(-DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
   export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi
@@ -28,9 +29,9 @@ if [ "${1:-}" = "--build-only" ]; then
   build_only=1
 fi
 
-cmake -S "$top" -B "$build" -G Ninja "${flags[@]}" >/dev/null
+(cd "$top" && cmake --preset "$preset" >/dev/null)
 start=$SECONDS
-cmake --build "$build"
+(cd "$top" && cmake --build --preset "$preset")
 echo "test.sh: built in $((SECONDS - start)) s"
 [ "$build_only" -eq 0 ] || exit 0
 start=$SECONDS
