@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "program_fixture.h"
-#include "tests/support/file_contents.h"
+#include "tests/support/files/file_contents.h"
 
 namespace {
 

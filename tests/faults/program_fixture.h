@@ -18,11 +18,11 @@
 #include <thread>
 
 #include "tests/mainwnd/PlayerDlgProbe.h"
-#include "tests/support/other_user.h"
-#include "tests/support/settings_text.h"
-#include "tests/support/wav_writer.h"
-#include "vorn_process.h"
-#include "tests/support/x_session.h"
+#include "tests/support/desktop/x_session.h"
+#include "tests/support/files/settings_text.h"
+#include "tests/support/process/other_user.h"
+#include "tests/support/process/vorn_process.h"
+#include "tests/support/sound/wav_writer.h"
 
 namespace vorn::test::faults {
 
