@@ -232,4 +232,18 @@ private:
     static inline std::string s_programCopyDir;
 };
 
+// Two copies of the program in one folder: c.wav for the second start to hand over, and
+// the folder's "vrn.x" with a.wav (marked) and b.wav.
+class ClaimTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        vorn::test::WriteToneWav(m_wd.File("c.wav"), 660, 200);
+        m_wd.Write("vrn.x", vorn::test::TwoFilesSave(m_wd.Path()).saved);
+    }
+};
+
 }

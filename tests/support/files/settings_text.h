@@ -21,4 +21,26 @@ inline std::string SettingsText(const std::string& autoPlay, const std::string& 
     return text;
 }
 
+// A playlist saved with every option off, as a start that changes no option saves it.
+inline std::string PlaylistSettings(const std::vector<SettingsEntry>& entries)
+{
+    return SettingsText("0", "0", "0", entries);
+}
+
+// What a save in folder writes for its a.wav (marked) and b.wav, and a previous "vrn.x"
+// that differs from it only by text after the last line end, which is not read back: so
+// whether a save replaced the file shows in its bytes.
+struct SaveTexts {
+    std::string saved;
+    std::string previous;
+};
+
+inline SaveTexts TwoFilesSave(const std::string& folder)
+{
+    SaveTexts texts;
+    texts.saved = PlaylistSettings({ { folder + "/a.wav", true }, { folder + "/b.wav", false } });
+    texts.previous = texts.saved + "not read back";
+    return texts;
+}
+
 }

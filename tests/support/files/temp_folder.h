@@ -8,8 +8,9 @@ namespace vorn::test {
 
 class TempFolder {
 public:
-    // <temporary folder>/<prefix>-XXXXXX; throws std::runtime_error when it cannot be made.
-    explicit TempFolder(const std::string& prefix = "vorn");
+    // <under>/<prefix>-XXXXXX, under the temporary folder unless a folder is given; throws
+    // std::runtime_error when it cannot be made.
+    explicit TempFolder(const std::string& prefix = "vorn", const std::string& under = "");
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
