@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "banner_host.h"
-#include "disk_capture.h"
+#include "tests/support/sound/disk_capture.h"
 #include "driver.h"
 #include "playback_probes.h"
-#include "queue_window.h"
-#include "wav_fixture.h"
+#include "tests/support/sound/queue_window.h"
+#include "tests/support/sound/wav_fixture.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <thread>
 
-#include "capture_frames.h"
-#include "wav_fixture.h"
+#include "tests/support/sound/capture_frames.h"
+#include "tests/support/sound/wav_fixture.h"
 
 namespace vorn::bench {
 

@@ -26,16 +26,16 @@
 
 #include "audio_backend.h"
 #include "banner_host.h"
-#include "busy_load.h"
-#include "disk_capture.h"
+#include "tests/support/process/busy_load.h"
+#include "tests/support/sound/disk_capture.h"
 #include "driver.h"
-#include "dropout_walk.h"
-#include "notice_log.h"
+#include "tests/support/sound/dropout_walk.h"
+#include "tests/support/sound/notice_log.h"
 #include "playback_probes.h"
-#include "proc_readings.h"
-#include "sound_server.h"
-#include "tests/support/child_process.h"
-#include "wav_fixture.h"
+#include "tests/support/process/child_process.h"
+#include "tests/support/process/proc_readings.h"
+#include "tests/support/sound/wav_fixture.h"
+#include "tests/support/sound_servers/sound_server.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "driver.h"
 #include "test_setup.h"
-#include "temp_folder.h"
+#include "tests/support/files/temp_folder.h"
 #include "platform/start/program_start.h"
 
 namespace vorn::bench {

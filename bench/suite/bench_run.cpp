@@ -10,8 +10,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "tests/support/child_process.h"
-#include "tests/support/settings_text.h"
+#include "tests/support/files/settings_text.h"
+#include "tests/support/process/child_process.h"
 
 namespace vorn::bench {
 

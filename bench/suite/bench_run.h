@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_folder.h"
-#include "tests/support/x_session.h"
-#include "vorn_process.h"
+#include "tests/support/desktop/x_session.h"
+#include "tests/support/files/temp_folder.h"
+#include "tests/support/process/vorn_process.h"
 
 namespace vorn::bench {
 

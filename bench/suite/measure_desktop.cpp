@@ -3,13 +3,13 @@
 #include <optional>
 #include <thread>
 
-#include "capture_frames.h"
+#include "tests/support/sound/capture_frames.h"
 #include "device_format.h"
 #include "measures.h"
 #include "output_timeline.h"
-#include "session_bus.h"
-#include "tests/support/child_process.h"
-#include "wav_fixture.h"
+#include "tests/support/desktop/session_bus.h"
+#include "tests/support/process/child_process.h"
+#include "tests/support/sound/wav_fixture.h"
 
 namespace vorn::bench {
 

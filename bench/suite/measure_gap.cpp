@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "measures.h"
-#include "output_check.h"
-#include "wav_fixture.h"
+#include "tests/support/sound/output_check.h"
+#include "tests/support/sound/wav_fixture.h"
 
 namespace vorn::bench {
 

@@ -6,10 +6,10 @@
 
 #include "device_format.h"
 #include "measures.h"
-#include "capture_frames.h"
+#include "tests/support/sound/capture_frames.h"
 #include "output_timeline.h"
-#include "tests/support/child_process.h"
-#include "wav_fixture.h"
+#include "tests/support/process/child_process.h"
+#include "tests/support/sound/wav_fixture.h"
 
 namespace vorn::bench {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "child_process.h"
+#include "tests/support/process/child_process.h"
 #include "measures.h"
 #include "window_map.h"
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "measures.h"
-#include "wav_fixture.h"
+#include "tests/support/sound/wav_fixture.h"
 
 namespace vorn::bench {
 

@@ -3,7 +3,7 @@
 
 #include "measures.h"
 #include "output_timeline.h"
-#include "session_bus.h"
+#include "tests/support/desktop/session_bus.h"
 #include "window_map.h"
 
 namespace vorn::bench {

@@ -1,6 +1,6 @@
 #include "output_timeline.h"
 
-#include "capture_frames.h"
+#include "tests/support/sound/capture_frames.h"
 
 namespace vorn::bench {
 

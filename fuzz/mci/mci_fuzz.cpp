@@ -14,14 +14,16 @@
 #include <cstring>
 #include <ctime>
 #include <dlfcn.h>
-#include <filesystem>
 #include <fstream>
+#include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "afxwin.h"
 #include "mmsystem.h"
 #include "platform/start/program_start.h"
 #include "platform/testing/driver.h"
+#include "tests/support/files/temp_folder.h"
 
 // The dummy device keeps real time: its audio thread sleeps one period per buffer. Here
 // that thread sleeps a 1024th of it, so a play runs to its end in a millisecond or two
@@ -199,14 +201,9 @@ CFuzzApp theApp;
 namespace {
 
 // libFuzzer ends the run with exit() from inside its driver: the element's folder goes
-// with the process, not after RunApplication returns.
-std::string g_elementDir;
-
-void RemoveElementDir()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(g_elementDir, ec);
-}
+// with the process, not after RunApplication returns. Under $TMPDIR, so that a run that
+// crashes leaves it in a folder its caller removes.
+std::unique_ptr<vorn::test::TempFolder> g_elementDir;
 
 }
 
@@ -215,14 +212,12 @@ int main(int argc, char** argv)
     // The window needs no desktop: the null one runs the loop that delivers the notices.
     setenv("VORN_DESKTOP", "null", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // Under $TMPDIR, so that a run that crashes leaves it in a folder its caller removes.
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vorn-mci-fuzz-XXXXXX";
-    if (!mkdtemp(pattern.data()))
+    try {
+        g_elementDir = std::make_unique<vorn::test::TempFolder>("vorn-mci-fuzz");
+    } catch (const std::runtime_error&) {
         return 1;
-    g_elementDir = pattern;
-    g_element = g_elementDir + "/element.wav";
-    std::atexit(RemoveElementDir);
+    }
+    g_element = g_elementDir->File("element.wav");
     g_argc = argc;
     g_argv = argv;
     // libFuzzer's flags are its own, not the program's command line.

@@ -13,9 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "mainwnd/PlayerDlg.h"
 #include "platform/start/program_start.h"
 #include "platform/testing/driver.h"
+#include "tests/support/files/temp_folder.h"
 
 // libFuzzer ends the run with exit() while the window is still open, so what the window
 // holds is no leak; libFuzzer's own check after each input still finds an input's leaks.
@@ -38,6 +40,9 @@ namespace {
 
 int g_argc = 0;
 char** g_argv = nullptr;
+// libFuzzer ends the process with exit(); the work folder goes with it, with whatever a
+// save left in it.
+std::unique_ptr<vorn::test::TempFolder> g_work;
 std::string g_workDir;
 std::string g_startDir;  // libFuzzer's own paths may be relative to it
 CPlayerDlg* g_dlg = nullptr;
@@ -188,12 +193,18 @@ public:
 
 CFuzzApp theApp;
 
-// libFuzzer ends the process with exit(); the work folder goes with it, with whatever a
-// save left in it.
-void RemoveWorkDir()
+// Each save flushes "vrn.x" to its disk; in memory the flush costs nothing.
+std::unique_ptr<vorn::test::TempFolder> MakeWorkFolder()
 {
-    std::error_code ec;
-    std::filesystem::remove_all(g_workDir, ec);
+    try {
+        return std::make_unique<vorn::test::TempFolder>("vorn-fuzz", "/dev/shm");
+    } catch (const std::runtime_error&) {
+    }
+    try {
+        return std::make_unique<vorn::test::TempFolder>("vorn-fuzz");
+    } catch (const std::runtime_error&) {
+        return nullptr;
+    }
 }
 
 }
@@ -202,20 +213,14 @@ int main(int argc, char** argv)
 {
     setenv("VORN_DESKTOP", "null", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // Each save flushes "vrn.x" to its disk; in memory the flush costs nothing.
-    char inMemory[] = "/dev/shm/vorn-fuzz-XXXXXX";
-    char onDisk[] = "/tmp/vorn-fuzz-XXXXXX";
-    const char* pattern = mkdtemp(inMemory);
-    if (!pattern)
-        pattern = mkdtemp(onDisk);
-    if (!pattern)
+    g_work = MakeWorkFolder();
+    if (!g_work)
         return 1;
-    g_workDir = pattern;
+    g_workDir = g_work->Path();
     char szStart[4096];
     if (!getcwd(szStart, sizeof szStart))
         return 1;
     g_startDir = szStart;
-    std::atexit(RemoveWorkDir);
     g_argc = argc;
     g_argv = argv;
     // libFuzzer's flags are its own, not the program's command line.

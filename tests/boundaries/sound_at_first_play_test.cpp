@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/capture_frames.h"
-#include "tests/support/proc_readings.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/tone_track.h"
-#include "tests/support/vorn_process.h"
-#include "tests/support/wait_for.h"
-#include "tests/support/wav_writer.h"
-#include "tests/support/x_session.h"
+#include "tests/support/desktop/x_session.h"
+#include "tests/support/files/temp_folder.h"
+#include "tests/support/process/proc_readings.h"
+#include "tests/support/process/vorn_process.h"
+#include "tests/support/process/wait_for.h"
+#include "tests/support/sound/capture_frames.h"
+#include "tests/support/sound/tone_track.h"
+#include "tests/support/sound/wav_writer.h"
 
 namespace {
 

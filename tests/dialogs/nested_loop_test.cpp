@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dialog_fixtures.h"
-#include "tests/support/wav_writer.h"
+#include "tests/support/sound/wav_writer.h"
 #include "mainwnd/PlayerDlg.h"
 #include "tests/mainwnd/PlayerDlgProbe.h"
 

@@ -13,7 +13,7 @@
 
 #include "tests/mainwnd/PlayerDlgProbe.h"
 #include "dialog_fixtures.h"
-#include "tests/support/wav_writer.h"
+#include "tests/support/sound/wav_writer.h"
 #include "platform/qt/qt_peers.h"
 #include "dialogs/OptionDlg.h"
 #include "mainwnd/PlayerDlg.h"

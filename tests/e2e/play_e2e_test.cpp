@@ -15,13 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/child_process.h"
-#include "tests/support/settings_text.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/tone_track.h"
-#include "tests/support/wait_for.h"
-#include "tests/support/wav_writer.h"
-#include "tests/support/x_session.h"
+#include "tests/support/desktop/x_session.h"
+#include "tests/support/files/settings_text.h"
+#include "tests/support/files/temp_folder.h"
+#include "tests/support/process/child_process.h"
+#include "tests/support/process/wait_for.h"
+#include "tests/support/sound/tone_track.h"
+#include "tests/support/sound/wav_writer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // plays again.
 #include <gtest/gtest.h>
 
-#include "sound_server.h"
+#include "tests/support/sound_servers/sound_server.h"
 #include "watched_player.h"
 
 namespace {

@@ -105,15 +105,13 @@ private:
     int m_fd;
 };
 
-class FolderClaimTest : public ProgramTest {
+class FolderClaimTest : public ClaimTest {
 protected:
     void SetUp() override
     {
-        ProgramTest::SetUp();
+        ClaimTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        vorn::test::WriteToneWav(m_wd.File("c.wav"), 660, 200);
-        m_wd.Write("vrn.x", SettingsText("0", "0", "0", { { m_wd.File("a.wav"), true }, { m_wd.File("b.wav"), false } }));
         m_runtime = m_wd.File("runtime-shared");
         mkdir(m_runtime.c_str(), 0700);
     }
@@ -138,8 +136,6 @@ protected:
         std::snprintf(name, sizeof name, "%llx-%llx", (unsigned long long)st.st_dev, (unsigned long long)st.st_ino);
         return runtime + "/vorn-claim/" + name;
     }
-
-    std::string Saved(const std::vector<SettingsEntry>& entries) const { return SettingsText("0", "0", "0", entries); }
 
     std::string m_runtime;
 };
@@ -168,7 +164,7 @@ TEST_F(FolderClaimTest, ASecondStartWhileTheFirstShowsABoxHandsItsFileOver)
     ASSERT_TRUE(first.RequestClose());
     ASSERT_TRUE(first.WaitForExit(kProgramWaitMs, &code));
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(Settings(), Saved({ { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false }, { m_wd.File("c.wav"), true } }));
+    EXPECT_EQ(Settings(), PlaylistSettings({ { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false }, { m_wd.File("c.wav"), true } }));
 }
 
 // The close's save fails and its box is up: the closing copy has given the folder up, so a
@@ -201,7 +197,7 @@ TEST_F(FolderClaimTest, ASecondStartDuringTheClosesSaveBoxBecomesTheNextCopy)
     ASSERT_TRUE(second.RequestClose());
     ASSERT_TRUE(second.WaitForExit(kProgramWaitMs, &code));
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(Settings(), Saved({ { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false }, { m_wd.File("c.wav"), true } }));
+    EXPECT_EQ(Settings(), PlaylistSettings({ { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false }, { m_wd.File("c.wav"), true } }));
 }
 
 // A second start whose files cannot be read hands them over all the same, so that the
@@ -227,7 +223,7 @@ TEST_F(FolderClaimTest, ASecondStartOfUnreadableFilesSaysSoAndTheFirstShowsOneBo
     first.RequestCloseOf(first.ShownBoxes().front());
     ASSERT_TRUE(first.RequestClose());
     ASSERT_TRUE(first.WaitForExit(kProgramWaitMs, &code));
-    EXPECT_EQ(Settings(), Saved({ { m_wd.File("a.wav"), true }, { m_wd.File("b.wav"), false } })) << "the selection changed";
+    EXPECT_EQ(Settings(), PlaylistSettings({ { m_wd.File("a.wav"), true }, { m_wd.File("b.wav"), false } })) << "the selection changed";
 }
 
 // A stopped copy cannot answer: the second start says so, on stderr and in one box, and
@@ -258,7 +254,7 @@ TEST_F(FolderClaimTest, ASecondStartWhileTheFirstIsStoppedIsRefusedWithAMessage)
     EXPECT_EQ(code, 0) << m_wd.Read("third.log");
     ASSERT_TRUE(first.RequestClose());
     ASSERT_TRUE(first.WaitForExit(kProgramWaitMs, &code));
-    EXPECT_EQ(Settings(), Saved({ { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false }, { m_wd.File("c.wav"), true } }));
+    EXPECT_EQ(Settings(), PlaylistSettings({ { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false }, { m_wd.File("c.wav"), true } }));
     struct stat st;
     EXPECT_NE(lstat(SocketIn(m_runtime).c_str(), &st), 0) << "the first copy leaves its socket behind";
 }
@@ -293,7 +289,7 @@ TEST_F(FolderClaimTest, CallersThatNeverFinishAreDroppedAndTheNextStartIsServed)
     ASSERT_TRUE(first.RequestClose());
     ASSERT_TRUE(first.WaitForExit(kProgramWaitMs, &code));
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(Settings(), Saved({ { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false }, { m_wd.File("c.wav"), true } }));
+    EXPECT_EQ(Settings(), PlaylistSettings({ { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false }, { m_wd.File("c.wav"), true } }));
     EXPECT_LT(descriptors, 100) << "held connections are not let go";
 }
 
@@ -315,7 +311,7 @@ TEST_F(FolderClaimTest, AStrangersSocketInASharedRuntimeFolderGetsNothing)
     EXPECT_EQ(result.exitCode, 0) << m_wd.Read("first.log");
     EXPECT_EQ(stranger.ReceivedByAll(), "");
     // The start's file is opened: it alone is marked.
-    EXPECT_EQ(Settings(), Saved({ { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false }, { m_wd.File("c.wav"), true } }));
+    EXPECT_EQ(Settings(), PlaylistSettings({ { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false }, { m_wd.File("c.wav"), true } }));
 }
 
 // Even in the program's own runtime folder (where only the superuser could listen or hold

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "disk_capture.h"
-#include "server_under_test.h"
-#include "sound_server.h"
+#include "tests/support/sound/disk_capture.h"
+#include "tests/support/sound_servers/server_under_test.h"
+#include "tests/support/sound_servers/sound_server.h"
 #include "watched_player.h"
 
 namespace {

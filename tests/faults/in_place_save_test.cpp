@@ -103,10 +103,11 @@ class KilledInPlace : public InPlaceSave, public ::testing::WithParamInterface<I
 TEST_P(KilledInPlace, LeavesTheOldOrTheNewPlaylistAndTheNextCloseSaves)
 {
     const InPlaceKill& point = GetParam();
-    std::string saved = SettingsText("0", "0", "0", { { m_wd.File("a.wav"), true }, { m_wd.File("b.wav"), false } });
-    // Longer than the new text (what follows the last line end is not read), so that the
-    // rewrite leaves an old tail to cover.
-    std::string previous = saved + "not read back";
+    // The previous text is longer than the new one (what follows the last line end is not
+    // read), so that the rewrite leaves an old tail to cover.
+    const SaveTexts texts = TwoFilesSave(m_wd.Path());
+    const std::string& saved = texts.saved;
+    const std::string& previous = texts.previous;
     std::string folder = Folder("fixed");
     RunOptions options = Options();
     if (std::string why = PrepareFolder(folder, previous, options); !why.empty())

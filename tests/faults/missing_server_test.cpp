@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/sound_server.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/files/temp_folder.h"
+#include "tests/support/sound_servers/sound_server.h"
 
 namespace {
 

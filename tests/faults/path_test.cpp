@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/wav_writer.h"
+#include "tests/support/sound/wav_writer.h"
 #include "watched_player.h"
 
 namespace {

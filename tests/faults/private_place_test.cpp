@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "program_fixture.h"
-#include "tests/support/file_contents.h"
+#include "tests/support/files/file_contents.h"
 
 namespace {
 
@@ -32,19 +32,8 @@ size_t CountOf(const std::string& text, const std::string& part)
     return count;
 }
 
-class PrivatePlaceTest : public ProgramTest {
+class PrivatePlaceTest : public ClaimTest {
 protected:
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        vorn::test::WriteToneWav(m_wd.File("c.wav"), 660, 200);
-        m_wd.Write("vrn.x", Saved({ { m_wd.File("a.wav"), true }, { m_wd.File("b.wav"), false } }));
-    }
-
-    std::string Saved(const std::vector<SettingsEntry>& entries) const { return SettingsText("0", "0", "0", entries); }
-
     RunOptions Copy(RunOptions options, const std::vector<std::string>& args, const std::string& log) const
     {
         options.args = args;
@@ -67,7 +56,7 @@ protected:
         ASSERT_TRUE(first.RequestClose());
         ASSERT_TRUE(first.WaitForExit(kProgramWaitMs, &code));
         EXPECT_EQ(code, 0) << m_wd.Read("first.log");
-        EXPECT_EQ(Settings(), Saved({ { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false }, { m_wd.File("c.wav"), true } }));
+        EXPECT_EQ(Settings(), PlaylistSettings({ { m_wd.File("a.wav"), false }, { m_wd.File("b.wav"), false }, { m_wd.File("c.wav"), true } }));
     }
 };
 
@@ -98,7 +87,7 @@ TEST_F(PrivatePlaceTest, APlantedRuntimeFolderInTmpLetsNoSecondCopyRun)
         EXPECT_EQ(NamesIn(planted), std::vector<std::string> {});
         EXPECT_EQ(NamesIn(claims), std::vector<std::string> {}) << "the lock file or socket stayed";
         bLink ? unlink(planted.c_str()) : rmdir(planted.c_str());
-        m_wd.Write("vrn.x", Saved({ { m_wd.File("a.wav"), true }, { m_wd.File("b.wav"), false } }));
+        m_wd.Write("vrn.x", PlaylistSettings({ { m_wd.File("a.wav"), true }, { m_wd.File("b.wav"), false } }));
         ASSERT_EQ(chown(m_wd.File("vrn.x").c_str(), options.uid, options.gid), 0);
     }
 }
@@ -135,7 +124,7 @@ TEST_F(PrivatePlaceTest, WithoutAPrivateFolderASecondCopyIsRefusedAndTheUserTold
     ASSERT_TRUE(first.WaitForExit(kProgramWaitMs, &code));
     EXPECT_EQ(code, 0);
     EXPECT_EQ(CountOf(m_wd.Read("first.log"), kNoPrivateFolderLine), 1u) << m_wd.Read("first.log");
-    EXPECT_EQ(Settings(), Saved({ { m_wd.File("a.wav"), true }, { m_wd.File("b.wav"), false } }));
+    EXPECT_EQ(Settings(), PlaylistSettings({ { m_wd.File("a.wav"), true }, { m_wd.File("b.wav"), false } }));
     EXPECT_EQ(NamesIn(openHome), std::vector<std::string> {}) << "something was made in the open folder";
 }
 

@@ -18,11 +18,11 @@
 #include <thread>
 
 #include "tests/mainwnd/PlayerDlgProbe.h"
-#include "tests/support/other_user.h"
-#include "tests/support/settings_text.h"
-#include "tests/support/wav_writer.h"
-#include "vorn_process.h"
-#include "tests/support/x_session.h"
+#include "tests/support/desktop/x_session.h"
+#include "tests/support/files/settings_text.h"
+#include "tests/support/process/other_user.h"
+#include "tests/support/process/vorn_process.h"
+#include "tests/support/sound/wav_writer.h"
 
 namespace vorn::test::faults {
 
@@ -230,6 +230,20 @@ private:
     }
 
     static inline std::string s_programCopyDir;
+};
+
+// Two copies of the program in one folder: c.wav for the second start to hand over, and
+// the folder's "vrn.x" with a.wav (marked) and b.wav.
+class ClaimTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        vorn::test::WriteToneWav(m_wd.File("c.wav"), 660, 200);
+        m_wd.Write("vrn.x", vorn::test::TwoFilesSave(m_wd.Path()).saved);
+    }
 };
 
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "program_fixture.h"
-#include "tests/support/child_process.h"
+#include "tests/support/process/child_process.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "vorn_process.h"
+#include "tests/support/process/vorn_process.h"
 
 namespace vorn::test::faults {
 

@@ -62,8 +62,9 @@ protected:
         ProgramTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_saved = vorn::test::SettingsText("0", "0", "0", { { m_wd.File("a.wav"), true }, { m_wd.File("b.wav"), false } });
-        m_previous = m_saved + "not read back";
+        const vorn::test::SaveTexts texts = vorn::test::TwoFilesSave(m_wd.Path());
+        m_saved = texts.saved;
+        m_previous = texts.previous;
         Folder("mine", 0755);
         m_wd.Write("mine/real.x", m_previous);
         chmod(Target().c_str(), 0640);

@@ -42,7 +42,7 @@ TEST_F(StartFolderSwap, TheCloseSavesIntoTheFolderItStartedInAndNotThroughTheLin
     if (std::string why = AsNobody(options); !why.empty())
         GTEST_SKIP() << why;
     const passwd nobody = *getpwnam("nobody");
-    const std::string saved = SettingsText("0", "0", "0", { { m_wd.File("a.wav"), true }, { m_wd.File("b.wav"), false } });
+    const std::string saved = TwoFilesSave(m_wd.Path()).saved;
     const std::string shared = m_wd.File("shared");
     ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
     chmod(shared.c_str(), 0777);

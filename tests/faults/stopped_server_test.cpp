@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sound_server.h"
+#include "tests/support/sound_servers/sound_server.h"
 #include "watched_player.h"
 
 namespace {

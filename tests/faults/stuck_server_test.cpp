@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "program_fixture.h"
-#include "sound_server.h"
+#include "tests/support/sound_servers/sound_server.h"
 
 namespace {
 

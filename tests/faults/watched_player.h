@@ -9,8 +9,8 @@
 
 #include "mmsystem.h"
 #include "tests/mainwnd/PlayerDlgProbe.h"
-#include "tests/support/settings_text.h"
-#include "wav_fixture.h"
+#include "tests/support/files/settings_text.h"
+#include "tests/support/sound/wav_fixture.h"
 
 namespace vorn::test::faults {
 

@@ -10,7 +10,7 @@
 
 #include "driver.h"
 #include "mainwnd/PlayerDlg.h"
-#include "temp_folder.h"
+#include "tests/support/files/temp_folder.h"
 
 class PlayerDlgProbe {
 public:

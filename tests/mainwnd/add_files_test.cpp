@@ -21,8 +21,8 @@
 #include "mainwnd/PlayerDlg.h"
 #include "platform/qt/qt_hooks.h"
 #include "platform/start/command_line.h"
-#include "tests/support/settings_text.h"
-#include "tests/support/wav_writer.h"
+#include "tests/support/files/settings_text.h"
+#include "tests/support/sound/wav_writer.h"
 
 namespace {
 

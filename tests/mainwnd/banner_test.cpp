@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "PlayerDlgProbe.h"
-#include "tests/support/wav_writer.h"
+#include "tests/support/sound/wav_writer.h"
 #include "mainwnd/PlayerDlg.h"
 
 namespace {

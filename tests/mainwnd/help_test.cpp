@@ -20,7 +20,7 @@
 #include "mainwnd/PlayerDlg.h"
 #include "platform/qt/qt_hooks.h"
 #include "platform/user/help_viewer.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/files/temp_folder.h"
 
 namespace {
 

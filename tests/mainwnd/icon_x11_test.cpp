@@ -14,8 +14,8 @@
 
 #include "OwnWindows.h"
 #include "PlayerDlgProbe.h"
-#include "tests/support/child_process.h"
-#include "tests/support/x_session.h"
+#include "tests/support/desktop/x_session.h"
+#include "tests/support/process/child_process.h"
 
 namespace {
 

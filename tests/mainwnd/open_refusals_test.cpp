@@ -12,7 +12,7 @@
 #include "platform/start/command_line.h"
 #include "platform/user/desktop_events.h"
 #include "platform/user/main_window.h"
-#include "tests/support/file_size_limit.h"
+#include "tests/support/files/file_size_limit.h"
 
 using namespace vorn::test::mainwnd;
 

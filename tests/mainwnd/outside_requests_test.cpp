@@ -8,7 +8,7 @@
 
 #include "platform/mci/now_playing.h"
 #include "platform/user/main_window.h"
-#include "tests/support/file_size_limit.h"
+#include "tests/support/files/file_size_limit.h"
 
 using namespace vorn::test::mainwnd;
 

@@ -14,8 +14,8 @@
 
 #include "PlayerDlgProbe.h"
 #include "mainwnd/PlayerDlg.h"
-#include "tests/support/settings_text.h"
-#include "tests/support/wav_writer.h"
+#include "tests/support/files/settings_text.h"
+#include "tests/support/sound/wav_writer.h"
 
 namespace vorn::test::mainwnd {
 

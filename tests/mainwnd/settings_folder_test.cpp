@@ -18,8 +18,8 @@
 
 #include "PlayerDlgProbe.h"
 #include "mainwnd/PlayerDlg.h"
-#include "tests/support/other_user.h"
-#include "tests/support/settings_text.h"
+#include "tests/support/files/settings_text.h"
+#include "tests/support/process/other_user.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "driver.h"
 #include "player/WavePlayer.h"
-#include "wav_fixture.h"
+#include "tests/support/sound/wav_fixture.h"
 
 namespace {
 

@@ -22,12 +22,12 @@
 #include <thread>
 #include <vector>
 
-#include "output_check.h"
 #include "tests/mainwnd/PlayerDlgProbe.h"
-#include "tests/support/settings_text.h"
-#include "vorn_process.h"
-#include "wav_fixture.h"
-#include "tests/support/x_session.h"
+#include "tests/support/desktop/x_session.h"
+#include "tests/support/files/settings_text.h"
+#include "tests/support/process/vorn_process.h"
+#include "tests/support/sound/output_check.h"
+#include "tests/support/sound/wav_fixture.h"
 
 namespace {
 

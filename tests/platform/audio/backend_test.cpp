@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "audio_backend.h"
-#include "notice_log.h"
-#include "proc_readings.h"
-#include "wait_for.h"
-#include "wav_fixture.h"
+#include "tests/support/process/proc_readings.h"
+#include "tests/support/process/wait_for.h"
+#include "tests/support/sound/notice_log.h"
+#include "tests/support/sound/wav_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "device_format.h"
 #include "device_frames.h"
-#include "wav_fixture.h"
+#include "tests/support/sound/wav_fixture.h"
 
 namespace {
 

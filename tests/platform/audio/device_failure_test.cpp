@@ -5,10 +5,10 @@
 #include <sndfile.h>
 
 #include "audio_backend.h"
-#include "disk_capture.h"
-#include "file_size_limit.h"
-#include "notice_log.h"
-#include "wav_fixture.h"
+#include "tests/support/files/file_size_limit.h"
+#include "tests/support/sound/disk_capture.h"
+#include "tests/support/sound/notice_log.h"
+#include "tests/support/sound/wav_fixture.h"
 
 namespace {
 

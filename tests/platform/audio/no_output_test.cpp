@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "audio_backend.h"
-#include "notice_log.h"
-#include "wav_fixture.h"
+#include "tests/support/sound/notice_log.h"
+#include "tests/support/sound/wav_fixture.h"
 
 namespace {
 

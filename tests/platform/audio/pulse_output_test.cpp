@@ -16,13 +16,13 @@
 #include <thread>
 
 #include "audio_backend.h"
-#include "busy_load.h"
-#include "disk_capture.h"
-#include "dropout_walk.h"
-#include "notice_log.h"
-#include "play_sequence.h"
-#include "server_under_test.h"
-#include "wav_fixture.h"
+#include "tests/support/process/busy_load.h"
+#include "tests/support/sound/disk_capture.h"
+#include "tests/support/sound/dropout_walk.h"
+#include "tests/support/sound/notice_log.h"
+#include "tests/support/sound/play_sequence.h"
+#include "tests/support/sound/wav_fixture.h"
+#include "tests/support/sound_servers/server_under_test.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "audio_backend.h"
 #include "device_format.h"
 #include "output_flow.h"
-#include "disk_capture.h"
-#include "notice_log.h"
-#include "play_sequence.h"
-#include "wav_fixture.h"
+#include "tests/support/sound/disk_capture.h"
+#include "tests/support/sound/notice_log.h"
+#include "tests/support/sound/play_sequence.h"
+#include "tests/support/sound/wav_fixture.h"
 
 namespace {
 

@@ -10,18 +10,19 @@
 #include <map>
 #include <string>
 
-#include "tests/support/child_process.h"
-#include "tests/support/file_contents.h"
-#include "tests/support/settings_text.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/vorn_process.h"
-#include "tests/support/wait_for.h"
-#include "tests/support/wav_fixture.h"
+#include "tests/support/files/file_contents.h"
+#include "tests/support/files/settings_text.h"
+#include "tests/support/files/temp_folder.h"
+#include "tests/support/process/child_process.h"
+#include "tests/support/process/vorn_process.h"
+#include "tests/support/process/wait_for.h"
+#include "tests/support/sound/wav_fixture.h"
 
 namespace {
 
 using vorn::test::ChildProcess;
 using vorn::test::NamesIn;
+using vorn::test::PlaylistSettings;
 using vorn::test::ReadWholeFile;
 
 constexpr int kWaitMs = 20000;
@@ -32,13 +33,8 @@ protected:
     {
         for (const char* name : { "a.wav", "b.wav" })
             vorn::test::WriteSineWav(m_dir.File(name), 2, 44100, 4410, 440.0);
-        vorn::test::WriteTextFile(m_dir.File("vrn.x"), Saved({ { m_dir.File("a.wav"), true } }));
+        vorn::test::WriteTextFile(m_dir.File("vrn.x"), PlaylistSettings({ { m_dir.File("a.wav"), true } }));
         mkdir(m_dir.File("runtime").c_str(), 0700);
-    }
-
-    std::string Saved(const std::vector<vorn::test::SettingsEntry>& entries) const
-    {
-        return vorn::test::SettingsText("0", "0", "0", entries);
     }
 
     // The program in the folder, its standard error to log.
@@ -85,7 +81,7 @@ TEST_F(ClaimProgramTest, ASecondStartHandsItsFileOverAndTheLastCopyLeavesNothing
     ASSERT_EQ(kill(first.Pid(), SIGTERM), 0);
     ASSERT_TRUE(first.WaitForExit(kWaitMs));
     EXPECT_EQ(first.ExitCode(), 0) << ReadWholeFile(m_dir.File("first.log"));
-    EXPECT_EQ(ReadWholeFile(m_dir.File("vrn.x")), Saved({ { m_dir.File("a.wav"), false }, { m_dir.File("b.wav"), true } }));
+    EXPECT_EQ(ReadWholeFile(m_dir.File("vrn.x")), PlaylistSettings({ { m_dir.File("a.wav"), false }, { m_dir.File("b.wav"), true } }));
     EXPECT_EQ(NamesIn(claims), std::vector<std::string> {}) << "the lock file or socket stayed";
 }
 
@@ -110,7 +106,7 @@ TEST_F(ClaimProgramTest, WithoutAPrivateFolderASecondStartIsRefusedAndTheFirstSa
     EXPECT_EQ(first.ExitCode(), 0);
     std::string log = ReadWholeFile(m_dir.File("first.log"));
     EXPECT_EQ(log.find(said), log.rfind(said)) << "said more than once: " << log;
-    EXPECT_EQ(ReadWholeFile(m_dir.File("vrn.x")), Saved({ { m_dir.File("a.wav"), true } }));
+    EXPECT_EQ(ReadWholeFile(m_dir.File("vrn.x")), PlaylistSettings({ { m_dir.File("a.wav"), true } }));
     EXPECT_EQ(NamesIn(open), std::vector<std::string> {});
 }
 

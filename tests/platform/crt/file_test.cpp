@@ -12,8 +12,8 @@
 #include <string>
 
 #include "afxfile.h"
-#include "tests/support/file_contents.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/files/file_contents.h"
+#include "tests/support/files/temp_folder.h"
 
 namespace {
 

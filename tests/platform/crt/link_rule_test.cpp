@@ -15,8 +15,8 @@
 #include <string>
 
 #include "afxpriv.h"
-#include "tests/support/file_contents.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/files/file_contents.h"
+#include "tests/support/files/temp_folder.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "platform/crt/lock_file.h"
 #include "platform/crt/private_folder.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/files/temp_folder.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
-#include "disk_capture.h"
+#include "tests/support/sound/disk_capture.h"
 #include "driver.h"
-#include "file_size_limit.h"
+#include "tests/support/files/file_size_limit.h"
 #include "mmsystem.h"
-#include "wav_fixture.h"
+#include "tests/support/sound/wav_fixture.h"
 
 namespace {
 

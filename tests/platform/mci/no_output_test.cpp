@@ -7,7 +7,7 @@
 
 #include "driver.h"
 #include "mmsystem.h"
-#include "wav_fixture.h"
+#include "tests/support/sound/wav_fixture.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "mmsystem.h"
-#include "other_user.h"
-#include "wav_fixture.h"
+#include "tests/support/process/other_user.h"
+#include "tests/support/sound/wav_fixture.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <iterator>
 #include <string>
 
-#include "tests/support/child_process.h"
-#include "tests/support/settings_text.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/vorn_process.h"
-#include "tests/support/wait_for.h"
-#include "tests/support/wav_fixture.h"
+#include "tests/support/files/settings_text.h"
+#include "tests/support/files/temp_folder.h"
+#include "tests/support/process/child_process.h"
+#include "tests/support/process/vorn_process.h"
+#include "tests/support/process/wait_for.h"
+#include "tests/support/sound/wav_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/child_process.h"
+#include "tests/support/process/child_process.h"
 
 namespace vorn::test::qt {
 

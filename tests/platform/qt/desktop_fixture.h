@@ -16,12 +16,12 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/child_process.h"
-#include "tests/support/session_bus.h"
-#include "tests/support/settings_text.h"
-#include "tests/support/tone_track.h"
-#include "tests/support/wav_writer.h"
-#include "tests/support/x_session.h"
+#include "tests/support/desktop/session_bus.h"
+#include "tests/support/desktop/x_session.h"
+#include "tests/support/files/settings_text.h"
+#include "tests/support/process/child_process.h"
+#include "tests/support/sound/tone_track.h"
+#include "tests/support/sound/wav_writer.h"
 
 namespace vorn::test::qt {
 

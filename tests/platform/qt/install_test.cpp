@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "install_steps.h"
-#include "tests/support/child_process.h"
+#include "tests/support/process/child_process.h"
 
 namespace {
 

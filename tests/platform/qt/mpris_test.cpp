@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "tests/support/proc_readings.h"
+#include "tests/support/process/proc_readings.h"
 
 namespace vorn::test::qt {
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "install_steps.h"
-#include "tests/support/child_process.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/files/temp_folder.h"
+#include "tests/support/process/child_process.h"
 
 namespace {
 

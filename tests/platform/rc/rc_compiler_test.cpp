@@ -10,7 +10,7 @@
 
 #include "compile_error.h"
 #include "compile_script.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/files/temp_folder.h"
 
 namespace {
 
