@@ -208,7 +208,21 @@ bool VornProcess::WaitForExit(int timeoutMs, int* exitCode)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (exitCode && m_exited)
         *exitCode = m_exitCode;
+    if (!m_exited && timeoutMs >= 1000)
+        SayWhereItWaits();
     return m_exited;
+}
+
+// A program that did not end in a real wait: its threads' stacks go to the failure's log
+// (gdb, where installed and allowed to attach; a traced program has its tracer already).
+void VornProcess::SayWhereItWaits() const
+{
+    if (m_tracer || m_pid <= 0 || vorn::test::FindOnPath("gdb").empty())
+        return;
+    std::fprintf(stderr, "The program (pid %d) has not ended; its threads:\n", int(m_pid));
+    std::string command = "gdb -p " + std::to_string(m_pid) + " -batch -ex 'thread apply all bt' </dev/null 2>/dev/null >&2";
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "(gdb could not attach)\n");
 }
 
 void VornProcess::Kill()

@@ -95,6 +95,7 @@ public:
     double CpuSeconds() const;
 
 private:
+    void SayWhereItWaits() const;
     struct Tracer;
     std::vector<std::string> Environment() const;
     pid_t ForkProgram(bool traced);
