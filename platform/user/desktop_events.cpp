@@ -1,6 +1,6 @@
 #include "desktop_events.h"
 
-#include "../shell/drop_delivery.h"
+#include "shell/drop_delivery.h"
 #include "afxwin.h"
 #include "default_procs.h"
 #include "outside_requests.h"

@@ -4,8 +4,8 @@
 #include <deque>
 #include <utility>
 
-#include "../shell/drop_delivery.h"
-#include "../shell/open_refusals.h"
+#include "shell/drop_delivery.h"
+#include "shell/open_refusals.h"
 #include "afxwin.h"
 #include "appcommand.h"
 #include "default_procs.h"
