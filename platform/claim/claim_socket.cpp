@@ -11,8 +11,8 @@
 #include <cstring>
 #include <functional>
 
-#include "../crt/private_folder.h"
-#include "../shell/file_uri.h"
+#include "crt/private_folder.h"
+#include "shell/file_uri.h"
 
 namespace vorn::claim {
 

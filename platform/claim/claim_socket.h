@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../crt/unique_fd.h"
+#include "crt/unique_fd.h"
 
 namespace vorn::claim {
 

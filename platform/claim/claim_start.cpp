@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "../shell/open_refusals.h"
-#include "../user/main_window.h"
+#include "shell/open_refusals.h"
+#include "user/main_window.h"
 #include "afxcrt.h"
 #include "folder_claim.h"
 #include "windows.h"

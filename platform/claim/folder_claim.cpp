@@ -11,8 +11,8 @@
 #include <chrono>
 #include <thread>
 
-#include "../crt/lock_file.h"
-#include "../crt/private_folder.h"
+#include "crt/lock_file.h"
+#include "crt/private_folder.h"
 
 namespace vorn::claim {
 

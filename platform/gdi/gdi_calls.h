@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "../rc/resources.h"
+#include "rc/resources.h"
 #include "afxgdi.h"
 #include "windows.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "../rc/resources.h"
+#include "rc/resources.h"
 #include "gdi_objects.h"
 
 namespace vorn::gdi {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "../audio/audio_calls.h"
+#include "audio/audio_calls.h"
 #include "nowplaying.h"
 #include "waveaudio.h"
 

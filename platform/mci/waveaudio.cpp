@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "../audio/audio_calls.h"
+#include "audio/audio_calls.h"
 
 namespace vorn::mci {
 

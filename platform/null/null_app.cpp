@@ -1,7 +1,7 @@
 #include "null_app.h"
 
-#include "../claim/claim_start.h"
-#include "../user/session_signals.h"
+#include "claim/claim_start.h"
+#include "user/session_signals.h"
 #include "afxwin.h"
 #include "null_loop.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../user/desktop.h"
+#include "user/desktop.h"
 
 namespace vorn::null {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "../rc/resources.h"
+#include "rc/resources.h"
 
 namespace vorn::null {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../gdi/surface.h"
+#include "gdi/surface.h"
 
 namespace vorn::null {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <map>
 
-#include "../shell/file_uri.h"
-#include "../user/desktop.h"
-#include "../user/desktop_events.h"
-#include "../user/main_window.h"
+#include "shell/file_uri.h"
+#include "user/desktop.h"
+#include "user/desktop_events.h"
+#include "user/main_window.h"
 #include "afxwin.h"
 #include "appcommand.h"
 #include "null_desktop.h"

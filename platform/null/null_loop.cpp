@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "../user/desktop_events.h"
+#include "user/desktop_events.h"
 #include "null_timers.h"
 
 namespace vorn::null {

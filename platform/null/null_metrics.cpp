@@ -2,7 +2,7 @@
 // IPA faces in place of the Japanese ones, so that a dialog comes out the same size here.
 #include <array>
 
-#include "../user/desktop_events.h"
+#include "user/desktop_events.h"
 #include "null_desktop.h"
 
 namespace vorn::null {

@@ -3,8 +3,8 @@
 #include <map>
 #include <utility>
 
-#include "../user/desktop.h"
-#include "../user/desktop_events.h"
+#include "user/desktop.h"
+#include "user/desktop_events.h"
 
 namespace vorn::null {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <map>
 
-#include "../gdi/for_desktop.h"
-#include "../user/desktop_events.h"
+#include "gdi/for_desktop.h"
+#include "user/desktop_events.h"
 #include "afxwin.h"
 #include "qt_accessible.h"
 #include "qt_controls.h"

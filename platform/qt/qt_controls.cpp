@@ -8,8 +8,8 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 
-#include "../gdi/for_desktop.h"
-#include "../user/desktop_events.h"
+#include "gdi/for_desktop.h"
+#include "user/desktop_events.h"
 #include "afxwin.h"
 #include "qt_accessible.h"
 #include "qt_gdi.h"

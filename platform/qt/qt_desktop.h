@@ -4,7 +4,7 @@
 // qt_file_dialog.cpp.
 #pragma once
 
-#include "../user/desktop.h"
+#include "user/desktop.h"
 
 namespace vorn::qt {
 

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QSocketNotifier>
 
-#include "../claim/claim_start.h"
+#include "claim/claim_start.h"
 #include "qt_mpris.h"
 #include "qt_raise.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "../gdi/surface.h"
+#include "gdi/surface.h"
 
 namespace vorn::qt {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "../gdi/surface.h"
+#include "gdi/surface.h"
 #include "windows.h"
 
 namespace vorn::qt {

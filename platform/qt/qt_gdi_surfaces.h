@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "../rc/resources.h"
+#include "rc/resources.h"
 #include "qt_gdi.h"
 
 namespace vorn::qt {

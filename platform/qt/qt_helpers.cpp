@@ -1,7 +1,7 @@
 #include <QMenu>
 
-#include "../gdi/for_desktop.h"
-#include "../user/desktop_events.h"
+#include "gdi/for_desktop.h"
+#include "user/desktop_events.h"
 #include "afxwin.h"
 #include "qt_fonts.h"
 #include "qt_gdi.h"

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <map>
 
-#include "../user/desktop_events.h"
+#include "user/desktop_events.h"
 #include "qt_desktop.h"
 #include "qt_hooks.h"
 #include "qt_peers.h"

@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "../user/desktop.h"
+#include "user/desktop.h"
 
 namespace vorn::qt {
 

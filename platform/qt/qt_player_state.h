@@ -2,8 +2,8 @@
 // (SetNowPlayingInfo), and the main window itself (the window service's).
 #pragma once
 
-#include "../mci/now_playing.h"
-#include "../user/main_window.h"
+#include "mci/now_playing.h"
+#include "user/main_window.h"
 
 namespace vorn::qt {
 

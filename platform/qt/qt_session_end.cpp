@@ -8,8 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "../user/desktop_events.h"
-#include "../user/session_signals.h"
+#include "user/desktop_events.h"
+#include "user/session_signals.h"
 
 namespace vorn::qt {
 namespace {

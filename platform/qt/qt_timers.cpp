@@ -14,7 +14,7 @@
 #include <map>
 #include <utility>
 
-#include "../user/desktop_events.h"
+#include "user/desktop_events.h"
 #include "qt_desktop.h"
 
 namespace vorn::qt {

@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QUrl>
 
-#include "../gdi/for_desktop.h"
-#include "../user/desktop_events.h"
+#include "gdi/for_desktop.h"
+#include "user/desktop_events.h"
 #include "afxwin.h"
 #include "qt_controls.h"
 #include "qt_gdi.h"

@@ -5,6 +5,7 @@
 #include "file_uri.h"
 #include "open_refusals.h"
 #include "shellapi.h"
+#include "user/file_intake.h"
 
 namespace vorn::shell {
 
@@ -111,6 +112,12 @@ void DragOpenFiles(HWND hWnd, LPCSTR lpszFiles)
 
 void DragAcceptFiles(HWND hWnd, BOOL fAccept)
 {
+    // From the first window that accepts files on, the window service hands the shell what
+    // windows are given; it stays installed for the others.
+    if (fAccept) {
+        using namespace vorn::shell;
+        vorn::user::SetFileIntake({ DeliverDroppedUris, DeliverWithoutBox, BeginOpenBurst, EndOpenBurst });
+    }
     LONG style = ::GetWindowLong(hWnd, GWL_EXSTYLE);
     if (fAccept)
         style |= WS_EX_ACCEPTFILES;

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../null/null_desktop.h"
-#include "../null/null_graphics.h"
-#include "../user/desktop.h"
+#include "null/null_desktop.h"
+#include "null/null_graphics.h"
+#include "user/desktop.h"
 
 namespace vorn::start {
 

@@ -2,8 +2,8 @@
 
 #include <csignal>
 
-#include "../null/null_app.h"
-#include "../qt/qt_app.h"
+#include "null/null_app.h"
+#include "qt/qt_app.h"
 #include "command_line.h"
 #include "desktop_choice.h"
 

@@ -2,7 +2,7 @@
 #include <memory>
 #include <optional>
 
-#include "../user/desktop.h"
+#include "user/desktop.h"
 #include "driver_desktop.h"
 
 namespace vorn::testing {

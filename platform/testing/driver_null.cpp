@@ -1,10 +1,10 @@
 // The driver on the null desktop: a person's clicks and keys go to the null desktop's
 // input, which tells the window service as its widgets would. Nothing is drawn, so there
 // are no pixels to read.
-#include "../null/null_desktop.h"
-#include "../null/null_graphics.h"
-#include "../null/null_input.h"
-#include "../null/null_loop.h"
+#include "null/null_desktop.h"
+#include "null/null_graphics.h"
+#include "null/null_input.h"
+#include "null/null_loop.h"
 #include "driver_desktop.h"
 
 namespace vorn::testing {

@@ -9,12 +9,12 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "../gdi/for_desktop.h"
-#include "../qt/qt_fonts.h"
-#include "../qt/qt_gdi.h"
-#include "../qt/qt_hooks.h"
-#include "../qt/qt_peers.h"
-#include "../user/desktop.h"
+#include "gdi/for_desktop.h"
+#include "qt/qt_fonts.h"
+#include "qt/qt_gdi.h"
+#include "qt/qt_hooks.h"
+#include "qt/qt_peers.h"
+#include "user/desktop.h"
 #include "driver_desktop.h"
 
 namespace vorn::testing {

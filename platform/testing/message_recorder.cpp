@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "../user/bare_window.h"
+#include "user/bare_window.h"
 #include "driver.h"
 
 namespace vorn::testing {

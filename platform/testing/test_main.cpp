@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "../qt/qt_app.h"
+#include "qt/qt_app.h"
 #include "test_setup.h"
 
 int main(int argc, char** argv)

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "../start/desktop_choice.h"
+#include "start/desktop_choice.h"
 #include "test_setup.h"
 
 int main(int argc, char** argv)

@@ -1,8 +1,8 @@
 #include "desktop_events.h"
 
-#include "../shell/drop_delivery.h"
 #include "afxwin.h"
 #include "default_procs.h"
+#include "file_intake.h"
 #include "outside_requests.h"
 #include "window_object.h"
 
@@ -58,13 +58,13 @@ void CloseRequested(HWND hWnd)
 void FilesDropped(HWND hWnd, const std::vector<std::string>& encodedUris)
 {
     if (IsLive(hWnd) && (hWnd->exStyle & WS_EX_ACCEPTFILES))
-        vorn::shell::DeliverDroppedUris(hWnd, encodedUris);
+        TakeFiles(hWnd, encodedUris, WM_DROPFILES);
 }
 
 void FilesOpened(HWND hWnd, const std::vector<std::string>& encodedUris)
 {
     if (IsLive(hWnd) && (hWnd->exStyle & WS_EX_ACCEPTFILES))
-        vorn::shell::DeliverDroppedUris(hWnd, encodedUris, WM_OPENFILES);
+        TakeFiles(hWnd, encodedUris, WM_OPENFILES);
 }
 
 bool EraseBackground(HWND hWnd, HDC hDC)

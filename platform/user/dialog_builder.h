@@ -1,7 +1,7 @@
 // Dialog windows made from compiled templates.
 #pragma once
 
-#include "../rc/resources.h"
+#include "rc/resources.h"
 #include "windows.h"
 
 namespace vorn::user {

@@ -4,13 +4,12 @@
 #include <deque>
 #include <utility>
 
-#include "../shell/drop_delivery.h"
-#include "../shell/open_refusals.h"
 #include "afxwin.h"
 #include "appcommand.h"
 #include "default_procs.h"
 #include "desktop.h"
 #include "desktop_events.h"
+#include "file_intake.h"
 #include "outside_requests.h"
 
 namespace vorn::user {
@@ -141,7 +140,7 @@ void ScheduleOutsideRequests()
 void EndBurst(HWND hOwner)
 {
     TheOutside().bInBurst = false;
-    vorn::shell::EndOpenBurst(hOwner);
+    EndFileBurst(hOwner);
 }
 
 // One request a pass, as input comes one event at a time: what it posts (the device's
@@ -162,7 +161,7 @@ void CarryOutOutsideRequests()
         return;
     }
     if (!outside.bInBurst)
-        vorn::shell::BeginOpenBurst();
+        BeginFileBurst();
     outside.bInBurst = true;
     OutsideRequest request = std::move(outside.waiting.front());
     outside.waiting.pop_front();
@@ -206,11 +205,11 @@ void NoteMainWindowClosing(HWND hMain)
     Tell(CloseStage::Closing);
     std::deque<OutsideRequest> waiting;
     waiting.swap(outside.waiting);
-    vorn::shell::BeginOpenBurst();
+    BeginFileBurst();
     for (const OutsideRequest& request : waiting)
         if (request.kind == OutsideRequest::Kind::Files && IsLive(hMain))
-            vorn::shell::DeliverWithoutBox(hMain, request.uris);
-    vorn::shell::EndOpenBurst(nullptr);
+            TakeFilesWithoutBox(hMain, request.uris);
+    EndFileBurst(nullptr);
 }
 
 void NoteMainWindowGone(HWND hMain)

@@ -7,7 +7,7 @@
 #include "default_procs.h"
 #include "outside_requests.h"
 #include "session_end.h"
-#include "../rc/resources.h"
+#include "rc/resources.h"
 
 using vorn::user::IsLive;
 using vorn::user::TheDesktop;

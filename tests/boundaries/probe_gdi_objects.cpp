@@ -1,2 +1,2 @@
 // Must not build: a backend sees the graphics service's surfaces, never its handle objects.
-#include "../../platform/gdi/gdi_objects.h"
+#include "gdi/gdi_objects.h"

@@ -1,3 +1,3 @@
 // Must not build: the Qt backend tells the window service what happened through its
 // events, never by calling the service's own message handling.
-#include "../../platform/user/default_procs.h"
+#include "user/default_procs.h"

@@ -1,3 +1,3 @@
 // Must not build: the Qt backend hands requests from outside in through the main window's
 // functions, never by reaching the service's own record of its boxes.
-#include "../../platform/user/outside_requests.h"
+#include "user/outside_requests.h"

@@ -1,3 +1,3 @@
 // Must not build: the Qt backend reports the session's end through the window service's
 // events, never by reaching its session state.
-#include "../../platform/user/session_end.h"
+#include "user/session_end.h"

@@ -1,3 +1,3 @@
 // Must not build: the Qt backend reads windows through the window service's read
 // functions, never its window objects.
-#include "../../platform/user/window_object.h"
+#include "user/window_object.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../resources.h"
+#include "rc/resources.h"
 
 namespace vorn::rc::compiler {
 

@@ -1,6 +1,6 @@
 #include "dialog_parser.h"
 
-#include "../ascii_upper.h"
+#include "rc/ascii_upper.h"
 
 namespace vorn::rc::compiler {
 

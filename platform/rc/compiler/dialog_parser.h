@@ -1,7 +1,7 @@
 // DIALOG and DIALOGEX statements, with the resource compiler's default styles.
 #pragma once
 
-#include "../resources.h"
+#include "rc/resources.h"
 #include "expressions.h"
 
 namespace vorn::rc::compiler {

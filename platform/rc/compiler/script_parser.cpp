@@ -1,6 +1,6 @@
 #include "script_parser.h"
 
-#include "../ascii_upper.h"
+#include "rc/ascii_upper.h"
 #include "dialog_parser.h"
 #include "expressions.h"
 

@@ -1,0 +1,2 @@
+// Not built: what the check of includes by path must catch.
+#include "../user/desktop.h"
