@@ -56,6 +56,8 @@ TEST(StartFolder, ASwapRacingEveryCloseNeverRedirectsTheSave)
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const std::string text = vorn::test::SettingsText("0", "0", "0", { { "/elsewhere/" + std::to_string(round) + ".wav", false } });
+        // The last close left it read-only, which only root writes through.
+        std::filesystem::remove(wd.File("start/vrn.x"));
         wd.Write("start/vrn.x", text);
         std::filesystem::current_path(start);
         std::atomic<bool> stop { false };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "tests/support/process/proc_readings.h"
 
@@ -309,6 +310,8 @@ TEST_F(PlayerctlTest, LoopStatusIsPlaylistAndShuffleIsTheRandomOption)
     };
     for (OrderCase c : { OrderCase { "1", "On" }, OrderCase { "0", "Off" }, OrderCase { "2", "Off" } }) {
         SCOPED_TRACE(c.random);
+        // The last close left it read-only, which only root writes through.
+        std::filesystem::remove(File("vrn.x"));
         std::ofstream(File("vrn.x"), std::ios::binary) << vorn::test::SettingsText("0", c.random, "0", { { File("a.wav"), true } });
         vorn::test::ChildProcess vorn;
         ASSERT_TRUE(StartShown(vorn));
