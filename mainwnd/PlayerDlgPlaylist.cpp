@@ -2,6 +2,7 @@
 // marks what is played) and m_listPath (full paths); kept in file-name order.
 #include "mainwnd/PlayerDlg.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -14,6 +15,35 @@ BOOL IsSameText(LPCTSTR psz1, LPCTSTR psz2)
 BOOL IsNameLess(LPCTSTR psz1, LPCTSTR psz2)
 {
     return _mbsicmp(reinterpret_cast<const unsigned char*>(psz1), reinterpret_cast<const unsigned char*>(psz2)) < 0;
+}
+
+std::vector<CString> DroppedPaths(HDROP hDrop)
+{
+    std::vector<CString> paths;
+    char szPath[MAX_PATH];
+    int nDropped = int(::DragQueryFile(hDrop, 0xFFFFFFFF, szPath, MAX_PATH));
+    for (int k = 0; k < nDropped; k++) {
+        ::DragQueryFile(hDrop, UINT(k), szPath, MAX_PATH);
+        paths.push_back(szPath);
+    }
+    return paths;
+}
+
+// 1 for each entry of the list that is one of the opened files.
+std::vector<int> MarksOfOpened(CListBox& listPath, const std::vector<CString>& opened)
+{
+    std::vector<int> marks(size_t(listPath.GetCount()), 0);
+    for (int i = 0; i < listPath.GetCount(); i++) {
+        CString strEntry;
+        listPath.GetText(i, strEntry);
+        for (const CString& strPath : opened) {
+            if (IsSameText(strPath, strEntry)) {
+                marks[size_t(i)] = 1;
+                break;
+            }
+        }
+    }
+    return marks;
 }
 
 // One playlist entry during the rebuild.
@@ -123,31 +153,14 @@ void CPlayerDlg::OnDropFiles(HDROP hDropInfo)
 LRESULT CPlayerDlg::OnOpenFiles(WPARAM wParam, LPARAM)
 {
     HDROP hDrop = reinterpret_cast<HDROP>(wParam);
-    std::vector<CString> opened;
-    char szPath[MAX_PATH];
-    int nOpened = int(::DragQueryFile(hDrop, 0xFFFFFFFF, szPath, MAX_PATH));
-    for (int k = 0; k < nOpened; k++) {
-        ::DragQueryFile(hDrop, UINT(k), szPath, MAX_PATH);
-        opened.push_back(szPath);
-    }
+    const std::vector<CString> opened = DroppedPaths(hDrop);
     std::vector<int> wasSelected;
     for (int i = 0; i < m_listName.GetCount(); i++)
         wasSelected.push_back(m_listName.GetSel(i));
     OnDropFiles(hDrop);
 
-    std::vector<int> nowSelected(size_t(m_listPath.GetCount()), 0);
-    BOOL bAny = FALSE;
-    for (int i = 0; i < m_listPath.GetCount(); i++) {
-        CString strEntry;
-        m_listPath.GetText(i, strEntry);
-        for (const CString& strPath : opened) {
-            if (IsSameText(strPath, strEntry)) {
-                nowSelected[size_t(i)] = 1;
-                bAny = TRUE;
-                break;
-            }
-        }
-    }
+    const std::vector<int> nowSelected = MarksOfOpened(m_listPath, opened);
+    const BOOL bAny = std::count(nowSelected.begin(), nowSelected.end(), 1) > 0;
     RefuseOpenedFiles(opened);
     // Nothing taken, so nothing was added: the list is as it was, in the same order.
     const std::vector<int>& marks = bAny ? nowSelected : wasSelected;

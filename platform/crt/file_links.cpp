@@ -92,6 +92,58 @@ bool LinkIsOwn(const struct stat& link, const std::string& folder)
     return link.st_uid == geteuid() && OnlyOwnerWrites(folder.empty() ? "." : folder);
 }
 
+// One walk of a name: the parts still to take and the way walked so far.
+struct Walk {
+    std::deque<std::string> pending;
+    std::string way;
+    int hops = 0;
+    struct stat st {};
+    bool bKnown = false;
+};
+
+// A link on the way puts its target's parts in front of those still to walk. False when
+// the walk stops there, with the reason in result.
+bool TakeLink(Walk& walk, const std::string& path, LinkTarget& result)
+{
+    if (!LinkIsOwn(walk.st, walk.way)) {
+        // As O_NOFOLLOW answers for a link it does not follow.
+        result.bForeignLink = true;
+        result.err = ELOOP;
+        return false;
+    }
+    std::string target;
+    result.err = ++walk.hops > kMaxLinks ? ELOOP : ReadLink(path, target);
+    if (result.err != 0)
+        return false;
+    std::deque<std::string> parts = PartsOf(target);
+    walk.pending.insert(walk.pending.begin(), parts.begin(), parts.end());
+    if (target[0] == '/')
+        walk.way = "/";
+    return true;
+}
+
+// False when the walk stops at this part, with the reason in result.
+bool TakePart(Walk& walk, const std::string& part, LinkTarget& result)
+{
+    std::string path = Join(walk.way, part);
+    result.path = path;
+    if (lstat(path.c_str(), &walk.st) != 0) {
+        int err = errno;
+        // No file yet is fine; a link to no file is not a place to make one.
+        result.err = err != ENOENT ? err : walk.hops > 0 ? ELOOP : walk.pending.empty() ? 0 : ENOENT;
+        return false;
+    }
+    if (S_ISLNK(walk.st.st_mode))
+        return TakeLink(walk, path, result);
+    if (!walk.pending.empty() && !S_ISDIR(walk.st.st_mode)) {
+        result.err = ENOTDIR;
+        return false;
+    }
+    walk.way = path;
+    walk.bKnown = true;
+    return true;
+}
+
 }
 
 bool OnlyOwnerWrites(const std::string& folder)
@@ -126,60 +178,26 @@ std::string BaseNameOf(const std::string& path)
 LinkTarget FollowLinks(const std::string& name)
 {
     LinkTarget result;
-    std::deque<std::string> pending = PartsOf(name);
-    std::string way = !name.empty() && name[0] == '/' ? "/" : "";
-    int hops = 0;
-    struct stat st {};
-    bool bKnown = false;
-    while (!pending.empty()) {
-        std::string part = pending.front();
-        pending.pop_front();
+    Walk walk { PartsOf(name), !name.empty() && name[0] == '/' ? "/" : "" };
+    while (!walk.pending.empty()) {
+        std::string part = walk.pending.front();
+        walk.pending.pop_front();
         if (part == ".")
             continue;
         if (part == "..") {
-            way = Up(way);
-            bKnown = false;
-            continue;
-        }
-        std::string path = Join(way, part);
-        result.path = path;
-        if (lstat(path.c_str(), &st) != 0) {
-            int err = errno;
-            // No file yet is fine; a link to no file is not a place to make one.
-            result.err = err != ENOENT ? err : hops > 0 ? ELOOP : pending.empty() ? 0 : ENOENT;
+            walk.way = Up(walk.way);
+            walk.bKnown = false;
+        } else if (!TakePart(walk, part, result)) {
             return result;
         }
-        if (S_ISLNK(st.st_mode)) {
-            std::string target;
-            if (!LinkIsOwn(st, way)) {
-                // As O_NOFOLLOW answers for a link it does not follow.
-                result.bForeignLink = true;
-                result.err = ELOOP;
-                return result;
-            }
-            result.err = ++hops > kMaxLinks ? ELOOP : ReadLink(path, target);
-            if (result.err != 0)
-                return result;
-            std::deque<std::string> parts = PartsOf(target);
-            pending.insert(pending.begin(), parts.begin(), parts.end());
-            if (target[0] == '/')
-                way = "/";
-            continue;
-        }
-        if (!pending.empty() && !S_ISDIR(st.st_mode)) {
-            result.err = ENOTDIR;
-            return result;
-        }
-        way = path;
-        bKnown = true;
     }
-    result.path = way.empty() ? "." : way;
-    if (!bKnown && stat(result.path.c_str(), &st) != 0) {
+    result.path = walk.way.empty() ? "." : walk.way;
+    if (!walk.bKnown && stat(result.path.c_str(), &walk.st) != 0) {
         result.err = errno;
         return result;
     }
     result.exists = true;
-    result.isRegular = S_ISREG(st.st_mode);
+    result.isRegular = S_ISREG(walk.st.st_mode);
     return result;
 }
 

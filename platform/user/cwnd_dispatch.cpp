@@ -68,6 +68,68 @@ BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*)
     return FALSE;
 }
 
+namespace {
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wcast-function-type"
+
+LRESULT CallCtlColor(CWnd* wnd, AFX_PMSG pfn, LPARAM lParam)
+{
+    auto* pCtl = reinterpret_cast<AFX_CTLCOLOR*>(lParam);
+    HBRUSH hBrush = (wnd->*reinterpret_cast<HBRUSH (CWnd::*)(CDC*, CWnd*, UINT)>(pfn))(
+        CDC::FromHandle(pCtl->hDC), CWnd::FromHandle(pCtl->hWnd), pCtl->nCtlType);
+    return reinterpret_cast<LRESULT>(hBrush);
+}
+
+void CallAppCommand(CWnd* wnd, AFX_PMSG pfn, WPARAM wParam, LPARAM lParam)
+{
+    (wnd->*reinterpret_cast<void (CWnd::*)(CWnd*, UINT, UINT, UINT)>(pfn))(
+        CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), UINT(GET_APPCOMMAND_LPARAM(lParam)), GET_DEVICE_LPARAM(lParam), GET_KEYSTATE_LPARAM(lParam));
+}
+
+// Calls the map's handler in the shape its signature names; FALSE for a shape unknown here.
+BOOL CallMapEntry(CWnd* wnd, const AFX_MSGMAP_ENTRY& entry, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    switch (entry.nSig) {
+    case AfxSig_vv:
+        (wnd->*reinterpret_cast<void (CWnd::*)()>(entry.pfn))();
+        break;
+    case AfxSig_bD:
+        *pResult = (wnd->*reinterpret_cast<BOOL (CWnd::*)(CDC*)>(entry.pfn))(CDC::FromHandle(reinterpret_cast<HDC>(wParam)));
+        break;
+    case AfxSig_hDWw:
+        *pResult = CallCtlColor(wnd, entry.pfn, lParam);
+        break;
+    case AfxSig_vwl:
+        (wnd->*reinterpret_cast<void (CWnd::*)(UINT, LPARAM)>(entry.pfn))(UINT(wParam), lParam);
+        break;
+    case AfxSig_vw:
+        (wnd->*reinterpret_cast<void (CWnd::*)(UINT)>(entry.pfn))(UINT(wParam));
+        break;
+    case AfxSig_hv:
+        *pResult = reinterpret_cast<LRESULT>((wnd->*reinterpret_cast<HCURSOR (CWnd::*)()>(entry.pfn))());
+        break;
+    case AfxSig_vh:
+        (wnd->*reinterpret_cast<void (CWnd::*)(HDROP)>(entry.pfn))(reinterpret_cast<HDROP>(wParam));
+        break;
+    case AfxSig_lwl:
+        *pResult = (wnd->*reinterpret_cast<LRESULT (CWnd::*)(WPARAM, LPARAM)>(entry.pfn))(wParam, lParam);
+        break;
+    case AfxSig_vWuuu:
+        CallAppCommand(wnd, entry.pfn, wParam, lParam);
+        // The command was taken: the platform passes it no further.
+        *pResult = TRUE;
+        break;
+    default:
+        return FALSE;
+    }
+    return TRUE;
+}
+
+#pragma GCC diagnostic pop
+
+}
+
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     if (message == WM_COMMAND) {
@@ -86,48 +148,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     if (!entry)
         return FALSE;
     *pResult = 0;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wcast-function-type"
-    switch (entry->nSig) {
-    case AfxSig_vv:
-        (this->*reinterpret_cast<void (CWnd::*)()>(entry->pfn))();
-        break;
-    case AfxSig_bD:
-        *pResult = (this->*reinterpret_cast<BOOL (CWnd::*)(CDC*)>(entry->pfn))(CDC::FromHandle(reinterpret_cast<HDC>(wParam)));
-        break;
-    case AfxSig_hDWw: {
-        auto* pCtl = reinterpret_cast<AFX_CTLCOLOR*>(lParam);
-        HBRUSH hBrush = (this->*reinterpret_cast<HBRUSH (CWnd::*)(CDC*, CWnd*, UINT)>(entry->pfn))(
-            CDC::FromHandle(pCtl->hDC), FromHandle(pCtl->hWnd), pCtl->nCtlType);
-        *pResult = reinterpret_cast<LRESULT>(hBrush);
-        break;
-    }
-    case AfxSig_vwl:
-        (this->*reinterpret_cast<void (CWnd::*)(UINT, LPARAM)>(entry->pfn))(UINT(wParam), lParam);
-        break;
-    case AfxSig_vw:
-        (this->*reinterpret_cast<void (CWnd::*)(UINT)>(entry->pfn))(UINT(wParam));
-        break;
-    case AfxSig_hv:
-        *pResult = reinterpret_cast<LRESULT>((this->*reinterpret_cast<HCURSOR (CWnd::*)()>(entry->pfn))());
-        break;
-    case AfxSig_vh:
-        (this->*reinterpret_cast<void (CWnd::*)(HDROP)>(entry->pfn))(reinterpret_cast<HDROP>(wParam));
-        break;
-    case AfxSig_lwl:
-        *pResult = (this->*reinterpret_cast<LRESULT (CWnd::*)(WPARAM, LPARAM)>(entry->pfn))(wParam, lParam);
-        break;
-    case AfxSig_vWuuu:
-        (this->*reinterpret_cast<void (CWnd::*)(CWnd*, UINT, UINT, UINT)>(entry->pfn))(
-            FromHandle(reinterpret_cast<HWND>(wParam)), UINT(GET_APPCOMMAND_LPARAM(lParam)), GET_DEVICE_LPARAM(lParam), GET_KEYSTATE_LPARAM(lParam));
-        // The command was taken: the platform passes it no further.
-        *pResult = TRUE;
-        break;
-    default:
-        return FALSE;
-    }
-#pragma GCC diagnostic pop
-    return TRUE;
+    return CallMapEntry(this, *entry, wParam, lParam, pResult);
 }
 
 // The default handlers: each does what the window would do without the program.

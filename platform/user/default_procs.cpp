@@ -29,6 +29,53 @@ bool ValidIndex(HWND hWnd, WPARAM index)
     return index < hWnd->listItems.size();
 }
 
+LRESULT AddListItem(HWND hWnd, LPARAM text)
+{
+    hWnd->listItems.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+    hWnd->listSelected.push_back(0);
+    TheDesktop().SyncListInserted(hWnd, int(hWnd->listItems.size()) - 1);
+    return LRESULT(hWnd->listItems.size()) - 1;
+}
+
+LRESULT DeleteListItem(HWND hWnd, WPARAM index)
+{
+    if (!ValidIndex(hWnd, index))
+        return LB_ERR;
+    hWnd->listItems.erase(hWnd->listItems.begin() + index);
+    hWnd->listSelected.erase(hWnd->listSelected.begin() + index);
+    TheDesktop().SyncListDeleted(hWnd, int(index));
+    return LRESULT(hWnd->listItems.size());
+}
+
+LRESULT ClearListItems(HWND hWnd)
+{
+    hWnd->listItems.clear();
+    hWnd->listSelected.clear();
+    TheDesktop().SyncListReset(hWnd);
+    return 0;
+}
+
+LRESULT CopyListItem(HWND hWnd, WPARAM index, LPARAM buffer)
+{
+    if (!ValidIndex(hWnd, index))
+        return LB_ERR;
+    return CopyText(hWnd->listItems[index], hWnd->listItems[index].size() + 1, buffer);
+}
+
+// The item index travels in lParam; -1 means every item.
+LRESULT MarkListItem(HWND hWnd, WPARAM select, LPARAM index)
+{
+    if (index == -1) {
+        std::fill(hWnd->listSelected.begin(), hWnd->listSelected.end(), char(select ? 1 : 0));
+    } else if (index >= 0 && ValidIndex(hWnd, WPARAM(index))) {
+        hWnd->listSelected[size_t(index)] = select ? 1 : 0;
+    } else {
+        return LB_ERR;
+    }
+    TheDesktop().SyncListSelection(hWnd, index == -1 ? -1 : int(index));
+    return 0;
+}
+
 LRESULT ListBoxProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled)
 {
     *handled = true;
@@ -36,42 +83,19 @@ LRESULT ListBoxProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, bool*
     case LB_GETCOUNT:
         return LRESULT(hWnd->listItems.size());
     case LB_ADDSTRING:
-        hWnd->listItems.emplace_back(lParam ? reinterpret_cast<const char*>(lParam) : "");
-        hWnd->listSelected.push_back(0);
-        TheDesktop().SyncListInserted(hWnd, int(hWnd->listItems.size()) - 1);
-        return LRESULT(hWnd->listItems.size()) - 1;
+        return AddListItem(hWnd, lParam);
     case LB_DELETESTRING:
-        if (!ValidIndex(hWnd, wParam))
-            return LB_ERR;
-        hWnd->listItems.erase(hWnd->listItems.begin() + wParam);
-        hWnd->listSelected.erase(hWnd->listSelected.begin() + wParam);
-        TheDesktop().SyncListDeleted(hWnd, int(wParam));
-        return LRESULT(hWnd->listItems.size());
+        return DeleteListItem(hWnd, wParam);
     case LB_RESETCONTENT:
-        hWnd->listItems.clear();
-        hWnd->listSelected.clear();
-        TheDesktop().SyncListReset(hWnd);
-        return 0;
+        return ClearListItems(hWnd);
     case LB_GETTEXT:
-        if (!ValidIndex(hWnd, wParam))
-            return LB_ERR;
-        return CopyText(hWnd->listItems[wParam], hWnd->listItems[wParam].size() + 1, lParam);
+        return CopyListItem(hWnd, wParam, lParam);
     case LB_GETTEXTLEN:
         return ValidIndex(hWnd, wParam) ? LRESULT(hWnd->listItems[wParam].size()) : LB_ERR;
     case LB_GETSEL:
         return ValidIndex(hWnd, wParam) ? LRESULT(hWnd->listSelected[wParam] ? 1 : 0) : LB_ERR;
-    case LB_SETSEL: {
-        // The item index travels in lParam; -1 means every item.
-        if (lParam == -1) {
-            std::fill(hWnd->listSelected.begin(), hWnd->listSelected.end(), char(wParam ? 1 : 0));
-        } else if (lParam >= 0 && ValidIndex(hWnd, WPARAM(lParam))) {
-            hWnd->listSelected[size_t(lParam)] = wParam ? 1 : 0;
-        } else {
-            return LB_ERR;
-        }
-        TheDesktop().SyncListSelection(hWnd, lParam == -1 ? -1 : int(lParam));
-        return 0;
-    }
+    case LB_SETSEL:
+        return MarkListItem(hWnd, wParam, lParam);
     case LB_GETSELCOUNT:
         return LRESULT(std::count(hWnd->listSelected.begin(), hWnd->listSelected.end(), 1));
     default:

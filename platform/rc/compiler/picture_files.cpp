@@ -71,48 +71,68 @@ uint32_t PixelAt(const ByteReader& in, size_t row, int x, int bits, const std::v
     return palette[index];
 }
 
-vorn::rc::Image DecodeDib(const ByteReader& in, const DibLayout& layout, DibRows* rows = nullptr)
+struct DibHeader {
+    int64_t width { 0 };
+    int64_t height { 0 };
+    int bits { 0 };
+    bool topDown { false };
+    size_t colourTableAt { 0 };
+    uint32_t colours { 0 };
+};
+
+// The header's figures, refused where they are not a picture this reader draws.
+DibHeader ReadDibHeader(const ByteReader& in, const DibLayout& layout)
 {
     const size_t info = layout.infoAt;
     const uint32_t headerSize = in.U32(info);
-    const int64_t width = in.S32(info + 4);
-    int64_t height = in.S32(info + 8);
-    const int bits = static_cast<int>(in.U16(info + 14));
+    DibHeader header { in.S32(info + 4), in.S32(info + 8), static_cast<int>(in.U16(info + 14)) };
+    const int bits = header.bits;
     if (headerSize < kInfoHeaderSize)
         in.Fail("has an unknown bitmap header");
     if (in.U32(info + 16) != 0)
         in.Fail("is compressed; only uncompressed bitmaps are read");
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
         in.Fail("has " + std::to_string(bits) + " bits per pixel");
-    const bool topDown = height < 0;
-    if (topDown)
-        height = -height;
+    header.topDown = header.height < 0;
+    if (header.topDown)
+        header.height = -header.height;
     if (layout.heightHoldsMask)
-        height /= 2;
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
-        in.Fail("has a size of " + std::to_string(width) + " x " + std::to_string(height));
+        header.height /= 2;
+    if (header.width <= 0 || header.height <= 0 || header.width > kMaxSide || header.height > kMaxSide)
+        in.Fail("has a size of " + std::to_string(header.width) + " x " + std::to_string(header.height));
 
     const uint32_t used = in.U32(info + 32);
-    const uint32_t colours = bits <= 8 ? (used != 0 ? used : 1u << bits) : 0;
-    if (colours > 256)
-        in.Fail("has a colour table of " + std::to_string(colours) + " entries");
-    const std::vector<uint32_t> palette = ReadColourTable(in, info + headerSize, colours);
+    header.colours = bits <= 8 ? (used != 0 ? used : 1u << bits) : 0;
+    if (header.colours > 256)
+        in.Fail("has a colour table of " + std::to_string(header.colours) + " entries");
+    header.colourTableAt = info + headerSize;
+    return header;
+}
 
-    const size_t stride = static_cast<size_t>((width * bits + 31) / 32 * 4);
-    const size_t pixels = layout.pixelsAt != 0 ? layout.pixelsAt : info + headerSize + 4 * colours;
-    in.Need(pixels, stride * static_cast<size_t>(height));
-    if (rows)
-        *rows = DibRows { pixels, stride, topDown };
-
-    vorn::rc::Image image { static_cast<int>(width), static_cast<int>(height), bits, {} };
-    image.pixels.reserve(static_cast<size_t>(width * height));
-    for (int64_t y = 0; y < height; ++y) {
-        const int64_t stored = topDown ? y : height - 1 - y;
-        const size_t row = pixels + static_cast<size_t>(stored) * stride;
-        for (int x = 0; x < width; ++x)
-            image.pixels.push_back(PixelAt(in, row, x, bits, palette));
+vorn::rc::Image ReadDibPixels(const ByteReader& in, const DibHeader& header, const DibRows& rows, const std::vector<uint32_t>& palette)
+{
+    vorn::rc::Image image { static_cast<int>(header.width), static_cast<int>(header.height), header.bits, {} };
+    image.pixels.reserve(static_cast<size_t>(header.width * header.height));
+    for (int64_t y = 0; y < header.height; ++y) {
+        const int64_t stored = rows.topDown ? y : header.height - 1 - y;
+        const size_t row = rows.at + static_cast<size_t>(stored) * rows.stride;
+        for (int x = 0; x < header.width; ++x)
+            image.pixels.push_back(PixelAt(in, row, x, header.bits, palette));
     }
     return image;
+}
+
+vorn::rc::Image DecodeDib(const ByteReader& in, const DibLayout& layout, DibRows* rows = nullptr)
+{
+    const DibHeader header = ReadDibHeader(in, layout);
+    const std::vector<uint32_t> palette = ReadColourTable(in, header.colourTableAt, header.colours);
+    const size_t stride = static_cast<size_t>((header.width * header.bits + 31) / 32 * 4);
+    const size_t pixels = layout.pixelsAt != 0 ? layout.pixelsAt : header.colourTableAt + 4 * header.colours;
+    in.Need(pixels, stride * static_cast<size_t>(header.height));
+    const DibRows found { pixels, stride, header.topDown };
+    if (rows)
+        *rows = found;
+    return ReadDibPixels(in, header, found, palette);
 }
 
 // A 32-bit image's own alpha bytes; empty when they are all 0, as in images written

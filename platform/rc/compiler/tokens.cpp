@@ -99,6 +99,32 @@ size_t ReadString(const std::string& text, size_t i, Token& token)
     }
 }
 
+// Reads the token starting at text[i], not a blank; returns the index behind it.
+size_t ReadToken(const std::string& text, size_t i, Token& token)
+{
+    const char c = text[i];
+    if (IsIdentStart(c)) {
+        token.kind = TokenKind::Identifier;
+        while (i < text.size() && IsIdentChar(text[i]))
+            token.text += text[i++];
+    } else if (std::isdigit(static_cast<unsigned char>(c))) {
+        token.kind = TokenKind::Number;
+        while (i < text.size() && IsIdentChar(text[i]))
+            token.text += text[i++];
+        token.number = ParseNumber(token.text, token.where);
+    } else if (c == '"') {
+        token.kind = TokenKind::String;
+        i = ReadString(text, i, token);
+    } else if (std::strchr(",|&()+-~*/{}", c)) {
+        token.kind = TokenKind::Punct;
+        token.text = std::string(1, c);
+        ++i;
+    } else {
+        throw CompileError(token.where, std::string("unexpected character '") + c + "'");
+    }
+    return i;
+}
+
 }
 
 std::string StripComments(const std::string& text)
@@ -141,25 +167,7 @@ std::vector<Token> Tokenize(const std::string& text, const std::string& file, in
         }
         Token token;
         token.where = { file, line };
-        if (IsIdentStart(c)) {
-            token.kind = TokenKind::Identifier;
-            while (i < text.size() && IsIdentChar(text[i]))
-                token.text += text[i++];
-        } else if (std::isdigit(static_cast<unsigned char>(c))) {
-            token.kind = TokenKind::Number;
-            while (i < text.size() && IsIdentChar(text[i]))
-                token.text += text[i++];
-            token.number = ParseNumber(token.text, token.where);
-        } else if (c == '"') {
-            token.kind = TokenKind::String;
-            i = ReadString(text, i, token);
-        } else if (std::strchr(",|&()+-~*/{}", c)) {
-            token.kind = TokenKind::Punct;
-            token.text = std::string(1, c);
-            ++i;
-        } else {
-            throw CompileError(token.where, std::string("unexpected character '") + c + "'");
-        }
+        i = ReadToken(text, i, token);
         tokens.push_back(std::move(token));
     }
     Token end;
