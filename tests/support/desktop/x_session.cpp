@@ -90,10 +90,24 @@ std::string ReadDisplayNumber(int fd, int timeoutMs)
     return number;
 }
 
-bool IsTransient(Display* dpy, Window window)
+enum class Kind { Gone, Box, MainWindow };
+
+// A box names its owner in WM_TRANSIENT_FOR. A window destroyed since the tree was read
+// is gone, not a main window: the program's box vanishes as it closes, and a close asked
+// of it as of the main window is lost.
+Kind KindOf(Display* dpy, Window window)
 {
-    Window owner = 0;
-    return XGetTransientForHint(dpy, window, &owner) && owner != 0;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, window, XA_WM_TRANSIENT_FOR, 0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data)
+        != Success)
+        return Kind::Gone;
+    bool owned = data && items == 1 && *reinterpret_cast<unsigned long*>(data) != 0;
+    if (data)
+        XFree(data);
+    return owned ? Kind::Box : Kind::MainWindow;
 }
 
 // The top-level windows of pid that the X server shows, searched two levels down so that
@@ -310,7 +324,7 @@ std::vector<unsigned long> XSession::ShownWindowsOf(pid_t pid, bool boxes) const
     std::vector<Window> shown;
     ShownTopLevelsOf(dpy, DefaultRootWindow(dpy), pid, XInternAtom(dpy, "_NET_WM_PID", False), 2, shown);
     for (Window w : shown) {
-        if (IsTransient(dpy, w) == boxes)
+        if (KindOf(dpy, w) == (boxes ? Kind::Box : Kind::MainWindow))
             result.push_back(w);
     }
     XCloseDisplay(dpy);
