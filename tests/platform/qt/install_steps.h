@@ -67,14 +67,19 @@ private:
 };
 
 // The program's install into a folder of its own, under DESTDIR with the prefix /usr.
-// With manifest, the install's manifest is copied there.
-inline bool InstallInto(const std::string& root, const std::string& manifest = "")
+// With manifest, the install's manifest is copied there. The caller holds a BuildLock.
+inline bool InstallIntoLocked(const std::string& root, const std::string& manifest = "")
 {
-    BuildLock lock;
     bool done = ExitStatusOf("DESTDIR='" + root + "' '" CMAKE_EXECUTABLE "' --install '" + BuildDir() + "' --prefix /usr") == 0;
     if (done && !manifest.empty())
         std::ofstream(manifest) << ReadBytes(BuildDir() + "/install_manifest.txt");
     return done;
+}
+
+inline bool InstallInto(const std::string& root, const std::string& manifest = "")
+{
+    BuildLock lock;
+    return InstallIntoLocked(root, manifest);
 }
 
 // The same to a live prefix: no DESTDIR, as an install for this machine's desktop.

@@ -66,8 +66,13 @@ TEST(Uninstall, AfterAnInstallOverTheLastTheFoldersTheFirstMadeGoToo)
 {
     vorn::test::TempFolder root("vorn-reinstall");
     std::string manifest = root.File("manifest");
-    ASSERT_TRUE(InstallInto(root.Path()));
-    ASSERT_TRUE(InstallInto(root.Path(), manifest));
+    {
+        // One lock for both: the second install must find the first's manifest as the
+        // build's last, which another test's install would otherwise replace in between.
+        BuildLock lock;
+        ASSERT_TRUE(InstallIntoLocked(root.Path()));
+        ASSERT_TRUE(InstallIntoLocked(root.Path(), manifest));
+    }
     ASSERT_EQ(Uninstall(manifest, root.Path()), 0);
     EXPECT_EQ(Tree(root.Path()), Paths { "manifest" });
 }
