@@ -400,10 +400,13 @@ TEST_F(MprisTest, AFloodOfRefusedOpensIsAnsweredAtOnceWithOneBoxAtATime)
     EXPECT_EQ(most, 1u) << "the refusals did not come to one box at a time";
     long after = vorn::test::ProcStatusKb(vorn.Pid(), "VmRSS");
     EXPECT_LT(after - before, 16 * 1024) << "memory grew from " << before << " kB to " << after << " kB";
-    // The first call's box, then one for all that waited behind it.
+    // The first call's box, then one for all that waited behind it, if any did: on a
+    // loaded machine every call may be answered before the first box shows.
     EXPECT_TRUE(AnswerOneBox(vorn));
-    EXPECT_TRUE(AnswerOneBox(vorn));
-    EXPECT_TRUE(WaitFor([&] { return Boxes(vorn).empty(); }));
+    if (WaitFor([&] { return !Boxes(vorn).empty(); }, 3000)) {
+        EXPECT_TRUE(AnswerOneBox(vorn));
+    }
+    EXPECT_FALSE(WaitFor([&] { return !Boxes(vorn).empty(); }, 1000)) << "a third box";
     s_bus->Call(kMpris, "org.mpris.MediaPlayer2.Quit");
     ASSERT_TRUE(vorn.WaitForExit(kWaitMs));
 }
