@@ -3,7 +3,7 @@
 # --nocheck: DEB_BUILD_OPTIONS=nocheck) and checks the result with lintian, which fails
 # the script on any tag it does not have overridden. The package lands in build-deb/:
 #     package.sh [--nocheck]
-#     sudo apt install ./build-deb/vorn_*_*.deb
+#     sudo apt-get install --no-remove ./build-deb/vorn_*_*.deb
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/setup-debian.sh" package

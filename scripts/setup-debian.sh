@@ -24,7 +24,7 @@ run_packages=(
 # compositor, the desktop's player controls, a sound file converter, a system call tracer,
 # the manual page's formatter and the accessibility bus for the tests; pulseaudio-utils:
 # pactl and pacat, which both test sound servers are driven and recorded with, and which
-# apt installs on any desktop.
+# a PipeWire desktop takes too.
 test_packages=(libgtest-dev xvfb openbox xdotool x11-utils fonts-ipafont-mincho fonts-vlgothic
   dbus-daemon dbus-bin desktop-file-utils appstream gtk-update-icon-cache weston playerctl sox strace groff-base
   pulseaudio-utils at-spi2-core)
