@@ -38,6 +38,7 @@ void PulseOutput::Stop()
         ExpectLocked(pa_stream_flush(m_stream, OnDone, this));
         m_uncorkAtWrite = m_playing = false;
         m_runningSinceUsec = 0;
+        EndSnapshotsLocked();
     }
     pa_threaded_mainloop_unlock(m_loop);
 }
@@ -115,17 +116,49 @@ size_t PulseOutput::UnheardLocked()
     return static_cast<size_t>(std::max<int64_t>(written - heard, 0));
 }
 
-// One snapshot asked for at a time; the automatic ones come too, further and further apart.
+// One snapshot asked for at a time; the timer asks again, further and further apart.
 void PulseOutput::AskTimingLocked()
 {
     if (m_timingAsked || m_runningSinceUsec == 0)
         return;
     pa_operation* op = pa_stream_update_timing_info(
         m_stream, [](pa_stream*, int, void* data) { static_cast<PulseOutput*>(data)->m_timingAsked = false; }, this);
-    // The answer only clears the flag: one that never comes is followed by the automatic ones.
+    // The answer only clears the flag: one that never comes holds back the timer's next
+    // ask until the stream starts again.
     m_timingAsked = op != nullptr;
     if (op)
         pa_operation_unref(op);
+}
+
+// The snapshots of a running stream: one at once, then after 10 ms, doubling up to 1.5 s,
+// the schedule libpulse's automatic updates keep; but those go on while the stream is
+// corked, waking a stopped output, and these end at the stop.
+void PulseOutput::SnapshotsFromNowLocked()
+{
+    constexpr uint64_t kFirstGapUsec = 10'000;
+    EndSnapshotsLocked();
+    m_timingAsked = false;
+    AskTimingLocked();
+    m_snapshotGapUsec = kFirstGapUsec;
+    m_snapshotTimer = pa_context_rttime_new(m_server, pa_rtclock_now() + m_snapshotGapUsec, OnSnapshotDue, this);
+}
+
+void PulseOutput::EndSnapshotsLocked()
+{
+    if (!m_snapshotTimer)
+        return;
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
+    api->time_free(m_snapshotTimer);
+    m_snapshotTimer = nullptr;
+}
+
+void PulseOutput::OnSnapshotDue(pa_mainloop_api*, pa_time_event* event, const struct timeval*, void* data)
+{
+    constexpr uint64_t kLastGapUsec = 1'500'000;
+    auto* self = static_cast<PulseOutput*>(data);
+    self->AskTimingLocked();
+    self->m_snapshotGapUsec = std::min(self->m_snapshotGapUsec * 2, kLastGapUsec);
+    pa_context_rttime_restart(self->m_server, event, pa_rtclock_now() + self->m_snapshotGapUsec);
 }
 
 // PipeWire reads a whole quantum at a time (up to 2,048 frames), and a quantum it finds
@@ -201,9 +234,7 @@ void PulseOutput::UncorkLocked()
                 return;
             timeval now {};
             self->m_runningSinceUsec = pa_timeval_load(pa_gettimeofday(&now));
-            // A snapshot of the running stream, sooner than the next automatic one.
-            self->m_timingAsked = false;
-            self->AskTimingLocked();
+            self->SnapshotsFromNowLocked();
         },
         this));
 }

@@ -6,7 +6,8 @@
 // stream), so no caller waits on the server unless it asks to, and then on the loop's
 // signal with a deadline. STOP corks the stream, then flushes what the server holds, so
 // that nothing runs while stopped. What is still unheard comes from the server's timing
-// snapshots alone (UnheardLocked).
+// snapshots alone (UnheardLocked), asked for only while the stream runs, so that a
+// stopped output never wakes.
 #pragma once
 
 #include <atomic>
@@ -20,6 +21,7 @@ struct pa_defer_event;
 struct pa_mainloop_api;
 struct pa_operation;
 struct pa_stream;
+struct pa_time_event;
 struct pa_threaded_mainloop;
 struct pa_timing_info;
 
@@ -55,6 +57,8 @@ private:
     void ExpectLocked(pa_operation* op);
     size_t UnheardLocked();
     void AskTimingLocked();
+    void SnapshotsFromNowLocked();
+    void EndSnapshotsLocked();
     void NoteBlockLocked(const pa_timing_info& timing);
     void FailLocked();
 
@@ -63,6 +67,7 @@ private:
     static void OnWritable(pa_stream* stream, size_t bytes, void* self);
     static void OnWriteSoon(pa_mainloop_api* api, pa_defer_event* event, void* self);
     static void OnDone(pa_stream* stream, int success, void* self);
+    static void OnSnapshotDue(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when, void* self);
 
     Pull m_pull;
     void* m_context;
@@ -77,6 +82,8 @@ private:
     bool m_wantsFrames { false };    // the last write came up short of what the server asked
     size_t m_writtenSinceStart { 0 };  // frames
     bool m_timingAsked { false };    // a snapshot asked for has not come yet
+    pa_time_event* m_snapshotTimer { nullptr };  // while the stream runs
+    uint64_t m_snapshotGapUsec { 0 };
     // When the server last said the stream runs, in the clock of the timing snapshots; a
     // snapshot from before then cannot be carried forward.
     uint64_t m_runningSinceUsec { 0 };

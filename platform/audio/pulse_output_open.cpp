@@ -48,6 +48,7 @@ PulseOutput::~PulseOutput()
         return;
     // Nothing here waits on the server: a stuck one must not hold up the exit.
     pa_threaded_mainloop_lock(m_loop);
+    EndSnapshotsLocked();
     if (m_writeSoon) {
         pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
         api->defer_free(m_writeSoon);
@@ -169,10 +170,9 @@ void PulseOutput::OpenStreamLocked()
     }
     pa_stream_set_state_callback(m_stream, OnStreamState, this);
     pa_stream_set_write_callback(m_stream, OnWritable, this);
-    // Snapshots of the stream's timing come by themselves; UnheardLocked carries them
-    // forward, so libpulse's own interpolation is not asked for.
-    auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_AUTO_TIMING_UPDATE
-        | PA_STREAM_ADJUST_LATENCY);
+    // The timing snapshots are asked for while the stream runs (SnapshotsFromNowLocked);
+    // UnheardLocked carries them forward, so libpulse's own interpolation is not asked for.
+    auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
     if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) != 0)
         FailLocked();
 }

@@ -117,8 +117,9 @@ bool TakeLink(Walk& walk, const std::string& path, LinkTarget& result)
         return false;
     std::deque<std::string> parts = PartsOf(target);
     walk.pending.insert(walk.pending.begin(), parts.begin(), parts.end());
+    // assign(1, '/'), not = "/": GCC 12 at -O2 takes the latter's copy for an overlapping one.
     if (target[0] == '/')
-        walk.way = "/";
+        walk.way.assign(1, '/');
     return true;
 }
 
