@@ -2,8 +2,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
-
-#include <dirent.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,32 +25,7 @@ double ProcessCpuSeconds()
 
 std::vector<ThreadReading> ReadThreads(int pid)
 {
-    std::vector<ThreadReading> threads;
-    std::string tasks = "/proc/" + (pid == 0 ? std::string("self") : std::to_string(pid)) + "/task";
-    DIR* dir = opendir(tasks.c_str());
-    while (dirent* entry = dir ? readdir(dir) : nullptr) {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::string task = tasks + "/" + entry->d_name;
-        ThreadReading t;
-        t.tid = std::atoi(entry->d_name);
-        std::ifstream(task + "/comm") >> t.name;
-        double ns = 0;
-        std::ifstream(task + "/schedstat") >> ns;
-        t.cpuSeconds = ns / 1e9;
-        std::ifstream status(task + "/status");
-        std::string key;
-        long value = 0;
-        while (status >> key) {
-            if ((key == "voluntary_ctxt_switches:" || key == "nonvoluntary_ctxt_switches:") && status >> value)
-                t.switches += value;
-            status.ignore(1 << 10, '\n');
-        }
-        threads.push_back(t);
-    }
-    if (dir)
-        closedir(dir);
-    return threads;
+    return test::ProcThreads(pid == 0 ? getpid() : pid);
 }
 
 void PrintThreadShares(const std::vector<ThreadReading>& before, const std::vector<ThreadReading>& after,

@@ -8,18 +8,14 @@
 #include <vector>
 
 #include "mmsystem.h"
+#include "tests/support/process/proc_readings.h"
 
 namespace vorn::bench {
 
 // User plus system CPU of this process, in seconds.
 double ProcessCpuSeconds();
-// Per thread of a process (0: this one): its name, CPU seconds and context switches so far.
-struct ThreadReading {
-    int tid { 0 };
-    std::string name;
-    double cpuSeconds { 0 };
-    long switches { 0 };
-};
+using test::ThreadReading;
+// Its threads' readings (proc_readings.h); pid 0 is this process.
 std::vector<ThreadReading> ReadThreads(int pid = 0);
 // Each thread's share of a core and its wake-ups a second between two readings, busiest
 // first, one line each.

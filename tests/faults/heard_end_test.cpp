@@ -6,8 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 
 #include "tests/support/sound/disk_capture.h"
+#include "tests/support/sound_servers/missed_cycles_retry.h"
 #include "tests/support/sound_servers/server_under_test.h"
 #include "tests/support/sound_servers/sound_server.h"
 #include "watched_player.h"
@@ -52,7 +55,6 @@ protected:
         for (const char* name : { "a.wav", "b.wav", "c.wav" })
             m_files.push_back(vorn::test::WriteNoiseWav(m_wd.File(name), { "S16", SF_FORMAT_PCM_16 }, 2, kRate,
                 kFileFrames, uint32_t(m_files.size() + 1)));
-        m_wd.Write("vrn.x", SettingsSelecting({ m_wd.File("a.wav"), m_wd.File("b.wav"), m_wd.File("c.wav") }, true));
     }
 
     // Whose a late or lost frame was: the server's log tells of each stream that ran dry
@@ -61,6 +63,20 @@ protected:
     {
         if (HasFailure() && m_server)
             std::printf("The server's underruns and xruns:\n%s", m_server->TimingFaults().c_str());
+    }
+
+    // The window started on the three files, selected, playing, with body run in it; once
+    // more when it failed while the server missed cycles (missed_cycles_retry.h). Each try
+    // starts from the settings file as written here: the close saves it read-only.
+    void PlayTheThree(const std::function<void(WatchedPlayerDlg&, HWND)>& body)
+    {
+        vorn::test::PlayTwiceIfTheServerMissedCycles(*m_server, [&] {
+            std::filesystem::remove(m_wd.File("vrn.x"));
+            ASSERT_TRUE(m_wd.Write("vrn.x",
+                SettingsSelecting({ m_wd.File("a.wav"), m_wd.File("b.wav"), m_wd.File("c.wav") }, true)));
+            WatchedPlayerDlg dlg;
+            RunPlayer(dlg, [&](HWND hDlg) { body(dlg, hDlg); });
+        });
     }
 
     // Where the file's first frame was recorded, searching from frame from.
@@ -116,8 +132,7 @@ protected:
 
 TEST_P(HeardEnd, NextPressedJustBeforeTheEndGoesToTheFileAfterTheOneHeard)
 {
-    WatchedPlayerDlg dlg;
-    RunPlayer(dlg, [&](HWND hDlg) {
+    PlayTheThree([&](WatchedPlayerDlg& dlg, HWND hDlg) {
         PressBeforeTheEnd(dlg, hDlg, IDC_NEXT);
         EXPECT_EQ(dlg.m_nQueuePos, 1) << "NEXT skipped the second entry";
     });
@@ -125,8 +140,7 @@ TEST_P(HeardEnd, NextPressedJustBeforeTheEndGoesToTheFileAfterTheOneHeard)
 
 TEST_P(HeardEnd, PrePressedJustBeforeTheEndOfTheFirstGoesToTheLast)
 {
-    WatchedPlayerDlg dlg;
-    RunPlayer(dlg, [&](HWND hDlg) {
+    PlayTheThree([&](WatchedPlayerDlg& dlg, HWND hDlg) {
         PressBeforeTheEnd(dlg, hDlg, IDC_PRE);
         EXPECT_EQ(dlg.m_nQueuePos, 2) << "PRE restarted the first entry";
     });
@@ -134,10 +148,11 @@ TEST_P(HeardEnd, PrePressedJustBeforeTheEndOfTheFirstGoesToTheLast)
 
 TEST_P(HeardEnd, TheBannerShowsTheNextTitleWhenItsSoundBegins)
 {
-    WatchedPlayerDlg dlg;
-    double leadMs = 0;
-    RunPlayer(dlg, [&](HWND) { MeasureBannerLead(dlg, &leadMs); });
-    EXPECT_LT(leadMs, 60) << "the title changed long before its sound";
+    PlayTheThree([&](WatchedPlayerDlg& dlg, HWND) {
+        double leadMs = 0;
+        MeasureBannerLead(dlg, &leadMs);
+        EXPECT_LT(leadMs, 60) << "the title changed long before its sound";
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, HeardEnd, ::testing::ValuesIn(vorn::test::ServerCases(kRate)),
@@ -150,14 +165,14 @@ class HeardEndAtALargeQuantum : public HeardEnd { };
 
 TEST_P(HeardEndAtALargeQuantum, TheBannerShowsTheNextTitleWithinTwoBlocksOfItsSound)
 {
-    WatchedPlayerDlg dlg;
-    double leadMs = 0;
-    RunPlayer(dlg, [&](HWND) { MeasureBannerLead(dlg, &leadMs); });
-    EXPECT_LT(leadMs, 60 + 2 * 2048 * 1000.0 / kRate) << "the title changed long before its sound";
+    PlayTheThree([&](WatchedPlayerDlg& dlg, HWND) {
+        double leadMs = 0;
+        MeasureBannerLead(dlg, &leadMs);
+        EXPECT_LT(leadMs, 60 + 2 * 2048 * 1000.0 / kRate) << "the title changed long before its sound";
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, HeardEndAtALargeQuantum, ::testing::Values(ServerCase { ServerKind::PipeWire, kRate, 2048 }),
     [](const ::testing::TestParamInfo<ServerCase>& info) { return vorn::test::CaseName(info.param); });
-
 
 }

@@ -2,8 +2,7 @@
 // PulseAudio and on PipeWire at the quanta a desktop's graph runs at: files at the
 // server's rate come out bit for bit and follow each other sample for sample, joins to and
 // from another rate lose no frame, a close while playing cuts the sound, and no stream
-// runs while stopped.
-#include <gtest/gtest-spi.h>
+// runs, nor thread wakes, while stopped.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -15,13 +14,17 @@
 #include <functional>
 #include <thread>
 
+#include <unistd.h>
+
 #include "audio_backend.h"
 #include "tests/support/process/busy_load.h"
+#include "tests/support/process/proc_readings.h"
 #include "tests/support/sound/disk_capture.h"
 #include "tests/support/sound/dropout_walk.h"
 #include "tests/support/sound/notice_log.h"
 #include "tests/support/sound/play_sequence.h"
 #include "tests/support/sound/wav_fixture.h"
+#include "tests/support/sound_servers/missed_cycles_retry.h"
 #include "tests/support/sound_servers/server_under_test.h"
 
 namespace {
@@ -56,68 +59,11 @@ protected:
             std::printf("The server's underruns and xruns:\n%s", m_server->Server().TimingFaults().c_str());
     }
 
-    // Plays once, and once more only when the first try lost frames while the server's
-    // own pulse side missed cycles of its graph: its log then says "client missed N
-    // wakeups" for every stream at once, the player's and the recorder's alike, and the
-    // sink mixed silence for those cycles where the player's frames were waiting in the
-    // server's buffer. At a quantum of 256 frames (5.3 ms) a busy machine delays the
-    // server's realtime thread by a cycle or two now and then (2 of 26 cases in one run
-    // of 800 tests beside other work; none at 1,024 or 2,048). The second try says so in
-    // the output ("Second try:"), and test.sh lists it. When the second try loses frames
-    // with missed cycles too (a machine loaded several times over: the server then misses
-    // a cycle every few hundred ms), frames cannot be counted here, and the case skips
-    // saying so. A try that loses frames without missed cycles fails at once.
+    // Frames lost while the server itself ran late are played again, once
+    // (missed_cycles_retry.h).
     void PlayTwiceIfTheServerMissedCycles(const std::function<void()>& play)
     {
-        std::string missed;
-        if (TrySettles(play, &missed))
-            return;
-        std::printf("Second try: the first lost frames while the server missed cycles of its graph:\n%s",
-            missed.c_str());
-        size_t first = Lines(missed);
-        if (!TrySettles(play, &missed)) {
-            GTEST_SKIP() << "the tests' PipeWire missed cycles of its graph in both tries (" << first << " and "
-                         << Lines(missed) << " times), too busy a machine to count frames at this quantum";
-        }
-    }
-
-    // True when a try of play settles the case: it lost nothing, or it failed and that is
-    // reported. A loss while the server missed cycles is kept out of the test's results,
-    // with the server's lines in *missed, and false returned.
-    bool TrySettles(const std::function<void()>& play, std::string* missed)
-    {
-        size_t logMark = m_server->Server().Log().size();
-        ::testing::TestPartResultArray failures;
-        {
-            ::testing::ScopedFakeTestPartResultReporter capture(
-                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-            play();
-        }
-        if (failures.size() == 0)
-            return true;
-        *missed = MissedCyclesSince(logMark);
-        if (!missed->empty())
-            return false;
-        for (int i = 0; i < failures.size(); ++i) {
-            const ::testing::TestPartResult& f = failures.GetTestPartResult(i);
-            ADD_FAILURE_AT(f.file_name() ? f.file_name() : "?", f.line_number()) << f.message();
-        }
-        return true;
-    }
-
-    static size_t Lines(const std::string& text) { return size_t(std::count(text.begin(), text.end(), '\n')); }
-
-    std::string MissedCyclesSince(size_t logMark)
-    {
-        std::string faults = m_server->Server().TimingFaultsSince(logMark), missed;
-        for (size_t at = 0; at < faults.size();) {
-            size_t end = faults.find('\n', at);
-            std::string line = faults.substr(at, end - at + 1);
-            at = end == std::string::npos ? faults.size() : end + 1;
-            if (line.find("missed") != std::string::npos)
-                missed += line;
-        }
-        return missed;
+        vorn::test::PlayTwiceIfTheServerMissedCycles(m_server->Server(), play);
     }
 
     int Rate() const { return GetParam().rate; }
@@ -220,6 +166,31 @@ TEST_P(AtTheServersRate, CloseWhilePlayingCutsTheSoundAndTheStreamStops)
         ExpectPlayedExactly(SoundSince(mark, size_t(rate) / 4), next.deviceSamples);
     });
 }
+
+// After a play the output stays open, its stream corked: its threads then sleep until the
+// next PLAY, with no timing snapshots asked for while nothing runs.
+using StoppedOutput = PulseOutputTest;
+
+TEST_P(StoppedOutput, ItsThreadsDoNotWakeAfterAPlay)
+{
+    WavFixture file = WriteNoiseWav(m_dir.Path("short.wav"), kS16, 2, Rate(), size_t(Rate()) / 4, 5);
+    PlayInSequence({ file.path });
+    auto soundThreadSwitches = [] {
+        long switches = 0;
+        for (const ThreadReading& t : ProcThreads(getpid()))
+            switches += t.name.rfind("vorn-", 0) == 0 ? t.switches : 0;
+        return switches;
+    };
+    // The stop's own answers from the server come first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    long before = soundThreadSwitches();
+    // Longer than two of libpulse's automatic updates of a corked stream, 1.5 s apart.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3200));
+    EXPECT_EQ(soundThreadSwitches() - before, 0) << "the sound threads woke while stopped";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, StoppedOutput, ::testing::ValuesIn(ServerCases(48000)),
+    [](const ::testing::TestParamInfo<ServerCase>& info) { return CaseName(info.param); });
 
 TEST_P(AtTheServersRate, AFileAtAnotherRateIsConvertedOnce)
 {

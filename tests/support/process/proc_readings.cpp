@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -87,20 +88,41 @@ std::vector<std::string> ProcMappedFiles(pid_t pid)
     return files;
 }
 
-std::vector<std::string> ProcThreadNames(pid_t pid)
+std::vector<ThreadReading> ProcThreads(pid_t pid)
 {
-    std::vector<std::string> names;
+    std::vector<ThreadReading> threads;
     std::string tasks = "/proc/" + std::to_string(pid) + "/task";
     DIR* dir = opendir(tasks.c_str());
     while (dirent* entry = dir ? readdir(dir) : nullptr) {
         if (entry->d_name[0] == '.')
             continue;
-        std::string name;
-        std::getline(std::ifstream(tasks + "/" + entry->d_name + "/comm"), name);
-        names.push_back(name);
+        std::string task = tasks + "/" + entry->d_name;
+        ThreadReading t;
+        t.tid = std::atoi(entry->d_name);
+        std::getline(std::ifstream(task + "/comm"), t.name);
+        double ns = 0;
+        std::ifstream(task + "/schedstat") >> ns;
+        t.cpuSeconds = ns / 1e9;
+        std::ifstream status(task + "/status");
+        std::string key;
+        long value = 0;
+        while (status >> key) {
+            if ((key == "voluntary_ctxt_switches:" || key == "nonvoluntary_ctxt_switches:") && status >> value)
+                t.switches += value;
+            status.ignore(1 << 10, '\n');
+        }
+        threads.push_back(t);
     }
     if (dir)
         closedir(dir);
+    return threads;
+}
+
+std::vector<std::string> ProcThreadNames(pid_t pid)
+{
+    std::vector<std::string> names;
+    for (const ThreadReading& t : ProcThreads(pid))
+        names.push_back(t.name);
     return names;
 }
 

@@ -13,7 +13,16 @@ long ProcStatusKb(pid_t pid, const std::string& field);
 int ProcOpenDescriptors(pid_t pid);
 // User plus system CPU seconds; -1 when it cannot be read.
 double ProcCpuSeconds(pid_t pid);
-// The names of its threads (their "comm").
+// One of its threads: its name ("comm"), its CPU seconds and its context switches so far
+// (every wake-up is one).
+struct ThreadReading {
+    int tid { 0 };
+    std::string name;
+    double cpuSeconds { 0 };
+    long switches { 0 };
+};
+std::vector<ThreadReading> ProcThreads(pid_t pid);
+// The names of its threads.
 std::vector<std::string> ProcThreadNames(pid_t pid);
 // The files mapped into its memory (/proc/<pid>/maps), each named once, in the order
 // first mapped.
