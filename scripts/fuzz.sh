@@ -8,11 +8,16 @@
 # With --keep first, the inputs of the run that reach code the tree's corpus does not are
 # merged into it (libFuzzer's -merge=1), to be committed: the test suite replays every one.
 #     ./scripts/fuzz.sh --keep 900 -fork=4
+# With --build-only it builds the targets and stops (CI builds them beside other work).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 keep=0
+build_only=0
 if [ "${1:-}" = "--keep" ]; then
   keep=1
+  shift
+elif [ "${1:-}" = "--build-only" ]; then
+  build_only=1
   shift
 fi
 seconds="${1:-60}"
@@ -28,6 +33,7 @@ targets=(settings mci)
 start=$SECONDS
 (cd "$top" && cmake --build --preset fuzz --target "${targets[@]/%/_fuzz}")
 echo "fuzz.sh: built in $((SECONDS - start)) s"
+[ "$build_only" -eq 0 ] || exit 0
 
 export ASAN_OPTIONS="abort_on_error=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
