@@ -69,7 +69,7 @@ protected:
         return WaitFor([&] {
             m_tree = Tree();
             return check(m_tree);
-        }, 10000);
+        }, kWaitMs);
     }
 
     bool FocusIs(const std::string& role, const std::string& name)
@@ -115,7 +115,7 @@ struct ControlCase {
 TEST_F(AccessibilityTest, EveryControlHasItsNameRoleAndState)
 {
     vorn::test::ChildProcess vorn;
-    ASSERT_TRUE(StartReadable(vorn));
+    ASSERT_TRUE(StartReadable(vorn)) << "no control has the focus in the tree read:\n" << DumpTree(m_tree);
     AccessibleNode tree = Tree();
     const ControlCase cases[] = {
         { "dialog", "Vorn", true },
@@ -150,7 +150,7 @@ TEST_F(AccessibilityTest, EveryControlHasItsNameRoleAndState)
 TEST_F(AccessibilityTest, TabReachesEveryControlAndThePictureButtonsPressWithSpaceAndEnter)
 {
     vorn::test::ChildProcess vorn;
-    ASSERT_TRUE(StartReadable(vorn));
+    ASSERT_TRUE(StartReadable(vorn)) << "no control has the focus in the tree read:\n" << DumpTree(m_tree);
     ASSERT_TRUE(FocusIs("list", "プレイリスト")) << FocusedName();
     // Stopped: PLAY, not the disabled STOP, PRE and NEXT.
     ExpectTabWalk({ { "push button", "PLAY" }, { "push button", "ICON" }, { "push button", "削除(D)" },
@@ -200,7 +200,7 @@ TEST_F(AccessibilityTest, TabReachesEveryControlAndThePictureButtonsPressWithSpa
 TEST_F(AccessibilityTest, EachMnemonicReachesItsFunctionAndTheDialogsAreNamed)
 {
     vorn::test::ChildProcess vorn;
-    ASSERT_TRUE(StartReadable(vorn));
+    ASSERT_TRUE(StartReadable(vorn)) << "no control has the focus in the tree read:\n" << DumpTree(m_tree);
     Press("Tab Tab");
     ASSERT_TRUE(FocusIs("push button", "ICON")) << FocusedName();
     // The group box's mnemonic goes on to the next control that takes the focus: after the

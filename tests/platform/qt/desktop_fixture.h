@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -126,7 +127,8 @@ protected:
     {
         return WaitFor([&] { return !Boxes(vorn).empty(); }) ? Boxes(vorn).front() : 0;
     }
-    // Waits for its box and answers it, as a person closes it: whether there was exactly one.
+    // Waits for its box and answers it, as a person closes it: whether there was exactly one
+    // and it went. A box that follows may show at once, before a poll could see none.
     static bool AnswerOneBox(vorn::test::ChildProcess& vorn)
     {
         unsigned long box = WaitForBox(vorn);
@@ -134,7 +136,10 @@ protected:
             return false;
         bool bOne = Boxes(vorn).size() == 1;
         s_x->RequestClose(box);
-        return WaitFor([&] { return Boxes(vorn).empty(); }) && bOne;
+        return WaitFor([&] {
+            std::vector<unsigned long> shown = Boxes(vorn);
+            return std::find(shown.begin(), shown.end(), box) == shown.end();
+        }) && bOne;
     }
 
     static std::string ProgramPath()
