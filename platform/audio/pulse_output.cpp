@@ -131,8 +131,18 @@ void PulseOutput::AskTimingLocked()
 }
 
 // The snapshots of a running stream: one at once, then after 10 ms, doubling up to 1.5 s,
-// the schedule libpulse's automatic updates keep; but those go on while the stream is
-// corked, waking a stopped output, and these end at the stop.
+// from the uncork and from each event that moves the stream's timing (the server starting
+// to play it, an underrun, a move to another sink), the schedule of libpulse's automatic
+// updates; but those go on while the stream is corked, waking a stopped output, and these
+// end at the stop. Without the fresh start at the server's own start, a join at PipeWire's
+// largest quantum came too late under load (6 of 60 tries lost the quantum before it).
+void PulseOutput::OnTimingMoved(pa_stream*, void* data)
+{
+    auto* self = static_cast<PulseOutput*>(data);
+    if (self->m_playing)
+        self->SnapshotsFromNowLocked();
+}
+
 void PulseOutput::SnapshotsFromNowLocked()
 {
     constexpr uint64_t kFirstGapUsec = 10'000;

@@ -67,6 +67,7 @@ private:
     static void OnWritable(pa_stream* stream, size_t bytes, void* self);
     static void OnWriteSoon(pa_mainloop_api* api, pa_defer_event* event, void* self);
     static void OnDone(pa_stream* stream, int success, void* self);
+    static void OnTimingMoved(pa_stream* stream, void* self);
     static void OnSnapshotDue(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when, void* self);
 
     Pull m_pull;

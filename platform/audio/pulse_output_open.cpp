@@ -32,6 +32,14 @@ bool StreamIsOver(pa_stream_state_t state)
     return state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED;
 }
 
+// The events after which the stream's timing has moved and a fresh snapshot is due.
+void SetTimingEventCallbacks(pa_stream* stream, pa_stream_notify_cb_t callback, void* data)
+{
+    for (auto set : { pa_stream_set_started_callback, pa_stream_set_underflow_callback, pa_stream_set_overflow_callback,
+             pa_stream_set_moved_callback, pa_stream_set_suspended_callback, pa_stream_set_buffer_attr_callback })
+        set(stream, callback, data);
+}
+
 }
 
 std::shared_ptr<PulseOutput> PulseOutput::Begin(Pull pull, void* context)
@@ -57,6 +65,7 @@ PulseOutput::~PulseOutput()
     if (m_stream) {
         pa_stream_set_write_callback(m_stream, nullptr, nullptr);
         pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+        SetTimingEventCallbacks(m_stream, nullptr, nullptr);
         pa_stream_disconnect(m_stream);
         pa_stream_unref(m_stream);
     }
@@ -170,6 +179,7 @@ void PulseOutput::OpenStreamLocked()
     }
     pa_stream_set_state_callback(m_stream, OnStreamState, this);
     pa_stream_set_write_callback(m_stream, OnWritable, this);
+    SetTimingEventCallbacks(m_stream, OnTimingMoved, this);
     // The timing snapshots are asked for while the stream runs (SnapshotsFromNowLocked);
     // UnheardLocked carries them forward, so libpulse's own interpolation is not asked for.
     auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
