@@ -160,7 +160,9 @@ TEST_F(AccessibilityTest, TabReachesEveryControlAndThePictureButtonsPressWithSpa
     ASSERT_TRUE(s_bus->Monitor(monitor, kTextChangedRule, File("text-changes.txt"), s_atspi->Address()));
     ASSERT_TRUE(s_atspi->ListenForTextChanges());
     // The monitor is listening once it has seen its own name on the bus.
-    ASSERT_TRUE(WaitFor([&] { return !ReadBytes(File("text-changes.txt")).empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !ReadBytes(File("text-changes.txt")).empty(); }))
+        << "the reader's bus monitor " << (monitor.WaitForExit(0) ? "ended" : "runs but wrote nothing") << "; it said: "
+        << ReadBytes(File("text-changes.txt.err"));
     Press("space");
     EXPECT_TRUE(WaitForTree([](const AccessibleNode& tree) {
         const AccessibleNode* banner = FindNode(tree, "label", "a.wav");

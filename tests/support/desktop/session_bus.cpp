@@ -112,7 +112,9 @@ bool SessionBus::HasOwner(const std::string& name) const
 
 bool SessionBus::Monitor(ChildProcess& monitor, const std::string& rule, const std::string& file, const std::string& busAddress) const
 {
-    return StartWritingTo(monitor, { "/bin/sh", "-c", "exec dbus-monitor --session \"$0\" >&3", rule }, file, busAddress);
+    // Its complaints, if any, go to file + ".err", for a test that waits on it in vain.
+    return StartWritingTo(monitor, { "/bin/sh", "-c", "exec dbus-monitor --session \"$0\" >&3 2>\"$1\"", rule, file + ".err" },
+        file, busAddress);
 }
 
 bool SessionBus::StartWritingTo(ChildProcess& child, const std::vector<std::string>& argv, const std::string& file, const std::string& busAddress) const
