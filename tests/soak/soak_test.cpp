@@ -3,9 +3,10 @@
 // what comes out is the files' samples one after the other with no gap, and the close
 // leaks nothing (LeakSanitizer, in the sanitizer build).
 //
-// A minute of it in the plain build; in the sanitizer build 40 s, the first wrap through
-// the 200 files (about 35 s) and the close: there the leak check at the close is what it
-// is for, and memory is not measured (the quarantine). The long form, ten minutes (ctest
+// 45 s of it in the plain build: the first wrap through the 200 files (about 35 s) and
+// ten seconds after it, memory measured from the 11th second on; in the sanitizer build
+// 40 s, the first wrap and the close: there the leak check at the close is what it is
+// for, and memory is not measured (the quarantine). The long form, ten minutes (ctest
 // would time it out; run the binary itself):
 //     VORN_SOAK_SECONDS=600 VORN_BUILD_DIR=build build/tests/soak/soak_test
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ int SoakSeconds()
 {
     const char* given = std::getenv("VORN_SOAK_SECONDS");
     int seconds = given ? std::atoi(given) : 0;
-    return seconds > 0 ? seconds : IsSanitizerBuild() ? 40 : 60;
+    return seconds > 0 ? seconds : IsSanitizerBuild() ? 40 : 45;
 }
 
 // Readings of the running program, one a second.

@@ -184,8 +184,9 @@ TEST_P(StoppedOutput, ItsThreadsDoNotWakeAfterAPlay)
     // The stop's own answers from the server come first.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     long before = soundThreadSwitches();
-    // Longer than two of libpulse's automatic updates of a corked stream, 1.5 s apart.
-    std::this_thread::sleep_for(std::chrono::milliseconds(3200));
+    // libpulse's automatic updates of a corked stream would come 0.6 s, then 1.3 s and
+    // then every 1.5 s after the start.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
     EXPECT_EQ(soundThreadSwitches() - before, 0) << "the sound threads woke while stopped";
 }
 
