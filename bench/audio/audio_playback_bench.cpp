@@ -4,6 +4,7 @@
 // at the device's format (44.1 kHz stereo float); runs for about half a minute and needs
 // 200 MB in the temporary directory.
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -92,7 +93,7 @@ void MeasureShortFileQueue(const TempDir& dir, size_t frames)
     for (int i = 0; i < 3'000'000; ++i)
         paths.push_back(files[size_t(i) % files.size()]);
     QueueWindow window(paths);
-    std::vector<ThreadReading> threadsBefore = ReadThreads();
+    std::vector<ThreadReading> threadsBefore = vorn::test::ProcThreads(getpid());
     double cpuBefore = ProcessCpuSeconds();
     auto wallBefore = std::chrono::steady_clock::now();
     if (!window.Start()) {
@@ -102,7 +103,7 @@ void MeasureShortFileQueue(const TempDir& dir, size_t frames)
     vorn::testing::PumpFor(seconds * 1000);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     double cpu = ProcessCpuSeconds() - cpuBefore;
-    std::vector<ThreadReading> threadsAfter = ReadThreads();
+    std::vector<ThreadReading> threadsAfter = vorn::test::ProcThreads(getpid());
     int notices = window.Count(MM_MCINOTIFY);
     window.Stop();
     vorn::testing::PumpFor(200);

@@ -2,7 +2,6 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,11 +20,6 @@ double ProcessCpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-std::vector<ThreadReading> ReadThreads(int pid)
-{
-    return test::ProcThreads(pid == 0 ? getpid() : pid);
 }
 
 void PrintThreadShares(const std::vector<ThreadReading>& before, const std::vector<ThreadReading>& after,

@@ -15,8 +15,6 @@ namespace vorn::bench {
 // User plus system CPU of this process, in seconds.
 double ProcessCpuSeconds();
 using test::ThreadReading;
-// Its threads' readings (proc_readings.h); pid 0 is this process.
-std::vector<ThreadReading> ReadThreads(int pid = 0);
 // Each thread's share of a core and its wake-ups a second between two readings, busiest
 // first, one line each.
 void PrintThreadShares(const std::vector<ThreadReading>& before, const std::vector<ThreadReading>& after,

@@ -248,22 +248,22 @@ void MeasureCpu(Bench& b)
         MCIDEVICEID id = OpenAndPlay(path, window.GetSafeHwnd());
         vorn::testing::PumpFor(500);
         double player = ProcessCpuSeconds(), server = ServerCpu(b);
-        std::vector<ThreadReading> threadsStart = ReadThreads(), serverStart = ReadThreads(b.server().Pid());
+        std::vector<ThreadReading> threadsStart = vorn::test::ProcThreads(getpid()), serverStart = vorn::test::ProcThreads(b.server().Pid());
         auto wall = std::chrono::steady_clock::now();
         vorn::testing::PumpFor(seconds * 1000);
         double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
         double playerPlaying = ProcessCpuSeconds() - player, serverPlaying = ServerCpu(b) - server;
-        std::vector<ThreadReading> threadsPlaying = ReadThreads(), serverAfterPlaying = ReadThreads(b.server().Pid());
+        std::vector<ThreadReading> threadsPlaying = vorn::test::ProcThreads(getpid()), serverAfterPlaying = vorn::test::ProcThreads(b.server().Pid());
         Close(id);
         vorn::testing::PumpFor(1000);
         player = ProcessCpuSeconds();
         server = ServerCpu(b);
-        std::vector<ThreadReading> threadsStopStart = ReadThreads(), serverStopStart = ReadThreads(b.server().Pid());
+        std::vector<ThreadReading> threadsStopStart = vorn::test::ProcThreads(getpid()), serverStopStart = vorn::test::ProcThreads(b.server().Pid());
         wall = std::chrono::steady_clock::now();
         vorn::testing::PumpFor(seconds * 1000);
         double elapsedStopped = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
         double playerStopped = ProcessCpuSeconds() - player, serverStopped = ServerCpu(b) - server;
-        std::vector<ThreadReading> threadsStopped = ReadThreads(), serverAfterStopped = ReadThreads(b.server().Pid());
+        std::vector<ThreadReading> threadsStopped = vorn::test::ProcThreads(getpid()), serverAfterStopped = vorn::test::ProcThreads(b.server().Pid());
         std::printf("CPU while playing 44.1 kHz into the 48 kHz sink, banner swinging: player %.2f %% + server %.2f %% "
             "= %.2f %% of a core\n", 100 * playerPlaying / elapsed, 100 * serverPlaying / elapsed,
             100 * (playerPlaying + serverPlaying) / elapsed);

@@ -78,8 +78,11 @@ std::string SessionBus::Send(const std::string& arguments) const
 std::string SessionBus::Playerctl(const std::vector<std::string>& arguments, int* exitCode) const
 {
     std::string command = "DBUS_SESSION_BUS_ADDRESS='" + m_address + "' playerctl";
-    for (const std::string& argument : arguments)
-        command += " " + Quoted(argument);
+    // Appended piece by piece: GCC 12 at -O2 takes " " + Quoted(...) for an overlapping copy.
+    for (const std::string& argument : arguments) {
+        command += ' ';
+        command += Quoted(argument);
+    }
     int code = 0;
     std::string text = RunCommand(command + " 2>&1", &code);
     if (exitCode)

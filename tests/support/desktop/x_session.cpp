@@ -110,6 +110,21 @@ Kind KindOf(Display* dpy, Window window)
     return owned ? Kind::Box : Kind::MainWindow;
 }
 
+// A 32-bit client message of type about window, sent to target with mask (NoEventMask:
+// to target's own client) and flushed.
+void SendClientMessage(Display* dpy, Window target, long mask, Window window, const char* type, long first, long second = 0)
+{
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(dpy, type, False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = first;
+    event.xclient.data.l[1] = second;
+    XSendEvent(dpy, target, False, mask, &event);
+    XFlush(dpy);
+}
+
 // The top-level windows of pid that the X server shows, searched two levels down so that
 // a window manager's frames are looked into.
 void ShownTopLevelsOf(Display* dpy, Window parent, pid_t pid, Atom pidAtom, int depth, std::vector<Window>& found)
@@ -269,15 +284,8 @@ unsigned long XSession::FindClient(const std::string& title, int timeoutMs)
 void XSession::RequestClose(unsigned long window)
 {
     ::Display* dpy = Dpy(m_connection);
-    XEvent event {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(dpy, window, False, NoEventMask, &event);
-    XFlush(dpy);
+    SendClientMessage(dpy, window, NoEventMask, window, "WM_PROTOCOLS", long(XInternAtom(dpy, "WM_DELETE_WINDOW", False)),
+        CurrentTime);
 }
 
 bool XSession::ClientSize(unsigned long window, int* width, int* height)
@@ -295,14 +303,8 @@ bool XSession::Iconify(unsigned long window, int timeoutMs)
     if (!m_connection)
         return false;
     ::Display* dpy = Dpy(m_connection);
-    XEvent event {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(dpy, "WM_CHANGE_STATE", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = IconicState;
-    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(dpy);
+    SendClientMessage(dpy, DefaultRootWindow(dpy), SubstructureRedirectMask | SubstructureNotifyMask, window,
+        "WM_CHANGE_STATE", IconicState);
     Atom wmState = XInternAtom(dpy, "WM_STATE", False);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
